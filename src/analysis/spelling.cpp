@@ -1,0 +1,193 @@
+#include "analysis/spelling.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace tarvelin {
+
+SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory) {
+    _load_language_tool(tool_factory);
+    _load_spellchecker(spell_factory);
+}
+
+void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
+    if (!factory) return;
+    try {
+        tool_ = factory();
+        if (!tool_) throw BackendError("LanguageTool checker was not created");
+    } catch (const std::exception& e) {
+        tool_.reset();
+        startup_warning_ =
+            std::u32string(U"LanguageTool не удалось запустить. Ритмика и локальные проверки останутся доступны.\n"
+                           U"\n"
+                           U"Техническая причина:\n") +
+            from_utf8(e.what());
+    }
+}
+
+void SpellingAnalyzer::_load_spellchecker(const FallbackFactory& factory) {
+    if (!factory) return;
+    try {
+        spell_ = factory();
+    } catch (const std::exception&) {
+        spell_.reset();
+    }
+}
+
+std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnalyzer::analyze(
+    const std::u32string& text, const WordSet& ignored_words) {
+    last_runtime_warning_.reset();
+    if (tool_) {
+        std::vector<SpellingIssue> issues = _analyze_with_languagetool(text, ignored_words);
+        std::vector<std::u32string> warnings;
+        if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
+        return {std::move(issues), std::move(warnings)};
+    }
+    if (spell_) return {_analyze_with_spellchecker(text, ignored_words), {}};
+    return {{},
+            {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
+             std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
+}
+
+CheckerStatus SpellingAnalyzer::get_status() const {
+    return {{U"LanguageTool", tool_ ? U"доступен" : U"недоступен"},
+            {std::u32string(FALLBACK_CHECKER_NAME), spell_ ? U"доступен" : U"недоступен"}};
+}
+
+std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const std::u32string& text,
+                                                                        const WordSet& ignored_words) {
+    std::vector<LanguageToolMatch> matches;
+    try {
+        matches = tool_->check(text);
+    } catch (const std::exception& e) {
+        last_runtime_warning_ =
+            std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
+                           U"если он доступен. Причина: ") +
+            from_utf8(e.what());
+        return spell_ ? _analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
+    }
+
+    std::vector<SpellingIssue> issues;
+    for (const LanguageToolMatch& match : matches) {
+        const std::u32string fragment = strip(_get_match_fragment(text, match));
+        const std::vector<std::u32string> words = extract_russian_words(fragment);
+        if (!words.empty() &&
+            std::all_of(words.begin(), words.end(), [&](const auto& w) { return ignored_words.count(w) > 0; }))
+            continue;
+        std::vector<std::u32string> suggestions;
+        if (match.replacements) {
+            const auto& r = *match.replacements;
+            suggestions.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, r.size())));
+        }
+        PositionTriple pos = _match_indexes(text, match, fragment);
+        issues.push_back(SpellingIssue{fragment.empty() ? std::u32string(U"фрагмент") : fragment,
+                                       match.message ? *match.message : std::u32string(U"Требует внимания"),
+                                       std::move(suggestions), U"LanguageTool", pos.line_number,
+                                       std::move(pos.start), std::move(pos.end)});
+    }
+    return issues;
+}
+
+std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const std::u32string& text,
+                                                                        const WordSet& ignored_words) {
+    if (!spell_) return {};
+    std::vector<std::u32string> words;
+    for (std::u32string& w : extract_russian_words(text))
+        if (!ignored_words.count(w)) words.push_back(std::move(w));
+    std::vector<std::u32string> unknown = spell_->unrecognised(words);
+    std::sort(unknown.begin(), unknown.end());
+    unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
+    if (unknown.size() > 100) unknown.resize(100);
+
+    std::vector<SpellingIssue> issues;
+    for (const std::u32string& word : unknown) {
+        std::vector<std::u32string> candidates = spell_->candidates(word);
+        if (candidates.size() > 5) candidates.resize(5);
+        PositionTriple pos = _find_word_indexes(text, word);
+        issues.push_back(SpellingIssue{word, U"Возможная орфографическая неточность", std::move(candidates),
+                                       std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
+                                       std::move(pos.start), std::move(pos.end)});
+    }
+    return issues;
+}
+
+// ------------------------------------------------------- stateless helpers
+
+namespace {
+
+std::optional<long long> carried_length(const LanguageToolMatch& m) {
+    if (m.errorLength) return m.errorLength;
+    if (m.error_length) return m.error_length;
+    return m.length;
+}
+
+PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
+    return {line, text_position(line, start), text_position(line, end)};
+}
+
+// Leftmost case-insensitive occurrence of needle in the lines of text for
+// which accept(line, start, end) holds.
+template <typename Accept>
+PositionTriple find_in_lines(const std::u32string& text, const std::u32string& needle, Accept accept) {
+    if (needle.empty()) return {};
+    int number = 0;
+    for (std::u32string_view line : split_lines(text)) {
+        ++number;
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t at = find_case_insensitive(line, needle, from);
+            if (at == std::u32string_view::npos) break;
+            if (accept(line, at, at + needle.size())) return span_triple(number, at, at + needle.size());
+            from = at + 1;
+        }
+    }
+    return {};
+}
+
+}  // namespace
+
+std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
+    if (match.matchedText && !match.matchedText->empty()) return *match.matchedText;
+    const long long length = carried_length(match).value_or(0);
+    if (match.offset && length != 0) {
+        const long long offset = *match.offset;
+        const long long size = static_cast<long long>(text.size());
+        if (offset >= 0 && offset < size && length > 0) {
+            const long long stop = std::min(size, offset + length);
+            std::u32string piece = text.substr(static_cast<std::size_t>(offset), static_cast<std::size_t>(stop - offset));
+            if (!piece.empty()) return piece;
+        }
+    }
+    if (match.context) return *match.context;
+    return U"не удалось определить фрагмент";
+}
+
+PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+                              const std::u32string& fragment) {
+    const std::optional<long long> length = carried_length(match);
+    if (match.offset && length && *length != 0) {
+        const long long offset = *match.offset;
+        const std::size_t cut =
+            static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
+        const std::u32string_view before = std::u32string_view(text).substr(0, cut);
+        const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), U'\n'));
+        const std::size_t last_lf = before.rfind(U'\n');
+        const long long column =
+            last_lf == std::u32string_view::npos ? offset : offset - static_cast<long long>(last_lf) - 1;
+        return {line, number_text(line) + U"." + number_text(column),
+                number_text(line) + U"." + number_text(column + *length)};
+    }
+    return _find_fragment_indexes(text, fragment);
+}
+
+PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
+    return find_in_lines(text, fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
+}
+
+PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word) {
+    return find_in_lines(text, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
+        return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
+    });
+}
+
+}  // namespace tarvelin

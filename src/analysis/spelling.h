@@ -1,0 +1,106 @@
+// The spelling and grammar check: LanguageTool first, a dictionary checker as
+// fallback, and a warning text when neither is available.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "analysis/text_stats.h"
+
+namespace tarvelin {
+
+inline constexpr std::u32string_view FALLBACK_CHECKER_NAME = U"Hunspell";
+
+// A back-end failure; what() is the description shown to the author (UTF-8).
+class BackendError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// One LanguageTool match. Offsets and lengths count code points of the text
+// handed to the check; a member that the reply did not carry is absent.
+struct LanguageToolMatch {
+    std::optional<std::u32string> matchedText;
+    std::optional<long long> offset;
+    std::optional<long long> errorLength;
+    std::optional<long long> error_length;
+    std::optional<long long> length;
+    std::optional<std::vector<std::u32string>> replacements;
+    std::optional<std::u32string> message;
+    std::optional<std::u32string> context;
+};
+
+class LanguageToolChecker {
+public:
+    virtual ~LanguageToolChecker() = default;
+    // Checks the whole text; throws BackendError (or any std::exception) on failure.
+    [[nodiscard]] virtual std::vector<LanguageToolMatch> check(const std::u32string& text) = 0;
+};
+
+class FallbackChecker {
+public:
+    virtual ~FallbackChecker() = default;
+    // The words (lower-case, repeats possible) it does not recognise, each once.
+    [[nodiscard]] virtual std::vector<std::u32string> unrecognised(
+        const std::vector<std::u32string>& words) = 0;
+    // Candidate corrections for one word, in the checker's own order.
+    [[nodiscard]] virtual std::vector<std::u32string> candidates(const std::u32string& word) = 0;
+};
+
+// A factory creates a back-end or throws with the reason. An empty factory
+// means the build has no such back-end.
+using LanguageToolFactory = std::function<std::unique_ptr<LanguageToolChecker>()>;
+using FallbackFactory = std::function<std::unique_ptr<FallbackChecker>()>;
+
+using WordSet = std::set<std::u32string>;
+
+// (line number, start, end): all present or all absent.
+struct PositionTriple {
+    std::optional<int> line_number;
+    std::optional<std::u32string> start;
+    std::optional<std::u32string> end;
+};
+
+class SpellingAnalyzer {
+public:
+    // Loads LanguageTool, then the fallback, synchronously.
+    explicit SpellingAnalyzer(LanguageToolFactory tool_factory = {}, FallbackFactory spell_factory = {});
+
+    [[nodiscard]] std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> analyze(
+        const std::u32string& text, const WordSet& ignored_words);
+    [[nodiscard]] CheckerStatus get_status() const;
+
+    [[nodiscard]] const std::optional<std::u32string>& startup_warning() const { return startup_warning_; }
+    [[nodiscard]] const std::optional<std::u32string>& last_runtime_warning() const {
+        return last_runtime_warning_;
+    }
+
+    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_languagetool(const std::u32string& text,
+                                                                        const WordSet& ignored_words);
+    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_spellchecker(const std::u32string& text,
+                                                                        const WordSet& ignored_words);
+
+private:
+    void _load_language_tool(const LanguageToolFactory& factory);
+    void _load_spellchecker(const FallbackFactory& factory);
+
+    std::unique_ptr<LanguageToolChecker> tool_;
+    std::unique_ptr<FallbackChecker> spell_;
+    std::optional<std::u32string> startup_warning_;
+    std::optional<std::u32string> last_runtime_warning_;
+};
+
+// Stateless helpers of the check.
+[[nodiscard]] std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
+[[nodiscard]] PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+                                            const std::u32string& fragment);
+[[nodiscard]] PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word);
+[[nodiscard]] PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
+
+}  // namespace tarvelin

@@ -1,0 +1,95 @@
+#include <gtest/gtest.h>
+
+#include "analysis/text_stats.h"
+
+using namespace tarvelin;
+
+TEST(TextStats, LinesAreCutAtEveryBreakWithCrLfAsOne) {
+    struct Case {
+        std::u32string text;
+        std::vector<std::u32string> lines;
+    };
+    const Case cases[] = {
+        {U"", {}},
+        {U"\n", {U""}},
+        {U"a\n", {U"a"}},
+        {U"a\n\n", {U"a", U""}},
+        {U"a\r\nb", {U"a", U"b"}},
+        {U"a\r\rb", {U"a", U"", U"b"}},
+        {U"a\n\rb", {U"a", U"", U"b"}},
+        {U"a\u000Bb\u000Cc\u001Cd\u001De\u001Ef\u0085g\u2028h\u2029i", {U"a", U"b", U"c", U"d", U"e", U"f", U"g", U"h", U"i"}},
+        {U"a\u001Fb\u00A0c", {U"a\u001Fb\u00A0c"}},
+    };
+    for (const Case& c : cases) {
+        const auto numbered = iter_text_lines_with_numbers(c.text);
+        ASSERT_EQ(numbered.size(), c.lines.size()) << to_utf8(c.text);
+        for (std::size_t i = 0; i < numbered.size(); ++i) {
+            EXPECT_EQ(numbered[i].first, static_cast<int>(i + 1));
+            EXPECT_EQ(numbered[i].second, c.lines[i]);
+        }
+    }
+}
+
+TEST(TextStats, StripUsesTheConventionWhitespaceSet) {
+    EXPECT_EQ(strip(U"\u00A0\u3000\t x \u2028\u001F\u202F"), U"x");
+    // U+200B (zero width space) and U+FEFF are not whitespace here.
+    EXPECT_EQ(strip(U"\u200Bx\uFEFF"), U"\u200Bx\uFEFF");
+    EXPECT_TRUE(is_blank(U" \t\u00A0"));
+    EXPECT_FALSE(is_blank(U"*"));
+}
+
+TEST(TextStats, LowerCasingIsFullUnicode) {
+    EXPECT_EQ(to_lower(U"ЁЛКА Tree"), U"ёлка tree");
+    // Full mapping: İ lower-cases to i + combining dot above.
+    EXPECT_EQ(to_lower(U"İ"), U"i\u0307");
+    EXPECT_EQ(to_lower(U"ΣΑΣ"), U"σας");
+}
+
+TEST(TextStats, WordsEndAtStressMarksDigitsHyphensAndOtherCyrillic) {
+    EXPECT_EQ(count_words(U"по-русски"), 2);
+    EXPECT_EQ(count_words(U"мо\u0301ре"), 2);
+    EXPECT_EQ(count_syllables(U"мо\u0301ре"), 2);
+    EXPECT_EQ(extract_words(U"Київ 2x"), (std::vector<std::u32string>{U"ки", U"в", U"x"}));
+    EXPECT_EQ(extract_words(U"Москваriver"), (std::vector<std::u32string>{U"москваriver"}));
+    EXPECT_EQ(extract_russian_words(U"Москваriverдом"), (std::vector<std::u32string>{U"москва", U"дом"}));
+    EXPECT_EQ(count_syllables(U"Ёж ёж"), 2);
+    EXPECT_EQ(count_syllables(U"Latin 123 ..."), 0);
+}
+
+TEST(TextStats, RepeatedWordsCrossLinesAndCase) {
+    EXPECT_EQ(find_repeated_words(U"да да да"), (std::vector<std::u32string>{U"да", U"да"}));
+    EXPECT_EQ(find_repeated_words(U"идёт Снег\nснег лежит"), (std::vector<std::u32string>{U"снег"}));
+}
+
+TEST(TextStats, StanzasSplitOnBlankLinesOnly) {
+    const auto stanzas = split_stanzas(U"\n a \n***\n\u00A0\n\t\nb\n\n");
+    ASSERT_EQ(stanzas.size(), 2u);
+    EXPECT_EQ(stanzas[0], (std::vector<NumberedLine>{{2, U"a"}, {3, U"***"}}));
+    EXPECT_EQ(stanzas[1], (std::vector<NumberedLine>{{6, U"b"}}));
+}
+
+TEST(TextStats, OneDecimalRoundsTheExactValueTiesToEven) {
+    struct Case {
+        double value;
+        bool sign;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {4.5, true, U"+4.5"},  {4.25, true, U"+4.2"}, {4.75, true, U"+4.8"}, {-4.25, true, U"-4.2"},
+        {9.25, false, U"9.2"}, {0.15, false, U"0.1"},  {0.35, false, U"0.3"}, {-0.04, true, U"-0.0"},
+        {0.0, true, U"+0.0"},  {12.0, false, U"12.0"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(format_one_decimal(c.value, c.sign), c.text) << c.value;
+    EXPECT_EQ(round_half_even(2.5), 2);
+    EXPECT_EQ(round_half_even(3.5), 4);
+    EXPECT_EQ(round_half_even(0.49), 0);
+}
+
+TEST(TextStats, Utf8DecodingReportsTheFirstBadByte) {
+    std::size_t at = 99;
+    EXPECT_FALSE(decode_utf8("ab\xD0", &at));
+    EXPECT_EQ(at, 2u);
+    EXPECT_FALSE(decode_utf8("\xED\xA0\x80", &at));  // a surrogate
+    EXPECT_EQ(decode_utf8("Дом 🌙").value(), U"Дом 🌙");
+    EXPECT_EQ(to_utf8(U"Дом 🌙"), "Дом 🌙");
+}
