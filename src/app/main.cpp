@@ -1,0 +1,52 @@
+// The program's entry: one window, run until it is closed. No command-line
+// options: Qt is given the program name alone.
+#include <filesystem>
+#include <memory>
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QTranslator>
+#include <QWidget>
+
+#include "analysis/spelling_backends.h"
+#include "gui/main_window.h"
+#include "storage/paths.h"
+
+namespace {
+
+std::unique_ptr<tarvelin::SpellingAnalyzer> make_spelling_analyzer() {
+    std::filesystem::path data_dir;
+    try {
+        data_dir = tarvelin::data_paths().DATA_DIR;
+    } catch (const std::exception&) {
+        // The window reports a data folder it cannot find right after this.
+    }
+    return tarvelin::make_default_spelling_analyzer(data_dir);
+}
+
+}  // namespace
+
+int main(int, char** argv) {
+    int qt_argc = 1;
+    char* qt_argv[] = {argv[0], nullptr};
+    QApplication app(qt_argc, qt_argv);
+
+    // Qt's own texts (context menus, standard buttons) in Russian when the
+    // translation is installed.
+    QTranslator qt_translation;
+    if (qt_translation.load(QLocale(QLocale::Russian, QLocale::Russia), QStringLiteral("qtbase"),
+                            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qt_translation);
+
+    QWidget root;
+    try {
+        tarvelin::gui::TarvelinAppServices services;
+        services.make_spelling_analyzer = make_spelling_analyzer;
+        new tarvelin::gui::TarvelinApp(&root, std::move(services));  // owned by root
+    } catch (const tarvelin::gui::StartupError&) {
+        return 1;
+    }
+    root.show();
+    return QApplication::exec();
+}

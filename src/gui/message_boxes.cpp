@@ -1,0 +1,38 @@
+#include "gui/message_boxes.h"
+
+#include <QAbstractButton>
+#include <QMessageBox>
+
+namespace tarvelin::gui {
+
+namespace {
+
+void show_notice(QWidget* parent, QMessageBox::Icon icon, const QString& title, const QString& text) {
+    QMessageBox box(icon, title, text, QMessageBox::Ok, parent);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    box.exec();
+}
+
+}  // namespace
+
+void QtMessageBoxes::information(const QString& title, const QString& text) {
+    show_notice(parent_, QMessageBox::Information, title, text);
+}
+
+void QtMessageBoxes::warning(const QString& title, const QString& text) {
+    show_notice(parent_, QMessageBox::Warning, title, text);
+}
+
+void QtMessageBoxes::error(const QString& title, const QString& text) {
+    show_notice(parent_, QMessageBox::Critical, title, text);
+}
+
+bool QtMessageBoxes::ask_yes_no(const QString& title, const QString& text) {
+    QMessageBox box(QMessageBox::Question, title, text, QMessageBox::Yes | QMessageBox::No, parent_);
+    box.button(QMessageBox::Yes)->setText(QStringLiteral("Да"));
+    box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
+}  // namespace tarvelin::gui

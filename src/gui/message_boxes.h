@@ -1,0 +1,35 @@
+// Every message box of the window goes through this interface, so that tests
+// can record what was shown and answer the questions.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tarvelin::gui {
+
+class MessageBoxes {
+public:
+    virtual ~MessageBoxes() = default;
+    virtual void information(const QString& title, const QString& text) = 0;
+    virtual void warning(const QString& title, const QString& text) = 0;
+    virtual void error(const QString& title, const QString& text) = 0;
+    // True for "Да", false for "Нет" (and for a box closed without an answer).
+    [[nodiscard]] virtual bool ask_yes_no(const QString& title, const QString& text) = 0;
+};
+
+// Modal Qt message boxes over a parent window, with Russian button texts
+// whether or not Qt's own translation is installed.
+class QtMessageBoxes final : public MessageBoxes {
+public:
+    explicit QtMessageBoxes(QWidget* parent) : parent_(parent) {}
+    void information(const QString& title, const QString& text) override;
+    void warning(const QString& title, const QString& text) override;
+    void error(const QString& title, const QString& text) override;
+    [[nodiscard]] bool ask_yes_no(const QString& title, const QString& text) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace tarvelin::gui

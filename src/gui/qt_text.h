@@ -1,0 +1,15 @@
+// Conversions between the engine's texts (one element per code point) and Qt's
+// UTF-16 strings.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include <QString>
+
+namespace tarvelin::gui {
+
+[[nodiscard]] QString to_qstring(std::u32string_view text);
+[[nodiscard]] std::u32string to_u32(const QString& text);
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,117 @@
+#include "gui/text_views.h"
+
+#include <QApplication>
+#include <QFontMetrics>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlockFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+namespace tarvelin::gui {
+
+namespace {
+
+// Width of the insertion cursor in pixels.
+constexpr int CARET_WIDTH = 2;
+
+}  // namespace
+
+TextView::TextView(QWidget* parent) : QTextEdit(parent), caret_colour_(Qt::black) {
+    setAcceptRichText(false);
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    // Qt paints its cursor in the text colour; this view paints its own.
+    setCursorWidth(0);
+    const int flash = QApplication::cursorFlashTime();
+    blink_.setInterval(flash > 0 ? flash / 2 : 500);
+    connect(&blink_, &QTimer::timeout, this, [this] {
+        caret_on_ = !caret_on_;
+        viewport()->update(caret_rect().adjusted(-2, -2, 2, 2));
+    });
+    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::restart_blink);
+}
+
+void TextView::set_caret_colour(const QColor& colour) {
+    caret_colour_ = colour;
+    viewport()->update();
+}
+
+void TextView::set_preferred_lines(std::optional<int> lines) {
+    preferred_lines_ = lines;
+    updateGeometry();
+}
+
+QSize TextView::sizeHint() const {
+    QSize hint = QTextEdit::sizeHint();
+    if (preferred_lines_) {
+        const QFontMetrics metrics(document()->defaultFont());
+        const QMargins margins = contentsMargins();
+        const int frame = 2 * frameWidth();
+        const int text_height = static_cast<int>(*preferred_lines_ * metrics.lineSpacing() +
+                                                 2 * document()->documentMargin());
+        hint.setHeight(text_height + margins.top() + margins.bottom() + frame);
+    }
+    return hint;
+}
+
+bool TextView::shows_caret() const {
+    if (!hasFocus()) return false;
+    return !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
+}
+
+QRect TextView::caret_rect() const {
+    const QRect rect = cursorRect();
+    return QRect(rect.left(), rect.top(), CARET_WIDTH, rect.height());
+}
+
+void TextView::restart_blink() {
+    caret_on_ = true;
+    if (hasFocus()) blink_.start();
+    viewport()->update();
+}
+
+void TextView::focusInEvent(QFocusEvent* event) {
+    QTextEdit::focusInEvent(event);
+    restart_blink();
+}
+
+void TextView::focusOutEvent(QFocusEvent* event) {
+    QTextEdit::focusOutEvent(event);
+    blink_.stop();
+    viewport()->update();
+}
+
+void TextView::paint_overlay(QPainter&) {}
+
+void TextView::paintEvent(QPaintEvent* event) {
+    QTextEdit::paintEvent(event);
+    QPainter painter(viewport());
+    paint_overlay(painter);
+    if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
+}
+
+PoemEditor::PoemEditor(QWidget* parent) : TextView(parent), layer_(this) {
+    // Spacing around the lines of the poem: 2 px above each line, 2 px between
+    // the wrapped rows of one line, 4 px below it (the 2 px after the last row
+    // and a 2 px bottom margin). New lines take the format of the line they are
+    // split from, so it is set once on the empty document and then kept out of
+    // the undo history.
+    QTextBlockFormat spacing;
+    spacing.setTopMargin(2);
+    spacing.setBottomMargin(2);
+    spacing.setLineHeight(2, QTextBlockFormat::LineDistanceHeight);
+    QTextCursor(document()).setBlockFormat(spacing);
+    document()->clearUndoRedoStacks();
+    document()->setModified(false);
+    document()->setDocumentMargin(0);
+}
+
+void PoemEditor::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) Q_EMIT first_button_pressed(event->position().toPoint());
+    TextView::mousePressEvent(event);
+}
+
+void PoemEditor::paint_overlay(QPainter& painter) { layer_.paint_borders(painter); }
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,67 @@
+// The window's multi-line text views: a common base that draws the insertion
+// cursor in the theme's accent colour and can ask for a height in text lines,
+// and the poem editor with its highlight layer.
+#pragma once
+
+#include <optional>
+
+#include <QColor>
+#include <QPoint>
+#include <QTextEdit>
+#include <QTimer>
+
+#include "gui/highlight_layer.h"
+
+namespace tarvelin::gui {
+
+class TextView : public QTextEdit {
+    Q_OBJECT
+public:
+    explicit TextView(QWidget* parent = nullptr);
+
+    void set_caret_colour(const QColor& colour);
+    // The natural height in lines of the view's font; absent keeps Qt's default.
+    void set_preferred_lines(std::optional<int> lines);
+    [[nodiscard]] std::optional<int> preferred_lines() const { return preferred_lines_; }
+    [[nodiscard]] QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    // Drawn on the viewport after the text, before the insertion cursor.
+    virtual void paint_overlay(QPainter& painter);
+
+private:
+    void restart_blink();
+    [[nodiscard]] bool shows_caret() const;
+    [[nodiscard]] QRect caret_rect() const;
+
+    QTimer blink_;
+    bool caret_on_ = true;
+    QColor caret_colour_;
+    std::optional<int> preferred_lines_;
+};
+
+class PoemEditor : public TextView {
+    Q_OBJECT
+public:
+    explicit PoemEditor(QWidget* parent = nullptr);
+
+    [[nodiscard]] HighlightLayer& highlight_layer() { return layer_; }
+    [[nodiscard]] const HighlightLayer& highlight_layer() const { return layer_; }
+
+Q_SIGNALS:
+    // The first mouse button went down at this viewport point; raised before
+    // the editor places its cursor, which it then does as always.
+    void first_button_pressed(QPoint viewport_point);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void paint_overlay(QPainter& painter) override;
+
+private:
+    HighlightLayer layer_;
+};
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,81 @@
+// The window's colours, fonts and named looks. Every colour and font is
+// defined once here; widgets pick a named look through the "look" property and
+// the style sheet built from these tables does the rest.
+#pragma once
+
+#include <array>
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+class QWidget;
+
+namespace tarvelin::gui {
+
+struct ThemeColours {
+    const char* bg = "#F6F4EF";
+    const char* panel = "#FFFFFF";
+    const char* panel_alt = "#F1EFE8";
+    const char* paper = "#FFFEFA";
+    const char* text = "#1F1F1F";
+    const char* muted = "#6E6A63";
+    const char* border = "#DDD8CF";
+    const char* accent = "#8B6F47";
+    const char* accent_hover = "#735A39";
+    const char* tab_inactive = "#EDE9E1";
+    const char* selection = "#D9C7AA";
+};
+inline constexpr ThemeColours THEME{};
+
+// A font as a list of families tried in order: the first one is the face the
+// window was designed with, the others are installed where it is missing and
+// carry Cyrillic and the block and arrow characters of the maps.
+struct FontSpec {
+    std::array<const char*, 4> families;
+    int point_size = 12;
+    bool bold = false;
+    bool monospace = false;
+};
+
+inline constexpr std::array<const char*, 4> SANS_FAMILIES{"Helvetica Neue", "DejaVu Sans", "Liberation Sans",
+                                                         nullptr};
+inline constexpr std::array<const char*, 4> SERIF_FAMILIES{"Times New Roman", "Liberation Serif", "DejaVu Serif",
+                                                          nullptr};
+inline constexpr std::array<const char*, 4> MONO_FAMILIES{"Menlo", "DejaVu Sans Mono", "Liberation Mono",
+                                                         "Noto Sans Mono"};
+
+struct FontTable {
+    FontSpec title{SANS_FAMILIES, 18, true, false};
+    FontSpec ui{SANS_FAMILIES, 12, false, false};
+    FontSpec ui_bold{SANS_FAMILIES, 12, true, false};
+    FontSpec poem{SERIF_FAMILIES, 17, false, false};
+    FontSpec mono{MONO_FAMILIES, 12, false, true};
+};
+inline constexpr FontTable FONTS{};
+
+// Named looks, the values of a widget's "look" property.
+inline constexpr const char* LOOK_PROPERTY = "look";
+inline constexpr const char* LOOK_ALT = "Alt";
+inline constexpr const char* LOOK_MUTED = "Muted";
+inline constexpr const char* LOOK_HEADER = "Header";
+inline constexpr const char* LOOK_PRIMARY = "Primary";
+// Text views that are not named looks of their own but carry their settings
+// in the same style sheet: the editor, the report views, the explanation panel.
+inline constexpr const char* LOOK_EDITOR = "Editor";
+inline constexpr const char* LOOK_REPORT = "Report";
+inline constexpr const char* LOOK_DETAILS = "Details";
+
+// Border of a text view or list: a 1 px solid border plus a 1 px focus ring in
+// the border colour, which looks the same focused or not.
+inline constexpr int VIEW_BORDER_PX = 1;
+inline constexpr int VIEW_FOCUS_RING_PX = 1;
+
+[[nodiscard]] QColor theme_colour(const char* hex);
+[[nodiscard]] QFont make_font(const FontSpec& spec);
+// The font as style sheet declarations ("font-family: ...; font-size: ...; ...").
+[[nodiscard]] QString css_font(const FontSpec& spec);
+[[nodiscard]] QString build_style_sheet();
+void set_look(QWidget* widget, const char* look);
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,71 @@
+// Shared pieces of the window tests: a temporary home for the data folder,
+// message boxes that record and answer, and typing any text.
+#pragma once
+
+#include <deque>
+#include <vector>
+
+#include <QApplication>
+#include <QObject>
+#include <QString>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include "gui/message_boxes.h"
+
+namespace tarvelin::gui::testing {
+
+struct ShownBox {
+    QString kind;  // "information", "warning", "error" or "question"
+    QString title;
+    QString text;
+    bool window_visible = false;  // whether the window was on screen at that moment
+};
+
+class RecordingMessageBoxes : public QObject, public MessageBoxes {
+    Q_OBJECT
+public:
+    std::vector<ShownBox> shown;
+    std::deque<bool> answers;  // for the questions, in order; none left answers "Нет"
+    QWidget* window = nullptr;
+
+    void information(const QString& title, const QString& text) override { record("information", title, text); }
+    void warning(const QString& title, const QString& text) override { record("warning", title, text); }
+    void error(const QString& title, const QString& text) override { record("error", title, text); }
+    bool ask_yes_no(const QString& title, const QString& text) override {
+        record("question", title, text);
+        if (answers.empty()) return false;
+        const bool answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+
+Q_SIGNALS:
+    void box_shown();
+
+private:
+    void record(const char* kind, const QString& title, const QString& text) {
+        shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible()});
+        Q_EMIT box_shown();
+    }
+};
+
+// QTest::keyClicks cannot type Cyrillic in Qt 6.4; one key event per character can.
+inline void type_text(QWidget* widget, const QString& text) {
+    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+}
+
+}  // namespace tarvelin::gui::testing
+
+// A test program whose data folder lives in a temporary home, fixed before
+// anything asks for the paths.
+#define TARVELIN_GUI_TEST_MAIN(TestClass)                                   \
+    int main(int argc, char** argv) {                                       \
+        QTemporaryDir home;                                                 \
+        if (!home.isValid()) return 2;                                      \
+        qputenv("HOME", home.path().toUtf8());                              \
+        QApplication app(argc, argv);                                       \
+        TestClass test;                                                     \
+        return QTest::qExec(&test, argc, argv);                             \
+    }
