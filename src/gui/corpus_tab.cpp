@@ -21,6 +21,24 @@ namespace {
 const QString CORPUS_EMPTY_TEXT = QStringLiteral("Корпус пока пуст.");
 constexpr int CORPUS_LIST_WIDTH_CHARS = 38;
 
+// The list asks for its width in characters of its font; in a narrow pane it
+// may shrink to half of that.
+class CorpusList : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    [[nodiscard]] QSize sizeHint() const override {
+        return {width_for(CORPUS_LIST_WIDTH_CHARS), QListWidget::sizeHint().height()};
+    }
+    [[nodiscard]] QSize minimumSizeHint() const override {
+        return {width_for(CORPUS_LIST_WIDTH_CHARS / 2), QListWidget::minimumSizeHint().height()};
+    }
+
+private:
+    [[nodiscard]] int width_for(int characters) const {
+        return characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + 2 * frameWidth() + 8;
+    }
+};
+
 QString corpus_line(const CorpusEntry& entry) {
     return to_qstring(entry.created_at) + QStringLiteral(" | ") + to_qstring(entry.title);
 }
@@ -67,16 +85,13 @@ void TarvelinApp::_build_corpus_tab() {
     list_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     left_layout->addWidget(list_label);
     left_layout->addSpacing(6);
-    corpus_listbox = new QListWidget(left);
+    corpus_listbox = new CorpusList(left);
     corpus_listbox->setObjectName(QStringLiteral("corpus_listbox"));
     corpus_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
     corpus_listbox->setFont(make_font(FONTS.ui));
     corpus_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const QFontMetrics metrics(corpus_listbox->font());
-    corpus_listbox->setFixedWidth(CORPUS_LIST_WIDTH_CHARS * metrics.horizontalAdvance(QLatin1Char('0')) +
-                                  2 * (VIEW_BORDER_PX + VIEW_FOCUS_RING_PX) + 4);
     left_layout->addWidget(corpus_listbox, 1);
-    split_layout->addWidget(left);
+    split_layout->addWidget(left, 0);
     split_layout->addSpacing(10);
 
     auto* right = new QFrame(split);

@@ -6,7 +6,9 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStyle>
 #include <QStyleFactory>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTextDocument>
 #include <QTimer>
@@ -16,6 +18,7 @@
 #include "analysis/user_dictionary.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
+#include "gui/weighted_splitter.h"
 #include "storage/feedback_manager.h"
 #include "storage/paths.h"
 
@@ -199,7 +202,7 @@ void TarvelinApp::_create_widgets() {
     container_layout->addSpacing(12);
 
     // Content: editor side and reports side, 3 : 2.
-    content_splitter = new QSplitter(Qt::Horizontal, container);
+    content_splitter = new WeightedSplitter(Qt::Horizontal, container);
     content_splitter->setObjectName(QStringLiteral("content_splitter"));
     content_splitter->setChildrenCollapsible(false);
     container_layout->addWidget(content_splitter, 1);
@@ -207,7 +210,7 @@ void TarvelinApp::_create_widgets() {
     QFrame* editor_frame = make_frame(content_splitter);
     editor_frame->setObjectName(QStringLiteral("editor_frame"));
     QVBoxLayout* editor_frame_layout = column_layout(editor_frame, QMargins(0, 0, 10, 0));
-    editor_splitter = new QSplitter(Qt::Vertical, editor_frame);
+    editor_splitter = new WeightedSplitter(Qt::Vertical, editor_frame);
     editor_splitter->setObjectName(QStringLiteral("editor_splitter"));
     editor_splitter->setChildrenCollapsible(false);
     editor_frame_layout->addWidget(editor_splitter);
@@ -256,16 +259,19 @@ void TarvelinApp::_create_widgets() {
     notebook = new QTabWidget(reports_frame);
     notebook->setObjectName(QStringLiteral("notebook"));
     notebook->setDocumentMode(true);
+    // Every tab label stays readable: the reports side is never narrower than
+    // the row of tabs.
+    notebook->setUsesScrollButtons(false);
+    notebook->tabBar()->setDrawBase(false);
+    notebook->tabBar()->setExpanding(false);
     reports_layout->addWidget(notebook);
 
     content_splitter->addWidget(editor_frame);
     content_splitter->addWidget(reports_frame);
-    content_splitter->setStretchFactor(0, 3);
-    content_splitter->setStretchFactor(1, 2);
+    content_splitter->set_weights({3, 2});
     editor_splitter->addWidget(text_frame);
     editor_splitter->addWidget(explanation_area);
-    editor_splitter->setStretchFactor(0, 5);
-    editor_splitter->setStretchFactor(1, 1);
+    editor_splitter->set_weights({5, 1});
 
     // All six tabs first, then their contents in the same order.
     const auto add_tab = [&](QFrame*& frame, const char* object_name, const QString& label) {
@@ -298,10 +304,9 @@ void TarvelinApp::_create_widgets() {
     status_layout->addWidget(status_bar_label, 1);
     shell->addWidget(status_bar);
 
-    // Initial pane sizes are the panes' natural sizes; extra space then goes
-    // to them by the stretch weights, as it does on every later resize.
-    content_splitter->setSizes({3, 2});
-    editor_splitter->setSizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
+    // The editor and the explanation area start at their natural heights; the
+    // width is shared out by weight alone.
+    editor_splitter->set_natural_sizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
 }
 
 TextView* TarvelinApp::_create_report_text(QWidget* parent, std::optional<int> height, const FontSpec& font) {

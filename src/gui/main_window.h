@@ -35,7 +35,6 @@ class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
-class QSplitter;
 class QTabWidget;
 class QTextEdit;
 class QWidget;
@@ -49,6 +48,7 @@ namespace tarvelin::gui {
 
 class PoemEditor;
 class TextView;
+class WeightedSplitter;
 
 // Construction stopped because the data folder could not be prepared; the
 // user has already been told why.
@@ -103,8 +103,8 @@ public:
     QFrame* corpus_tab = nullptr;
     QLabel* status_label = nullptr;      // right end of the top bar
     QLabel* status_bar_label = nullptr;  // the status bar along the bottom
-    QSplitter* content_splitter = nullptr;
-    QSplitter* editor_splitter = nullptr;
+    WeightedSplitter* content_splitter = nullptr;  // editor side : reports side, 3 : 2
+    WeightedSplitter* editor_splitter = nullptr;   // editor : explanation area, 5 : 1
     QPushButton* analyze_button = nullptr;
     QPushButton* paste_button = nullptr;
     QPushButton* clear_button = nullptr;

@@ -148,7 +148,6 @@ QTextEdit[look="Details"] {
   selection-background-color: {selection}; selection-color: {text};
 }
 
-QScrollBar:vertical, QScrollBar:horizontal { background-color: {panel_alt}; }
 QSplitter { background-color: {bg}; }
 QSplitter::handle { background-color: {bg}; }
 

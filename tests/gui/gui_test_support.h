@@ -29,6 +29,9 @@ public:
     std::vector<ShownBox> shown;
     std::deque<bool> answers;  // for the questions, in order; none left answers "Нет"
     QWidget* window = nullptr;
+    // Also written here: the window owns its boxes, and a window whose
+    // construction failed takes them along.
+    std::vector<ShownBox>* copy_to = nullptr;
 
     void information(const QString& title, const QString& text) override { record("information", title, text); }
     void warning(const QString& title, const QString& text) override { record("warning", title, text); }
@@ -47,13 +50,16 @@ Q_SIGNALS:
 private:
     void record(const char* kind, const QString& title, const QString& text) {
         shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible()});
+        if (copy_to) copy_to->push_back(shown.back());
         Q_EMIT box_shown();
     }
 };
 
-// QTest::keyClicks cannot type Cyrillic in Qt 6.4; one key event per character can.
+// QTest::keyClicks cannot type Cyrillic in Qt 6.4; one key event per character
+// (a whole code point, so an emoji is one key) can.
 inline void type_text(QWidget* widget, const QString& text) {
-    for (const QChar ch : text) QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    for (const char32_t c : text.toUcs4())
+        QTest::sendKeyEvent(QTest::Click, widget, Qt::Key_unknown, QString::fromUcs4(&c, 1), Qt::NoModifier);
 }
 
 }  // namespace tarvelin::gui::testing

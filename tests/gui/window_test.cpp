@@ -1,0 +1,736 @@
+// The window: construction and its order, the shell and theme, the editor's
+// marks as the window drives them, and the corpus tab against the real data
+// folder (in a temporary home).
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+
+#include <QAbstractButton>
+#include <QClipboard>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QImage>
+#include <QLabel>
+#include <QListWidget>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QSplitter>
+#include <QStyle>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTimer>
+
+#include "gui/editor_tags.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+#include "gui/text_views.h"
+#include "gui/weighted_splitter.h"
+#include "gui_test_support.h"
+#include "storage/corpus_manager.h"
+#include "storage/paths.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+using namespace tarvelin::gui;
+using tarvelin::gui::testing::RecordingMessageBoxes;
+using tarvelin::gui::testing::type_text;
+
+namespace {
+
+struct Window {
+    std::unique_ptr<QWidget> root;
+    TarvelinApp* app = nullptr;
+    RecordingMessageBoxes* boxes = nullptr;
+};
+
+class FailingLanguageTool {
+public:
+    static std::unique_ptr<LanguageToolChecker> create() { throw BackendError("сервер не отвечает"); }
+};
+
+Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {}) {
+    Window window;
+    window.root = std::make_unique<QWidget>();
+    auto boxes = std::make_unique<RecordingMessageBoxes>();
+    boxes->window = window.root.get();
+    window.boxes = boxes.get();
+    TarvelinAppServices services;
+    services.make_spelling_analyzer = std::move(make_analyzer);
+    services.message_boxes = std::move(boxes);
+    window.app = new TarvelinApp(window.root.get(), std::move(services));
+    return window;
+}
+
+std::unique_ptr<SpellingAnalyzer> analyzer_without_languagetool() {
+    return std::make_unique<SpellingAnalyzer>(&FailingLanguageTool::create);
+}
+
+template <typename T>
+T* child(const Window& window, const char* name) {
+    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no widget named %s", name);
+    return widget;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+void set_editor_text(TarvelinApp* app, const QString& text) {
+    QTextCursor cursor(app->text_input->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    // As after an analysis: the marks must not turn the flag back on.
+    app->text_input->document()->setModified(false);
+}
+
+Highlight remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
+                 const char32_t* start, const char32_t* end,
+                 std::optional<std::u32string> decision = std::nullopt) {
+    Highlight h;
+    h.id = id;
+    h.category = category;
+    h.severity = severity;
+    h.line_number = line;
+    h.start = start;
+    h.end = end;
+    h.title = U"Заголовок " + std::u32string(id);
+    h.message = U"Сообщение " + std::u32string(id);
+    h.decision = std::move(decision);
+    return h;
+}
+
+// The editor's characters under each range of a tag, separators as "\n".
+QStringList marked_texts(TarvelinApp* app, const char* tag) {
+    QStringList texts;
+    const QString raw = app->text_input->document()->toRawText();
+    for (const auto& [from, to] : app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
+        QString piece = raw.mid(from, to - from);
+        piece.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        texts << piece;
+    }
+    return texts;
+}
+
+int marked_range_count(TarvelinApp* app) {
+    int count = 0;
+    for (const QString& tag : app->text_input->highlight_layer().tag_names())
+        count += static_cast<int>(app->text_input->highlight_layer().tag_ranges(tag).size());
+    return count;
+}
+
+QColor pixel(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
+
+}  // namespace
+
+class WindowTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    // Construction and shell
+    void normal_start_is_ready_without_a_box();
+    void startup_warning_follows_the_drawn_window();
+    void data_folder_is_prepared_with_its_files();
+    void tabs_and_toolbar_in_order();
+    void window_has_its_size_and_minimum();
+    void splitters_share_extra_space_by_weight();
+    void report_view_is_replaced_whole_and_read_only();
+    void theme_colours_reach_the_screen();
+    void fonts_fall_back_to_installed_families_data();
+    void fonts_fall_back_to_installed_families();
+    void qt_message_boxes_speak_russian();
+
+    // Editor marks
+    void tags_are_configured_in_order();
+    void no_categories_mark_nothing();
+    void categories_mark_their_remarks_except_ignored();
+    void end_positions_and_wide_characters_mark_exact_text();
+    void clear_highlights_removes_every_mark();
+    void line_details_in_the_explanation_panel();
+    void jump_to_highlight_leaves_one_selected_mark();
+    void jump_to_line_moves_the_cursor_only();
+
+    // Corpus tab
+    void empty_corpus_shows_empty_preview();
+    void blank_editor_is_refused();
+    void saving_strips_and_lists_after_the_first();
+    void reload_does_not_raise_the_list_notification();
+    void choosing_a_line_previews_it();
+    void clearing_asks_first();
+    void editor_selection_keeps_the_corpus_selection();
+    void failed_write_leaves_everything_as_it_was();
+};
+
+void WindowTest::init() {
+    // Every test starts on a fresh data folder.
+    std::error_code ignored;
+    fs::remove_all(data_paths().DATA_DIR, ignored);
+}
+
+// ------------------------------------------------------------ construction
+
+void WindowTest::normal_start_is_ready_without_a_box() {
+    Window w = make_window();
+    w.root->show();
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
+    QCOMPARE(w.app->notebook->currentIndex(), 0);
+    QCOMPARE(w.app->notebook->tabText(0), QStringLiteral("Сводка"));
+    QVERIFY(w.app->text_input->document()->isEmpty());
+    QVERIFY(!w.app->text_input->document()->isModified());
+    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
+    QVERIFY(!w.app->last_result);
+    QVERIFY(w.app->current_visible_categories.empty());
+    QVERIFY(!w.app->selected_highlight);
+    // No box follows, also once the event loop has run past the deferred call.
+    QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
+    QVERIFY(!boxes.wait(600));
+    QVERIFY(w.boxes->shown.empty());
+}
+
+void WindowTest::startup_warning_follows_the_drawn_window() {
+    Window w = make_window(&analyzer_without_languagetool);
+    const std::optional<std::u32string>& warning = w.app->spelling_analyzer->startup_warning();
+    QVERIFY(warning && !warning->empty());
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("LanguageTool недоступен"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("LanguageTool недоступен"));
+    // Deferred: nothing is shown during construction.
+    QVERIFY(w.boxes->shown.empty());
+
+    w.root->show();
+    QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
+    QVERIFY(boxes.wait(3000));
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    const auto& box = w.boxes->shown.front();
+    QCOMPARE(box.kind, QStringLiteral("warning"));
+    QCOMPARE(box.title, QStringLiteral("LanguageTool недоступен"));
+    QCOMPARE(box.text, to_qstring(*warning));
+    QVERIFY(box.text.contains(QStringLiteral("сервер не отвечает")));
+    QVERIFY(box.window_visible);
+    QCOMPARE(w.app->status_text, QStringLiteral("LanguageTool недоступен"));
+}
+
+void WindowTest::data_folder_is_prepared_with_its_files() {
+    Window w = make_window();
+    const DataPaths& paths = data_paths();
+    QCOMPARE(read_file(paths.CORPUS_PATH), std::string("[]"));
+    QCOMPARE(read_file(paths.USER_DICTIONARY_PATH), std::string("{\n  \"words\": []\n}"));
+    QVERIFY(fs::exists(paths.FEEDBACK_PATH));
+}
+
+void WindowTest::tabs_and_toolbar_in_order() {
+    Window w = make_window();
+    const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
+                             QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
+    QCOMPARE(w.app->notebook->count(), labels.size());
+    const QList<QFrame*> frames{w.app->summary_tab, w.app->tech_tab,   w.app->rhythm_tab,
+                                w.app->editor_tab,  w.app->issues_tab, w.app->corpus_tab};
+    for (int i = 0; i < labels.size(); ++i) {
+        QCOMPARE(w.app->notebook->tabText(i), labels[i]);
+        QCOMPARE(w.app->notebook->widget(i), frames[i]);
+    }
+
+    const struct {
+        const char* name;
+        const char* text;
+        bool primary;
+    } buttons[] = {
+        {"analyze_button", "Проверить текст", true},
+        {"paste_button", "Вставить из буфера", false},
+        {"clear_button", "Очистить текст", false},
+        {"save_button", "Сохранить в корпус", false},
+    };
+    int previous_x = -1;
+    w.root->show();
+    for (const auto& b : buttons) {
+        auto* button = child<QPushButton>(w, b.name);
+        QCOMPARE(button->text(), QString::fromUtf8(b.text));
+        QCOMPARE(button->property(LOOK_PROPERTY).toString() == QLatin1String(LOOK_PRIMARY), b.primary);
+        QVERIFY(button->x() > previous_x);  // placed from the left in this order
+        previous_x = button->x();
+    }
+}
+
+void WindowTest::window_has_its_size_and_minimum() {
+    Window w = make_window();
+    QCOMPARE(w.root->windowTitle(), QStringLiteral("Tarvelin"));
+    QCOMPARE(w.root->size(), QSize(1180, 760));
+    QCOMPARE(w.root->minimumSize(), QSize(1050, 700));
+    w.root->show();
+    w.root->resize(600, 400);
+    QVERIFY(w.root->width() >= 1050);
+    QVERIFY(w.root->height() >= 700);
+}
+
+void WindowTest::splitters_share_extra_space_by_weight() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    QSplitter* across = w.app->content_splitter;
+    QSplitter* down = w.app->editor_splitter;
+    const QList<int> across_before = across->sizes();
+    const QList<int> down_before = down->sizes();
+
+    w.root->resize(1180 + 500, 760 + 300);
+    QCoreApplication::processEvents();
+    const QList<int> across_after = across->sizes();
+    const QList<int> down_after = down->sizes();
+
+    // 3 : 2 across, 5 : 1 down, within rounding.
+    QVERIFY2(std::abs((across_after[0] - across_before[0]) - 300) <= 2, qPrintable(QString::number(across_after[0])));
+    QVERIFY2(std::abs((across_after[1] - across_before[1]) - 200) <= 2, qPrintable(QString::number(across_after[1])));
+    QVERIFY2(std::abs((down_after[0] - down_before[0]) - 250) <= 2, qPrintable(QString::number(down_after[0])));
+    QVERIFY2(std::abs((down_after[1] - down_before[1]) - 50) <= 2, qPrintable(QString::number(down_after[1])));
+
+    // A divider the user moved keeps its place; missing space is shared by
+    // weight as well.
+    across->setSizes({across_after[0] - 100, across_after[1] + 100});
+    const QList<int> moved = across->sizes();
+    w.root->resize(1180 + 250, 760);
+    QCoreApplication::processEvents();
+    QVERIFY2(std::abs((moved[0] - across->sizes()[0]) - 150) <= 2, qPrintable(QString::number(across->sizes()[0])));
+    QVERIFY2(std::abs((moved[1] - across->sizes()[1]) - 100) <= 2, qPrintable(QString::number(across->sizes()[1])));
+    // Every tab label fits on the reports side.
+    QVERIFY(w.app->notebook->tabBar()->width() >= w.app->notebook->tabBar()->sizeHint().width());
+}
+
+void WindowTest::report_view_is_replaced_whole_and_read_only() {
+    Window w = make_window();
+    TextView* view = w.app->corpus_preview;
+    w.app->_set_report(view, QStringLiteral("Первая строка\nвторая"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("Первая строка\nвторая"));
+    w.app->_set_report(view, QString());
+    QVERIFY(view->document()->isEmpty());
+
+    w.app->_set_report(view, QStringLiteral("Отчёт"));
+    w.root->show();
+    view->setFocus();
+    type_text(view, QStringLiteral("абв"));
+    QTest::keyClick(view, Qt::Key_Backspace);
+    QCOMPARE(view->toPlainText(), QStringLiteral("Отчёт"));
+
+    // Its text can still be selected and copied.
+    view->selectAll();
+    view->copy();
+    QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("Отчёт"));
+}
+
+void WindowTest::theme_colours_reach_the_screen() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    QCOMPARE(QApplication::style()->name().toLower(), QStringLiteral("fusion"));
+
+    QCOMPARE(pixel(w.root.get(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.bg)));
+    auto* primary = child<QPushButton>(w, "analyze_button");
+    QCOMPARE(pixel(primary, QPoint(4, primary->height() / 2)), QColor(QString::fromLatin1(THEME.accent)));
+    auto* plain = child<QPushButton>(w, "paste_button");
+    QCOMPARE(pixel(plain, QPoint(4, plain->height() / 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    QCOMPARE(pixel(w.app->text_input->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
+    auto* status_bar = child<QFrame>(w, "status_bar");
+    QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    QCOMPARE(pixel(w.app->highlight_details->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    w.app->notebook->setCurrentWidget(w.app->corpus_tab);
+    QCOMPARE(pixel(w.app->corpus_preview->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
+    // The muted status label and the plain label in the status bar.
+    QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
+             QColor(QString::fromLatin1(THEME.muted)));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->palette().color(QPalette::WindowText),
+             QColor(QString::fromLatin1(THEME.text)));
+}
+
+void WindowTest::fonts_fall_back_to_installed_families_data() {
+    QTest::addColumn<int>("which");
+    QTest::newRow("title") << 0;
+    QTest::newRow("ui") << 1;
+    QTest::newRow("ui_bold") << 2;
+    QTest::newRow("poem") << 3;
+    QTest::newRow("mono") << 4;
+}
+
+void WindowTest::fonts_fall_back_to_installed_families() {
+    QFETCH(int, which);
+    const FontSpec* specs[] = {&FONTS.title, &FONTS.ui, &FONTS.ui_bold, &FONTS.poem, &FONTS.mono};
+    const FontSpec& spec = *specs[which];
+    const QFont font = make_font(spec);
+    const QFontInfo info(font);
+    QStringList families;
+    for (const char* family : spec.families)
+        if (family) families << QString::fromUtf8(family);
+    QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
+    QCOMPARE(info.pointSize(), spec.point_size);
+    QCOMPARE(info.bold(), spec.bold);
+    const QFontMetrics metrics(font);
+    for (const char32_t c : std::u32string(U"ЖжЁёЩщ«»—…"))
+        QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString::number(c, 16)));
+    if (spec.monospace) {
+        QVERIFY(info.fixedPitch());
+        for (const char32_t c : std::u32string(U"█▓░·•↑↓!"))
+            QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString::number(c, 16)));
+        QCOMPARE(metrics.horizontalAdvance(QStringLiteral("█")), metrics.horizontalAdvance(QStringLiteral("ж")));
+    }
+}
+
+void WindowTest::qt_message_boxes_speak_russian() {
+    QWidget parent;
+    QtMessageBoxes boxes(&parent);
+    QStringList seen;
+    const auto answer_with = [&seen](const QString& button_text) {
+        QTimer::singleShot(0, [&seen, button_text] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            seen << box->windowTitle() << box->text();
+            for (QAbstractButton* button : box->buttons()) {
+                seen << button->text();
+                if (button->text() == button_text) button->click();
+            }
+        });
+    };
+    answer_with(QStringLiteral("Нет"));
+    QVERIFY(!boxes.ask_yes_no(QStringLiteral("Подтверждение"), QStringLiteral("Очистить?")));
+    QVERIFY(seen.contains(QStringLiteral("Да")));
+    QVERIFY(seen.contains(QStringLiteral("Нет")));
+    QVERIFY(seen.contains(QStringLiteral("Подтверждение")));
+    seen.clear();
+    answer_with(QStringLiteral("Да"));
+    QVERIFY(boxes.ask_yes_no(QStringLiteral("Подтверждение"), QStringLiteral("Очистить?")));
+    seen.clear();
+    answer_with(QStringLiteral("OK"));
+    boxes.information(QStringLiteral("Нет текста"), QStringLiteral("Сначала добавьте текст."));
+    QCOMPARE(seen, (QStringList{QStringLiteral("Нет текста"), QStringLiteral("Сначала добавьте текст."),
+                                QStringLiteral("OK")}));
+}
+
+// ------------------------------------------------------------ editor marks
+
+void WindowTest::tags_are_configured_in_order() {
+    Window w = make_window();
+    QStringList expected;
+    for (const EditorTagSpec& spec : EDITOR_TAGS) expected << QString::fromLatin1(spec.name);
+    QCOMPARE(w.app->text_input->highlight_layer().tag_names(), expected);
+    QCOMPARE(expected.first(), QStringLiteral("rhythm_medium"));
+    QCOMPARE(expected.size(), 14);
+    QCOMPARE(expected.last(), QStringLiteral("selected_issue"));
+}
+
+void WindowTest::no_categories_mark_nothing() {
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    AnalysisResult result;
+    result.highlights = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.end")};
+    w.app->last_result = result;
+
+    w.app->apply_highlights_for_categories(std::nullopt);
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(w.app->current_visible_categories.empty());
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{});
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(w.app->current_visible_categories.empty());
+
+    // Without a result the categories are remembered but nothing is marked.
+    w.app->last_result.reset();
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    QCOMPARE(marked_range_count(w.app), 0);
+    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"rhythm"}));
+}
+
+void WindowTest::categories_mark_their_remarks_except_ignored() {
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    AnalysisResult result;
+    result.highlights = {
+        remark(U"a", U"spelling", U"strong", 1, U"1.0", U"1.5"),
+        remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", U"ignored"),
+        remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", U"authorial_device"),
+        remark(U"d", U"rhythm", U"strong", 2, U"2.0", U"2.end"),
+        remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", U"check_later"),
+    };
+    w.app->last_result = result;
+
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"spelling", U"style", U"repetition"});
+    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"spelling", U"style", U"repetition"}));
+    QCOMPARE(marked_texts(w.app, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
+    QVERIFY(marked_texts(w.app, "spelling_medium").isEmpty());  // the ignored remark
+    QCOMPARE(marked_texts(w.app, "style_medium"), QStringList{QStringLiteral("день")});
+    // A strong repetition has no tag of its own: the category's medium tag.
+    QCOMPARE(marked_texts(w.app, "repetition_medium"), QStringList{QStringLiteral("чудесный")});
+    QVERIFY(marked_texts(w.app, "rhythm_strong").isEmpty());  // category not asked for
+
+    // Marks are rebuilt from scratch for the next set of categories.
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    QCOMPARE(marked_texts(w.app, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
+    QCOMPARE(marked_range_count(w.app), 1);
+    QVERIFY(!w.app->text_input->document()->isModified());
+}
+
+void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
+    Window w = make_window();
+    // Typed, so the document holds what an author would produce.
+    w.root->show();
+    w.app->text_input->setFocus();
+    type_text(w.app->text_input, QStringLiteral("😀 ночь\u00A0тиха"));
+    QTest::keyClick(w.app->text_input, Qt::Key_Return);
+    type_text(w.app->text_input, QStringLiteral("и звёзды"));
+    AnalysisResult result;
+    result.highlights = {
+        remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
+        remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
+    };
+    w.app->last_result = result;
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"editorial", U"technical"});
+    QCOMPARE(marked_texts(w.app, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
+    QCOMPARE(marked_texts(w.app, "technical_weak"), QStringList{QStringLiteral("звёзды")});
+    QCOMPARE(to_qstring(w.app->editor_text().text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
+}
+
+void WindowTest::clear_highlights_removes_every_mark() {
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    AnalysisResult result;
+    result.highlights = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
+                         remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
+    w.app->last_result = result;
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm", U"style"});
+    w.app->jump_to_highlight(result.highlights[1]);
+    QCOMPARE(marked_range_count(w.app), 3);
+    QTextCursor selection = w.app->text_input->textCursor();
+    selection.setPosition(0);
+    selection.setPosition(3, QTextCursor::KeepAnchor);
+    w.app->text_input->setTextCursor(selection);
+
+    w.app->clear_highlights();
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(w.app->text_input->extraSelections().isEmpty());
+    QCOMPARE(w.app->text_input->highlight_layer().tag_names().size(), 14);
+    QCOMPARE(w.app->text_input->textCursor().selectedText(), QStringLiteral("Мор"));
+}
+
+void WindowTest::line_details_in_the_explanation_panel() {
+    Window w = make_window();
+    const Highlight h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
+    w.app->show_highlight_details(std::nullopt, {h});
+    QVERIFY(w.app->highlight_details->document()->isEmpty());
+    w.app->show_highlight_details(7, {});
+    QCOMPARE(w.app->highlight_details->toPlainText(),
+             QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
+    w.app->show_highlight_details(3, {h});
+    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
+}
+
+void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    const Highlight first = remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5");
+    const Highlight second = remark(U"b", U"style", U"strong", 2, U"2.5", U"2.end");
+    child<QPushButton>(w, "save_button")->setFocus();
+
+    w.app->jump_to_highlight(first);
+    w.app->jump_to_highlight(second);
+    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
+    QCOMPARE(w.app->text_input->textCursor().position(), 20);
+    QVERIFY(!w.app->text_input->textCursor().hasSelection());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
+    QVERIFY(!w.app->text_input->document()->isModified());
+}
+
+void WindowTest::jump_to_line_moves_the_cursor_only() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+    set_editor_text(w.app, QStringLiteral("😀 раз\nдва\nтри"));
+    w.app->text_input->document()->setModified(false);
+    const Highlight h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
+    w.app->jump_to_highlight(h);
+    child<QPushButton>(w, "save_button")->setFocus();
+
+    w.app->jump_to_line(3);
+    QCOMPARE(w.app->text_input->textCursor().position(), 11);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
+    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
+    QVERIFY(!w.app->text_input->document()->isModified());
+}
+
+// ------------------------------------------------------------ corpus tab
+
+void WindowTest::empty_corpus_shows_empty_preview() {
+    Window w = make_window();
+    QCOMPARE(w.app->corpus_listbox->count(), 0);
+    QVERIFY(w.app->corpus_entries.empty());
+    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+}
+
+void WindowTest::blank_editor_is_refused() {
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("  \n\t\n\u00A0 \n"));
+    child<QPushButton>(w, "save_button")->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
+    QCOMPARE(read_file(data_paths().CORPUS_PATH), std::string("[]"));
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+}
+
+void WindowTest::saving_strips_and_lists_after_the_first() {
+    // GIVEN an editor whose poem is surrounded by blank lines and spaces
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("\n  Мороз и солнце;\nдень чудесный!  \n\n"));
+
+    // WHEN it is saved from the toolbar
+    child<QPushButton>(w, "save_button")->click();
+
+    // THEN the stored poem is stripped, listed and previewed
+    QCOMPARE(w.app->corpus_entries.size(), std::size_t{1});
+    const CorpusEntry first = w.app->corpus_entries[0];
+    QCOMPARE(first.text, std::u32string(U"Мороз и солнце;\nдень чудесный!"));
+    QCOMPARE(first.title, std::u32string(U"Мороз и солнце;"));
+    QCOMPARE(CorpusManager(data_paths().CORPUS_PATH).load_entries(), w.app->corpus_entries);
+    QCOMPARE(w.app->corpus_listbox->count(), 1);
+    QCOMPARE(w.app->corpus_listbox->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
+    QCOMPARE(w.app->corpus_preview->toPlainText(),
+             QStringLiteral("Название: Мороз и солнце;\nСоздано: %1\nID: %2\n\nМороз и солнце;\nдень чудесный!")
+                 .arg(to_qstring(first.created_at), to_qstring(first.entry_id)));
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Текст сохранён"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Текст добавлен в корпус:\nМороз и солнце;"));
+
+    // WHEN a second poem is saved from the tab's own button
+    set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
+    child<QPushButton>(w, "corpus_save_button")->click();
+
+    // THEN it is the last line, and the first line stays selected and previewed
+    QCOMPARE(w.app->corpus_listbox->count(), 2);
+    QVERIFY(w.app->corpus_listbox->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
+    QCOMPARE(w.app->corpus_listbox->selectedItems().size(), 1);
+    QCOMPARE(w.app->corpus_listbox->selectedItems().front(), w.app->corpus_listbox->item(0));
+    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
+    QCOMPARE(w.boxes->shown.back().text, QStringLiteral("Текст добавлен в корпус:\nБуря мглою небо кроет"));
+}
+
+void WindowTest::reload_does_not_raise_the_list_notification() {
+    Window w = make_window();
+    CorpusManager store(data_paths().CORPUS_PATH);
+    (void)store.save_text(U"Первое");
+    (void)store.save_text(U"Второе");
+    QSignalSpy notifications(w.app->corpus_listbox, &QListWidget::itemSelectionChanged);
+
+    child<QPushButton>(w, "corpus_refresh_button")->click();
+    QCoreApplication::processEvents();
+    QCOMPARE(notifications.count(), 0);
+    QCOMPARE(w.app->corpus_listbox->count(), 2);
+    QCOMPARE(w.app->corpus_listbox->currentRow(), 0);
+    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
+}
+
+void WindowTest::choosing_a_line_previews_it() {
+    CorpusManager store(data_paths().CORPUS_PATH);
+    (void)store.save_text(U"Первое");
+    (void)store.save_text(U"Второе\nи его строка");
+    Window w = make_window();
+    w.root->show();
+    w.app->notebook->setCurrentWidget(w.app->corpus_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+
+    QListWidget* list = w.app->corpus_listbox;
+    const QRect second = list->visualItemRect(list->item(1));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
+    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
+    QVERIFY(w.app->corpus_preview->toPlainText().endsWith(QStringLiteral("\n\nВторое\nи его строка")));
+}
+
+void WindowTest::clearing_asks_first() {
+    CorpusManager store(data_paths().CORPUS_PATH);
+    (void)store.save_text(U"Первое");
+    Window w = make_window();
+    const std::string before = read_file(data_paths().CORPUS_PATH);
+
+    w.boxes->answers = {false};
+    child<QPushButton>(w, "corpus_clear_button")->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Подтверждение"));
+    QCOMPARE(w.boxes->shown[0].text,
+             QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов."));
+    QCOMPARE(read_file(data_paths().CORPUS_PATH), before);
+    QCOMPARE(w.app->corpus_listbox->count(), 1);
+
+    w.app->_set_status(QStringLiteral("Сохранено в корпус"));
+    w.boxes->answers = {true};
+    child<QPushButton>(w, "corpus_clear_button")->click();
+    QCOMPARE(read_file(data_paths().CORPUS_PATH), std::string("[]"));
+    QCOMPARE(w.app->corpus_listbox->count(), 0);
+    QVERIFY(w.app->corpus_entries.empty());
+    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+    QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(w.boxes->shown.size(), std::size_t{2});
+}
+
+void WindowTest::editor_selection_keeps_the_corpus_selection() {
+    CorpusManager store(data_paths().CORPUS_PATH);
+    (void)store.save_text(U"Первое");
+    (void)store.save_text(U"Второе");
+    Window w = make_window();
+    w.root->show();
+    w.app->corpus_listbox->setCurrentRow(1);
+    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    w.app->text_input->setFocus();
+    w.app->text_input->selectAll();
+    QVERIFY(w.app->text_input->textCursor().hasSelection());
+    QCOMPARE(w.app->corpus_listbox->selectedItems().size(), 1);
+    QCOMPARE(w.app->corpus_listbox->selectedItems().front(), w.app->corpus_listbox->item(1));
+}
+
+void WindowTest::failed_write_leaves_everything_as_it_was() {
+    CorpusManager store(data_paths().CORPUS_PATH);
+    (void)store.save_text(U"Первое");
+    Window w = make_window();
+    w.app->_set_status(QStringLiteral("Готово"));
+    const QString preview = w.app->corpus_preview->toPlainText();
+
+    // The data folder turns into a file: nothing can be written into it, also
+    // for a user who may write anywhere.
+    const fs::path data_dir = data_paths().DATA_DIR;
+    const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
+    fs::rename(data_dir, aside);
+    std::ofstream(data_dir) << "not a folder";
+
+    set_editor_text(w.app, QStringLiteral("Буря мглою"));
+    child<QPushButton>(w, "save_button")->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось сохранить текст"));
+    QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в author_corpus.json не выполнена.\n\n")),
+             qPrintable(w.boxes->shown[0].text));
+    QVERIFY(w.boxes->shown[0].text.size() > 45);  // the system's reason follows
+    QCOMPARE(w.app->corpus_listbox->count(), 1);
+    QCOMPARE(w.app->corpus_entries.size(), std::size_t{1});
+    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+
+    w.boxes->answers = {true};
+    child<QPushButton>(w, "corpus_clear_button")->click();
+    QCOMPARE(w.boxes->shown.back().kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Не удалось очистить корпус"));
+    QCOMPARE(w.app->corpus_listbox->count(), 1);
+    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
+
+    fs::remove(data_dir);
+    fs::rename(aside, data_dir);
+}
+
+TARVELIN_GUI_TEST_MAIN(WindowTest)
+#include "window_test.moc"
