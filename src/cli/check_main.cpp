@@ -1,6 +1,7 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -8,10 +9,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
+#include "analysis/spelling_backends.h"
 #include "cli/result_json.h"
 #include "report/maps.h"
 
@@ -20,14 +23,19 @@ namespace {
 using namespace tarvelin;
 
 constexpr const char* kUsage =
-    "Использование: tarvelin-check [--json] [--spelling=auto|off] [ФАЙЛ...]\n"
-    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода.\n";
-
-enum class SpellingMode { Auto, Off };
+    "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
+    "                      [--languagetool-url=АДРЕС] [ФАЙЛ...]\n"
+    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода.\n"
+    "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
+    "--spelling=languagetool  только LanguageTool\n"
+    "--spelling=hunspell      только Hunspell\n"
+    "--spelling=off           без проверки орфографии\n"
+    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
 
 struct Options {
     bool json = false;
-    SpellingMode spelling = SpellingMode::Auto;
+    SpellingMode spelling = SpellingMode::automatic;
+    std::optional<std::string> languagetool_url;
     std::vector<std::string> files;
 };
 
@@ -43,10 +51,20 @@ std::optional<Options> parse_options(int argc, char** argv) {
             only_files = true;
         } else if (arg == "--json") {
             options.json = true;
-        } else if (arg == "--spelling=auto") {
-            options.spelling = SpellingMode::Auto;
-        } else if (arg == "--spelling=off") {
-            options.spelling = SpellingMode::Off;
+        } else if (arg.rfind("--spelling=", 0) == 0) {
+            const std::optional<SpellingMode> mode = parse_spelling_mode(std::string_view(arg).substr(11));
+            if (!mode) {
+                std::cerr << "tarvelin-check: неизвестный способ проверки орфографии «" << arg.substr(11) << "»\n"
+                          << kUsage;
+                return std::nullopt;
+            }
+            options.spelling = *mode;
+        } else if (arg.rfind("--languagetool-url=", 0) == 0) {
+            if (arg.size() == 19) {
+                std::cerr << "tarvelin-check: не указан адрес LanguageTool\n" << kUsage;
+                return std::nullopt;
+            }
+            options.languagetool_url = arg.substr(19);
         } else if (arg == "--help") {
             std::cout << kUsage;
             std::exit(0);
@@ -57,11 +75,6 @@ std::optional<Options> parse_options(int argc, char** argv) {
     }
     if (options.files.empty()) options.files.push_back("-");
     return options;
-}
-
-std::unique_ptr<SpellingAnalyzer> make_spelling_analyzer(const Options&) {
-    // Without back-ends: the check reports itself unavailable.
-    return std::make_unique<SpellingAnalyzer>();
 }
 
 // The bytes of a file, or of standard input for "-"; nullopt with a message.
@@ -116,7 +129,10 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse_options(argc, argv);
     if (!options) return 2;
 
-    std::unique_ptr<SpellingAnalyzer> analyzer = make_spelling_analyzer(*options);
+    // The data folder is not searched for a LanguageTool installation yet:
+    // the usual installation places are.
+    std::unique_ptr<SpellingAnalyzer> analyzer =
+        make_spelling_analyzer(options->spelling, std::filesystem::path(), options->languagetool_url);
     if (!options->json && analyzer->startup_warning())
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
     const WordSet ignored_words;
@@ -149,7 +165,14 @@ int main(int argc, char** argv) {
 
         const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
         if (options->json) {
-            std::cout << result_to_json(file, result).dump() << '\n';
+            nlohmann::ordered_json j = result_to_json(file, result);
+            // JSON readers see only standard output: the start-up warning
+            // goes where the check's other warnings are.
+            if (analyzer->startup_warning()) {
+                auto& warnings = j["technical_warnings"];
+                warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
+            }
+            std::cout << j.dump() << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
