@@ -1,0 +1,314 @@
+#include "analysis/highlights.h"
+
+#include <algorithm>
+#include <cmath>
+#include <openssl/evp.h>
+#include <unordered_map>
+
+#include "analysis/style_checks.h"
+
+namespace tarvelin {
+
+namespace {
+
+Highlight make(std::u32string_view category, std::u32string_view severity, int line, std::u32string start,
+               std::u32string end, std::u32string_view title, std::u32string message) {
+    Highlight h;
+    h.category = category;
+    h.severity = severity;
+    h.line_number = line;
+    h.start = std::move(start);
+    h.end = std::move(end);
+    h.title = title;
+    h.message = std::move(message);
+    return h;
+}
+
+Highlight whole_line(std::u32string_view category, std::u32string_view severity, int line,
+                     std::u32string_view title, std::u32string message) {
+    return make(category, severity, line, text_position(line, 0), text_position_end(line), title,
+                std::move(message));
+}
+
+bool is_abrupt_pair(const LineAnalysis& previous, const LineAnalysis& current) {
+    return previous.deviation > 3 && current.deviation < -3;
+}
+
+std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
+    std::vector<Highlight> out;
+    for (const LineAnalysis& line : result.lines) {
+        const double a = std::fabs(line.deviation);
+        if (a > 4) {
+            out.push_back(whole_line(U"rhythm", U"strong", line.number, U"Сильное ритмическое отклонение",
+                                     U"Строка отличается от средней длины на " +
+                                         format_one_decimal(line.deviation, true) +
+                                         U" слога. Это может быть намеренным сбивом, но стоит проверить вслух."));
+        } else if (a > 2) {
+            out.push_back(whole_line(U"rhythm", U"medium", line.number, U"Умеренное ритмическое отклонение",
+                                     U"Строка немного выбивается из средней длины. Проверьте, работает ли это как "
+                                     U"интонационный сдвиг."));
+        }
+    }
+    for (std::size_t i = 1; i < result.lines.size(); ++i) {
+        if (!is_abrupt_pair(result.lines[i - 1], result.lines[i])) continue;
+        out.push_back(whole_line(U"rhythm", U"strong", result.lines[i].number, U"Резкий обрыв после длинной строки",
+                                 U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
+                                 U"требует проверки."));
+    }
+    return out;
+}
+
+std::vector<Highlight> _build_repetition_highlights(const std::vector<std::u32string_view>& lines) {
+    std::vector<Highlight> out;
+    int number = 0;
+    for (std::u32string_view line : lines) {
+        ++number;
+        const auto runs = word_runs(line);
+        std::u32string previous;
+        for (std::size_t i = 0; i < runs.size(); ++i) {
+            std::u32string word = to_lower(line.substr(runs[i].start, runs[i].end - runs[i].start));
+            if (i > 0 && word == previous)
+                out.push_back(make(U"repetition", U"medium", number, text_position(number, runs[i].start),
+                                   text_position(number, runs[i].end), U"Повтор подряд",
+                                   U"Слово повторяется подряд. Если это не анафора или намеренный приём, стоит "
+                                   U"проверить."));
+            previous = std::move(word);
+        }
+    }
+    return out;
+}
+
+// Lines folded once per search session, so many lookups stay linear in the text.
+struct FoldedLines {
+    const std::vector<NumberedLine>& lines;
+    std::vector<std::u32string> folded;
+
+    const std::u32string& at(std::size_t i) {
+        if (folded.empty()) {
+            folded.reserve(lines.size());
+            for (const auto& [number, line] : lines) {
+                std::u32string f = line;
+                for (char32_t& c : f) c = fold_case(c);
+                folded.push_back(std::move(f));
+            }
+        }
+        return folded[i];
+    }
+};
+
+IssuePosition find_issue_position(FoldedLines& text_lines, const std::u32string& fragment) {
+    const std::u32string f = strip(fragment);
+    if (!f.empty()) {
+        std::u32string needle = f;
+        for (char32_t& c : needle) c = fold_case(c);
+        for (std::size_t i = 0; i < text_lines.lines.size(); ++i) {
+            const std::size_t at = text_lines.at(i).find(needle);
+            if (at == std::u32string::npos) continue;
+            const int n = text_lines.lines[i].first;
+            return {n, text_position(n, at), text_position(n, at + needle.size())};
+        }
+    }
+    const auto words = extract_russian_words(f);
+    if (!words.empty()) {
+        const std::u32string& w = words.front();
+        for (const auto& [n, line] : text_lines.lines) {
+            for (const WordRun& r : word_runs(line)) {
+                if (r.end - r.start != w.size()) continue;
+                if (to_lower(std::u32string_view(line).substr(r.start, r.end - r.start)) == w)
+                    return {n, text_position(n, r.start), text_position(n, r.end)};
+            }
+        }
+    }
+    return {1, U"1.0", U"1.end"};
+}
+
+std::u32string spelling_message(const SpellingIssue& issue) {
+    std::u32string variants;
+    for (std::size_t i = 0; i < issue.suggestions.size() && i < 5; ++i) {
+        if (i) variants += U", ";
+        variants += issue.suggestions[i];
+    }
+    if (variants.empty()) variants = U"вариантов нет";
+    return issue.message + U". Варианты: " + variants + U".";
+}
+
+std::vector<Highlight> _build_spelling_highlights(const AnalysisResult& result) {
+    std::vector<Highlight> out;
+    const std::vector<NumberedLine> text_lines = iter_text_lines_with_numbers(result.text);
+    FoldedLines folded{text_lines, {}};
+    for (const SpellingIssue& issue : result.spelling_issues) {
+        IssuePosition pos;
+        if (issue.line_number && issue.start && !issue.start->empty() && issue.end && !issue.end->empty())
+            pos = {*issue.line_number, *issue.start, *issue.end};
+        else
+            pos = find_issue_position(folded, issue.word);
+        out.push_back(make(U"spelling", U"medium", pos.line_number, std::move(pos.start), std::move(pos.end),
+                           U"Возможная орфографическая ошибка", spelling_message(issue)));
+    }
+    return out;
+}
+
+std::vector<Highlight> _build_punctuation_highlights(const std::vector<std::u32string_view>& lines) {
+    std::vector<Highlight> out;
+    int number = 0;
+    for (std::u32string_view line : lines) {
+        ++number;
+        const auto runs = find_expressive_punctuation(line);
+        for (const PunctuationRun& r : runs)
+            out.push_back(make(U"technical", U"medium", number, text_position(number, r.start),
+                               text_position(number, r.end), U"Сильная пунктуационная экспрессия",
+                               U"Проверьте, не заменяет ли знак саму интонацию."));
+        const auto marks = std::count_if(line.begin(), line.end(),
+                                         [](char32_t c) { return c == U'!' || c == U'.' || c == U'?'; });
+        if (marks > 3 && runs.empty())
+            out.push_back(whole_line(U"technical", U"weak", number, U"Плотная пунктуация",
+                                     U"В строке много выразительных знаков. Проверьте, держится ли интонация без них."));
+    }
+    return out;
+}
+
+std::vector<Highlight> _build_style_highlights(const AnalysisResult& result) {
+    std::vector<Highlight> out;
+    for (const LineAnalysis& line : result.lines) {
+        const auto words = extract_russian_words(line.text);
+        const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
+        const auto abstract_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return is_abstract_word(w); });
+        if (long_words >= 2)
+            out.push_back(whole_line(U"style", U"medium", line.number, U"Скопление длинных слов",
+                                     U"В строке несколько длинных слов. Это может создавать намеренную тяжесть, но "
+                                     U"стоит проверить звучание."));
+        if (abstract_words >= 2)
+            out.push_back(whole_line(U"style", U"medium", line.number, U"Тяжёлая абстрактная конструкция",
+                                     U"В строке заметна абстрактная лексика. Проверьте, не теряется ли телесность "
+                                     U"образа."));
+    }
+    return out;
+}
+
+std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
+                                                   const std::vector<std::u32string_view>& lines) {
+    std::vector<Highlight> out;
+    for (const auto& stanza : split_stanzas(result.text)) {
+        std::vector<std::u32string> openings;
+        std::unordered_map<std::u32string, int> counts;
+        for (const auto& [number, stripped] : stanza) {
+            const auto runs = word_runs(stripped);
+            std::u32string opening;
+            if (!runs.empty())
+                opening = to_lower(std::u32string_view(stripped).substr(runs[0].start, runs[0].end - runs[0].start));
+            if (!opening.empty()) ++counts[opening];
+            openings.push_back(std::move(opening));
+        }
+        for (std::size_t i = 0; i < stanza.size(); ++i) {
+            if (openings[i].empty() || counts[openings[i]] < 2) continue;
+            const int number = stanza[i].first;
+            const auto runs = word_runs(lines[static_cast<std::size_t>(number - 1)]);
+            out.push_back(make(U"editorial", U"weak", number, text_position(number, 0),
+                               text_position(number, runs.front().end), U"Повтор начального слова",
+                               U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
+        }
+    }
+    for (std::size_t i = 1; i < result.lines.size(); ++i) {
+        if (!is_abrupt_pair(result.lines[i - 1], result.lines[i])) continue;
+        out.push_back(whole_line(U"editorial", U"medium", result.lines[i].number, U"Резкий монтажный переход",
+                                 U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
+                                 U"оставить."));
+    }
+    return out;
+}
+
+// The column after the first "." of a position, when it is a plain integer.
+std::optional<std::size_t> position_column(std::u32string_view position) {
+    const std::size_t dot = position.find(U'.');
+    if (dot == std::u32string_view::npos) return std::nullopt;
+    std::u32string_view digits = position.substr(dot + 1);
+    if (digits.empty() || digits.size() > 18) return std::nullopt;
+    std::size_t value = 0;
+    for (char32_t c : digits) {
+        if (c < U'0' || c > U'9') return std::nullopt;
+        value = value * 10 + static_cast<std::size_t>(c - U'0');
+    }
+    return value;
+}
+
+}  // namespace
+
+IssuePosition _find_issue_position(const std::vector<NumberedLine>& text_lines, const std::u32string& fragment) {
+    FoldedLines folded{text_lines, {}};
+    return find_issue_position(folded, fragment);
+}
+
+std::u32string sha1_prefix16(std::u32string_view text) {
+    const std::string bytes = to_utf8(text);
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    EVP_Digest(bytes.data(), bytes.size(), digest, &size, EVP_sha1(), nullptr);
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::u32string id;
+    for (unsigned int i = 0; i < 8; ++i) {
+        id.push_back(static_cast<char32_t>(kHex[digest[i] >> 4]));
+        id.push_back(static_cast<char32_t>(kHex[digest[i] & 0x0F]));
+    }
+    return id;
+}
+
+namespace {
+
+std::u32string highlight_id(const Highlight& h) {
+    return sha1_prefix16(h.category + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
+                         h.title + U"|" + h.fragment);
+}
+
+std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Highlight& highlight) {
+    std::u32string_view line;
+    if (highlight.line_number >= 1 && static_cast<std::size_t>(highlight.line_number) <= lines.size())
+        line = lines[static_cast<std::size_t>(highlight.line_number - 1)];
+    if (highlight.end.ends_with(U".end")) return strip(line);
+    const auto start = position_column(highlight.start);
+    const auto end = position_column(highlight.end);
+    if (!start || !end) return strip(line);
+    const std::size_t s = std::min(*start, line.size());
+    const std::size_t e = std::min(*end, line.size());
+    return s >= e ? std::u32string() : strip(line.substr(s, e - s));
+}
+
+}  // namespace
+
+std::u32string _extract_fragment(const std::u32string& text, const Highlight& highlight) {
+    return extract_fragment(split_lines(text), highlight);
+}
+
+Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight) {
+    highlight.fragment = _extract_fragment(text, highlight);
+    highlight.id = highlight_id(highlight);
+    return highlight;
+}
+
+std::vector<Highlight> build_highlights(const AnalysisResult& result) {
+    const std::vector<std::u32string_view> lines = split_lines(result.text);
+    std::vector<Highlight> all = _build_rhythm_highlights(result);
+    auto append = [&all](std::vector<Highlight> more) {
+        all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    };
+    append(_build_repetition_highlights(lines));
+    append(_build_spelling_highlights(result));
+    append(_build_punctuation_highlights(lines));
+    append(_build_style_highlights(result));
+    append(_build_editorial_highlights(result, lines));
+
+    // Finalise against the lines cut once: cutting the text per highlight would
+    // be quadratic on long texts.
+    std::unordered_map<std::u32string, int> seen;
+    for (Highlight& h : all) {
+        h.fragment = extract_fragment(lines, h);
+        h.id = highlight_id(h);
+        // Remarks whose hashed fields coincide keep rows of their own: the first
+        // keeps the plain hash, the n-th gets "-n" appended, stable from one
+        // analysis of the same text to the next.
+        const int n = ++seen[h.id];
+        if (n > 1) h.id += U"-" + number_text(n);
+    }
+    return all;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,23 @@
+// Turns an analysis result into the ordered list of remarks with stable ids.
+#pragma once
+
+#include "analysis/text_stats.h"
+
+namespace tarvelin {
+
+[[nodiscard]] std::vector<Highlight> build_highlights(const AnalysisResult& result);
+
+struct IssuePosition {
+    int line_number = 1;
+    std::u32string start;
+    std::u32string end;
+};
+[[nodiscard]] IssuePosition _find_issue_position(const std::vector<NumberedLine>& text_lines,
+                                                 const std::u32string& fragment);
+[[nodiscard]] std::u32string _extract_fragment(const std::u32string& text, const Highlight& highlight);
+Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight);
+
+// First 16 lower-case hex digits of the SHA-1 of the UTF-8 bytes.
+[[nodiscard]] std::u32string sha1_prefix16(std::u32string_view text);
+
+}  // namespace tarvelin

@@ -1,0 +1,22 @@
+#include "analysis/pipeline.h"
+
+#include "analysis/highlights.h"
+#include "analysis/rhythm.h"
+#include "analysis/style_checks.h"
+
+namespace tarvelin {
+
+AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
+                            const WordSet& ignored_words) {
+    AnalysisResult result = analyze_rhythm(text);
+    auto [issues, warnings] = spelling_analyzer.analyze(text, ignored_words);
+    result.spelling_issues = std::move(issues);
+    result.technical_warnings = std::move(warnings);
+    result.checker_status = spelling_analyzer.get_status();
+    result.style_warnings = analyze_style(result);
+    result.editorial_commentary = build_editorial_commentary(result);
+    result.highlights = build_highlights(result);
+    return result;
+}
+
+}  // namespace tarvelin

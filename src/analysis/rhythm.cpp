@@ -1,0 +1,85 @@
+#include "analysis/rhythm.h"
+
+#include <algorithm>
+
+namespace tarvelin {
+
+std::u32string rhythm_comment(int syllables, double average) {
+    if (average == 0.0) return U"нет данных";
+    const double d = syllables - average;
+    if (d >= -2 && d <= 2) return U"примерно в общем ритме";
+    if (d > 5) return U"строка резко длиннее среднего; возможно, создаёт намеренную тяжесть";
+    if (d > 2) return U"строка длиннее общего рисунка; стоит проверить, нужен ли такой перегруз";
+    if (d < -5) return U"строка резко короче среднего; может работать как обрыв или пауза";
+    return U"строка короче общего рисунка; может быть намеренным обрывом";
+}
+
+std::u32string stanza_comment(int min_syllables, int max_syllables, double average_syllables) {
+    if (average_syllables == 0.0) return U"данных пока недостаточно";
+    const int spread = max_syllables - min_syllables;
+    if (spread <= 2) return U"строфа ритмически довольно ровная";
+    if (spread <= 5) return U"строфа умеренно неровная";
+    return U"строфа заметно неровная; возможно, это часть авторского рисунка";
+}
+
+AnalysisResult analyze_rhythm(const std::u32string& text) {
+    AnalysisResult result;
+    result.text = text;
+
+    struct Measured {
+        int number;
+        std::u32string stripped;
+        int syllables;
+        int words;
+    };
+    std::vector<Measured> measured;
+    int number = 0;
+    for (std::u32string_view line : split_lines(text)) {
+        ++number;
+        std::u32string_view stripped = strip_view(line);
+        if (stripped.empty()) continue;
+        measured.push_back({number, std::u32string(stripped), count_syllables(stripped), count_words(stripped)});
+    }
+
+    result.total_lines = static_cast<int>(measured.size());
+    for (const Measured& m : measured) {
+        result.total_words += m.words;
+        result.total_syllables += m.syllables;
+    }
+    result.average_syllables =
+        measured.empty() ? 0.0 : static_cast<double>(result.total_syllables) / result.total_lines;
+    const double average = result.average_syllables;
+
+    result.lines.reserve(measured.size());
+    for (Measured& m : measured) {
+        result.lines.push_back(LineAnalysis{m.number, std::move(m.stripped), m.words, m.syllables,
+                                            m.syllables - average, rhythm_comment(m.syllables, average)});
+    }
+    for (const LineAnalysis& line : result.lines) {
+        if (line.syllables > average + 3) result.long_lines.push_back(line);
+        if (line.syllables < average - 3) result.short_lines.push_back(line);
+    }
+
+    int stanza_number = 0;
+    for (const auto& stanza : split_stanzas(text)) {
+        StanzaAnalysis s;
+        s.number = ++stanza_number;
+        int sum = 0;
+        s.min_syllables = s.max_syllables = count_syllables(stanza.front().second);
+        for (const auto& [line_number, stripped] : stanza) {
+            const int syllables = count_syllables(stripped);
+            sum += syllables;
+            s.min_syllables = std::min(s.min_syllables, syllables);
+            s.max_syllables = std::max(s.max_syllables, syllables);
+            s.line_numbers.push_back(line_number);
+        }
+        s.average_syllables = static_cast<double>(sum) / static_cast<double>(stanza.size());
+        s.comment = stanza_comment(s.min_syllables, s.max_syllables, s.average_syllables);
+        result.stanzas.push_back(std::move(s));
+    }
+
+    result.repeated_words = find_repeated_words(text);
+    return result;
+}
+
+}  // namespace tarvelin

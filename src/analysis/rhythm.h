@@ -1,0 +1,12 @@
+// Rhythm: syllables per line, the text's average, deviations, stanzas.
+#pragma once
+
+#include "analysis/text_stats.h"
+
+namespace tarvelin {
+
+[[nodiscard]] AnalysisResult analyze_rhythm(const std::u32string& text);
+[[nodiscard]] std::u32string rhythm_comment(int syllables, double average);
+[[nodiscard]] std::u32string stanza_comment(int min_syllables, int max_syllables, double average_syllables);
+
+}  // namespace tarvelin

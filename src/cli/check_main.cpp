@@ -1,0 +1,160 @@
+// tarvelin-check: the analysis of the window, for poems kept in files.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "analysis/pipeline.h"
+#include "analysis/spelling.h"
+#include "cli/result_json.h"
+
+namespace {
+
+using namespace tarvelin;
+
+constexpr const char* kUsage =
+    "Использование: tarvelin-check [--json] [--spelling=auto|off] [ФАЙЛ...]\n"
+    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода.\n";
+
+enum class SpellingMode { Auto, Off };
+
+struct Options {
+    bool json = false;
+    SpellingMode spelling = SpellingMode::Auto;
+    std::vector<std::string> files;
+};
+
+// nullopt on a usage error (already reported).
+std::optional<Options> parse_options(int argc, char** argv) {
+    Options options;
+    bool only_files = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        if (only_files || arg == "-" || arg.rfind("--", 0) != 0) {
+            options.files.push_back(arg);
+        } else if (arg == "--") {
+            only_files = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if (arg == "--spelling=auto") {
+            options.spelling = SpellingMode::Auto;
+        } else if (arg == "--spelling=off") {
+            options.spelling = SpellingMode::Off;
+        } else if (arg == "--help") {
+            std::cout << kUsage;
+            std::exit(0);
+        } else {
+            std::cerr << "tarvelin-check: неизвестный параметр «" << arg << "»\n" << kUsage;
+            return std::nullopt;
+        }
+    }
+    if (options.files.empty()) options.files.push_back("-");
+    return options;
+}
+
+std::unique_ptr<SpellingAnalyzer> make_spelling_analyzer(const Options&) {
+    // Without back-ends: the check reports itself unavailable.
+    return std::make_unique<SpellingAnalyzer>();
+}
+
+// The bytes of a file, or of standard input for "-"; nullopt with a message.
+std::optional<std::string> read_input(const std::string& file, std::string& error) {
+    if (file == "-") {
+        std::ostringstream buffer;
+        buffer << std::cin.rdbuf();
+        return buffer.str();
+    }
+    std::ifstream in(file, std::ios::binary);
+    if (!in) {
+        error = errno == ENOENT ? "файл не найден" : std::string("не удаётся открыть файл: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = std::string("не удаётся прочитать файл: ") + std::strerror(errno);
+        return std::nullopt;
+    }
+    return bytes;
+}
+
+std::u32string without_trailing_whitespace(std::u32string text) {
+    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
+    return text;
+}
+
+std::string column_of(const std::u32string& position) {
+    const std::size_t dot = position.find(U'.');
+    if (dot == std::u32string::npos) return "1";
+    try {
+        return std::to_string(std::stoll(to_utf8(position.substr(dot + 1))) + 1);
+    } catch (const std::exception&) {
+        return "1";
+    }
+}
+
+void print_for_people(const std::string& file, const AnalysisResult& result) {
+    for (const Highlight& h : result.highlights) {
+        std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
+                  << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
+    }
+    std::cout << '\n' << to_utf8(result.editorial_commentary) << '\n';
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::ios::sync_with_stdio(false);
+    const std::optional<Options> options = parse_options(argc, argv);
+    if (!options) return 2;
+
+    std::unique_ptr<SpellingAnalyzer> analyzer = make_spelling_analyzer(*options);
+    if (!options->json && analyzer->startup_warning())
+        std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
+    const WordSet ignored_words;
+
+    bool all_analysed = true;
+    bool first = true;
+    for (const std::string& file : options->files) {
+        const std::string name = file == "-" ? "стандартный ввод" : file;
+        std::string error;
+        const std::optional<std::string> bytes = read_input(file, error);
+        if (!bytes) {
+            std::cerr << "tarvelin-check: " << name << ": " << error << '\n';
+            all_analysed = false;
+            continue;
+        }
+        std::size_t bad_byte = 0;
+        const std::optional<std::u32string> decoded = decode_utf8(*bytes, &bad_byte);
+        if (!decoded) {
+            std::cerr << "tarvelin-check: " << name << ": текст не в кодировке UTF-8 (неверный байт на позиции "
+                      << bad_byte << ")\n";
+            all_analysed = false;
+            continue;
+        }
+        const std::u32string text = without_trailing_whitespace(*decoded);
+        if (is_blank(text)) {
+            std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
+            all_analysed = false;
+            continue;
+        }
+
+        const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
+        if (options->json) {
+            std::cout << result_to_json(file, result).dump() << '\n';
+        } else {
+            if (!first) std::cout << '\n';
+            for (const std::u32string& w : result.technical_warnings)
+                std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
+            print_for_people(file, result);
+        }
+        std::cout.flush();
+        first = false;
+    }
+    return all_analysed ? 0 : 1;
+}
