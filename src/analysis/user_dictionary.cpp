@@ -24,12 +24,14 @@ Json words_payload(const WordSet& words) {
 UserDictionaryManager::UserDictionaryManager(std::filesystem::path path, LocalClock clock)
     : path(std::move(path)), clock_(std::move(clock)) {}
 
-WordSet UserDictionaryManager::load_words() const { return _load().words; }
+WordSet UserDictionaryManager::load_words() const { return _load(true).words; }
 
-UserDictionaryManager::LoadedWords UserDictionaryManager::_load() const {
+WordSet UserDictionaryManager::read_words() const { return _load(false).words; }
+
+UserDictionaryManager::LoadedWords UserDictionaryManager::_load(bool create_missing) const {
     const StoredFileRead stored = read_json_file(path);
     if (stored.state == StoredFileState::missing) {
-        _save(words_payload({}));
+        if (create_missing) _save(words_payload({}));
         return {};
     }
     if (stored.state == StoredFileState::damaged || !stored.value.is_object()) return {{}, true};
@@ -51,7 +53,7 @@ UserDictionaryManager::LoadedWords UserDictionaryManager::_load() const {
 bool UserDictionaryManager::add_word(const std::u32string& word) const {
     std::u32string normalised = normalise(word);
     if (normalised.empty()) return false;
-    LoadedWords loaded = _load();
+    LoadedWords loaded = _load(true);
     if (loaded.words.count(normalised)) return false;
     if (loaded.damaged) keep_damaged_file_aside(path, clock_());
     loaded.words.insert(std::move(normalised));

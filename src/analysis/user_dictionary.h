@@ -23,6 +23,10 @@ public:
     // with the empty list; a damaged one reads as the empty set.
     [[nodiscard]] WordSet load_words() const;
 
+    // The same set, but a missing file is the empty set and nothing is
+    // created: for readers that must not write, such as the command line.
+    [[nodiscard]] WordSet read_words() const;
+
     // True when the word was added and the file rewritten; false when it is
     // blank or already listed. A damaged file is kept aside before it is
     // overwritten. Throws StorageError when the file cannot be written.
@@ -38,7 +42,7 @@ private:
         WordSet words;
         bool damaged = false;
     };
-    [[nodiscard]] LoadedWords _load() const;
+    [[nodiscard]] LoadedWords _load(bool create_missing) const;
 
     LocalClock clock_;
 };

@@ -6,14 +6,15 @@
 #include <string>
 #include <system_error>
 
-#if defined(__APPLE__)
-#include <mach-o/dyld.h>
-#include <cstdint>
-#elif defined(_WIN32)
+#if defined(_WIN32)
 #include <windows.h>
 #else
 #include <pwd.h>
 #include <unistd.h>
+#endif
+#if defined(__APPLE__)
+#include <mach-o/dyld.h>
+#include <cstdint>
 #endif
 
 #include "analysis/text_stats.h"

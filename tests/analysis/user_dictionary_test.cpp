@@ -41,6 +41,13 @@ TEST_F(UserDictionary, MissingFileIsCreatedAsSeventeenByteEmptyList) {
     EXPECT_EQ(EMPTY_LIST.size(), 17u);
 }
 
+TEST_F(UserDictionary, ReadWordsNeverCreatesTheFile) {
+    EXPECT_TRUE(dictionary.read_words().empty());
+    EXPECT_FALSE(fs::exists(file.parent_path()));
+    store(R"({"words": [" Кот"]})");
+    EXPECT_EQ(dictionary.read_words(), WordSet{U"кот"});
+}
+
 TEST_F(UserDictionary, AddNormalisesAndSecondSpellingLeavesFileByteForByte) {
     EXPECT_TRUE(dictionary.add_word(U" Ёлка "));
     const std::string after_first = read_bytes(file);
