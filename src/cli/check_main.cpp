@@ -15,6 +15,7 @@
 #include "analysis/spelling.h"
 #include "cli/result_json.h"
 #include "cli/storage_options.h"
+#include "report/maps.h"
 
 namespace {
 
@@ -119,6 +120,8 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
                   << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
+    std::cout << '\n' << to_utf8(rhythm_map_text(result)) << '\n';
+    std::cout << '\n' << to_utf8(style_map_text(result)) << '\n';
     std::cout << '\n' << to_utf8(result.editorial_commentary) << '\n';
 }
 
