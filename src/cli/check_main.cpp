@@ -16,7 +16,9 @@
 #include "analysis/spelling.h"
 #include "analysis/spelling_backends.h"
 #include "cli/result_json.h"
+#include "cli/storage_options.h"
 #include "report/maps.h"
+#include "storage/paths.h"
 
 namespace {
 
@@ -24,8 +26,10 @@ using namespace tarvelin;
 
 constexpr const char* kUsage =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
-    "                      [--languagetool-url=АДРЕС] [ФАЙЛ...]\n"
-    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода.\n"
+    "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
+    "с --add-word и без ФАЙЛА ничего не проверяется.\n"
     "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
     "--spelling=languagetool  только LanguageTool\n"
     "--spelling=hunspell      только Hunspell\n"
@@ -37,6 +41,11 @@ struct Options {
     SpellingMode spelling = SpellingMode::automatic;
     std::optional<std::string> languagetool_url;
     std::vector<std::string> files;
+    std::optional<std::filesystem::path> dictionary;
+    bool save_to_corpus = false;
+    std::vector<std::string> words_to_add;
+
+    [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
 };
 
 // nullopt on a usage error (already reported).
@@ -65,6 +74,12 @@ std::optional<Options> parse_options(int argc, char** argv) {
                 return std::nullopt;
             }
             options.languagetool_url = arg.substr(19);
+        } else if (arg.rfind("--dictionary=", 0) == 0) {
+            options.dictionary = std::filesystem::path(arg.substr(std::strlen("--dictionary=")));
+        } else if (arg == "--save-to-corpus") {
+            options.save_to_corpus = true;
+        } else if (arg.rfind("--add-word=", 0) == 0) {
+            options.words_to_add.push_back(arg.substr(std::strlen("--add-word=")));
         } else if (arg == "--help") {
             std::cout << kUsage;
             std::exit(0);
@@ -73,8 +88,19 @@ std::optional<Options> parse_options(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.files.empty()) options.files.push_back("-");
+    // Adding a word is a task of its own: without files, nothing is analysed.
+    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
     return options;
+}
+
+// The data folder, searched first for a LanguageTool installation; empty
+// (not searched) when there is no home folder to put it in.
+std::filesystem::path data_folder_for_languagetool() {
+    try {
+        return get_user_data_dir();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // The bytes of a file, or of standard input for "-"; nullopt with a message.
@@ -129,15 +155,23 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse_options(argc, argv);
     if (!options) return 2;
 
-    // The data folder is not searched for a LanguageTool installation yet:
-    // the usual installation places are.
+    // Confirmations of stored changes stay off standard output in JSON mode,
+    // which carries one object per line and nothing else.
+    std::ostream& confirmations = options->json ? std::cerr : std::cout;
+    bool all_done = true;
+    if (options->writes_data() && !cli::prepare_data_folder(std::cerr)) return 1;
+    for (const std::string& word : options->words_to_add)
+        all_done = cli::add_word_to_dictionary(word, confirmations, std::cerr) && all_done;
+    if (options->files.empty()) return all_done ? 0 : 1;
+    // Read after the words were added, so that they count in this analysis.
+    const WordSet ignored_words = cli::read_ignored_words(options->dictionary);
+
     std::unique_ptr<SpellingAnalyzer> analyzer =
-        make_spelling_analyzer(options->spelling, std::filesystem::path(), options->languagetool_url);
+        make_spelling_analyzer(options->spelling, data_folder_for_languagetool(), options->languagetool_url);
     if (!options->json && analyzer->startup_warning())
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
-    const WordSet ignored_words;
 
-    bool all_analysed = true;
+    bool all_analysed = all_done;
     bool first = true;
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
@@ -178,6 +212,11 @@ int main(int argc, char** argv) {
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
+        }
+        if (options->save_to_corpus) {
+            if (!options->json) std::cout << '\n';
+            std::cout.flush();
+            all_analysed = cli::save_text_to_corpus(*decoded, confirmations, std::cerr) && all_analysed;
         }
         std::cout.flush();
         first = false;
