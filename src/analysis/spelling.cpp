@@ -10,18 +10,34 @@ SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFac
     _load_spellchecker(spell_factory);
 }
 
+namespace {
+
+// The description of whatever a back-end threw; anything that is not a
+// std::exception still becomes a failure with a reason.
+std::u32string current_failure_description() {
+    try {
+        throw;
+    } catch (const std::exception& e) {
+        return from_utf8(e.what());
+    } catch (...) {
+        return U"неизвестная ошибка";
+    }
+}
+
+}  // namespace
+
 void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
     if (!factory) return;
     try {
         tool_ = factory();
-        if (!tool_) throw BackendError("LanguageTool checker was not created");
-    } catch (const std::exception& e) {
+        if (!tool_) throw BackendError("проверка LanguageTool не была создана");
+    } catch (...) {
         tool_.reset();
         startup_warning_ =
             std::u32string(U"LanguageTool не удалось запустить. Ритмика и локальные проверки останутся доступны.\n"
                            U"\n"
                            U"Техническая причина:\n") +
-            from_utf8(e.what());
+            current_failure_description();
     }
 }
 
@@ -29,7 +45,7 @@ void SpellingAnalyzer::_load_spellchecker(const FallbackFactory& factory) {
     if (!factory) return;
     try {
         spell_ = factory();
-    } catch (const std::exception&) {
+    } catch (...) {
         spell_.reset();
     }
 }
@@ -59,11 +75,11 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
     std::vector<LanguageToolMatch> matches;
     try {
         matches = tool_->check(text);
-    } catch (const std::exception& e) {
+    } catch (...) {
         last_runtime_warning_ =
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
-            from_utf8(e.what());
+            current_failure_description();
         return spell_ ? _analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
     }
 
@@ -126,16 +142,14 @@ PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
 }
 
 // Leftmost case-insensitive occurrence of needle in the lines of text for
-// which accept(line, start, end) holds.
+// which accept(line, start, end) holds. An empty needle occurs at every column.
 template <typename Accept>
 PositionTriple find_in_lines(const std::u32string& text, const std::u32string& needle, Accept accept) {
-    if (needle.empty()) return {};
     int number = 0;
     for (std::u32string_view line : split_lines(text)) {
         ++number;
-        std::size_t from = 0;
-        while (true) {
-            const std::size_t at = find_case_insensitive(line, needle, from);
+        for (std::size_t from = 0; from <= line.size();) {
+            const std::size_t at = needle.empty() ? from : find_case_insensitive(line, needle, from);
             if (at == std::u32string_view::npos) break;
             if (accept(line, at, at + needle.size())) return span_triple(number, at, at + needle.size());
             from = at + 1;
@@ -181,6 +195,7 @@ PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatc
 }
 
 PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
+    if (fragment.empty()) return {};
     return find_in_lines(text, fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
 

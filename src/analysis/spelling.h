@@ -24,16 +24,17 @@ public:
 };
 
 // One LanguageTool match. Offsets and lengths count code points of the text
-// handed to the check; a member that the reply did not carry is absent.
+// handed to the check (the reply reader keeps them within it); a member that
+// the reply did not carry is absent.
 struct LanguageToolMatch {
-    std::optional<std::u32string> matchedText;
-    std::optional<long long> offset;
-    std::optional<long long> errorLength;
-    std::optional<long long> error_length;
-    std::optional<long long> length;
-    std::optional<std::vector<std::u32string>> replacements;
-    std::optional<std::u32string> message;
-    std::optional<std::u32string> context;
+    std::optional<std::u32string> matchedText{};
+    std::optional<long long> offset{};
+    std::optional<long long> errorLength{};
+    std::optional<long long> error_length{};
+    std::optional<long long> length{};
+    std::optional<std::vector<std::u32string>> replacements{};
+    std::optional<std::u32string> message{};
+    std::optional<std::u32string> context{};
 };
 
 class LanguageToolChecker {

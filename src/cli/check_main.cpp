@@ -1,6 +1,7 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <iterator>
@@ -8,26 +9,43 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
+#include "analysis/spelling_backends.h"
 #include "cli/result_json.h"
+#include "cli/storage_options.h"
+#include "report/maps.h"
+#include "storage/paths.h"
 
 namespace {
 
 using namespace tarvelin;
 
 constexpr const char* kUsage =
-    "Использование: tarvelin-check [--json] [--spelling=auto|off] [ФАЙЛ...]\n"
-    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода.\n";
-
-enum class SpellingMode { Auto, Off };
+    "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
+    "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
+    "с --add-word и без ФАЙЛА ничего не проверяется.\n"
+    "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
+    "--spelling=languagetool  только LanguageTool\n"
+    "--spelling=hunspell      только Hunspell\n"
+    "--spelling=off           без проверки орфографии\n"
+    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
 
 struct Options {
     bool json = false;
-    SpellingMode spelling = SpellingMode::Auto;
+    SpellingMode spelling = SpellingMode::automatic;
+    std::optional<std::string> languagetool_url;
     std::vector<std::string> files;
+    std::optional<std::filesystem::path> dictionary;
+    bool save_to_corpus = false;
+    std::vector<std::string> words_to_add;
+
+    [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
 };
 
 // nullopt on a usage error (already reported).
@@ -42,10 +60,26 @@ std::optional<Options> parse_options(int argc, char** argv) {
             only_files = true;
         } else if (arg == "--json") {
             options.json = true;
-        } else if (arg == "--spelling=auto") {
-            options.spelling = SpellingMode::Auto;
-        } else if (arg == "--spelling=off") {
-            options.spelling = SpellingMode::Off;
+        } else if (arg.rfind("--spelling=", 0) == 0) {
+            const std::optional<SpellingMode> mode = parse_spelling_mode(std::string_view(arg).substr(11));
+            if (!mode) {
+                std::cerr << "tarvelin-check: неизвестный способ проверки орфографии «" << arg.substr(11) << "»\n"
+                          << kUsage;
+                return std::nullopt;
+            }
+            options.spelling = *mode;
+        } else if (arg.rfind("--languagetool-url=", 0) == 0) {
+            if (arg.size() == 19) {
+                std::cerr << "tarvelin-check: не указан адрес LanguageTool\n" << kUsage;
+                return std::nullopt;
+            }
+            options.languagetool_url = arg.substr(19);
+        } else if (arg.rfind("--dictionary=", 0) == 0) {
+            options.dictionary = std::filesystem::path(arg.substr(std::strlen("--dictionary=")));
+        } else if (arg == "--save-to-corpus") {
+            options.save_to_corpus = true;
+        } else if (arg.rfind("--add-word=", 0) == 0) {
+            options.words_to_add.push_back(arg.substr(std::strlen("--add-word=")));
         } else if (arg == "--help") {
             std::cout << kUsage;
             std::exit(0);
@@ -54,13 +88,19 @@ std::optional<Options> parse_options(int argc, char** argv) {
             return std::nullopt;
         }
     }
-    if (options.files.empty()) options.files.push_back("-");
+    // Adding a word is a task of its own: without files, nothing is analysed.
+    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
     return options;
 }
 
-std::unique_ptr<SpellingAnalyzer> make_spelling_analyzer(const Options&) {
-    // Without back-ends: the check reports itself unavailable.
-    return std::make_unique<SpellingAnalyzer>();
+// The data folder, searched first for a LanguageTool installation; empty
+// (not searched) when there is no home folder to put it in.
+std::filesystem::path data_folder_for_languagetool() {
+    try {
+        return get_user_data_dir();
+    } catch (const std::exception&) {
+        return {};
+    }
 }
 
 // The bytes of a file, or of standard input for "-"; nullopt with a message.
@@ -103,6 +143,8 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
                   << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
+    std::cout << '\n' << to_utf8(rhythm_map_text(result)) << '\n';
+    std::cout << '\n' << to_utf8(style_map_text(result)) << '\n';
     std::cout << '\n' << to_utf8(result.editorial_commentary) << '\n';
 }
 
@@ -113,12 +155,23 @@ int main(int argc, char** argv) {
     const std::optional<Options> options = parse_options(argc, argv);
     if (!options) return 2;
 
-    std::unique_ptr<SpellingAnalyzer> analyzer = make_spelling_analyzer(*options);
+    // Confirmations of stored changes stay off standard output in JSON mode,
+    // which carries one object per line and nothing else.
+    std::ostream& confirmations = options->json ? std::cerr : std::cout;
+    bool all_done = true;
+    if (options->writes_data() && !cli::prepare_data_folder(std::cerr)) return 1;
+    for (const std::string& word : options->words_to_add)
+        all_done = cli::add_word_to_dictionary(word, confirmations, std::cerr) && all_done;
+    if (options->files.empty()) return all_done ? 0 : 1;
+    // Read after the words were added, so that they count in this analysis.
+    const WordSet ignored_words = cli::read_ignored_words(options->dictionary);
+
+    std::unique_ptr<SpellingAnalyzer> analyzer =
+        make_spelling_analyzer(options->spelling, data_folder_for_languagetool(), options->languagetool_url);
     if (!options->json && analyzer->startup_warning())
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
-    const WordSet ignored_words;
 
-    bool all_analysed = true;
+    bool all_analysed = all_done;
     bool first = true;
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
@@ -146,12 +199,24 @@ int main(int argc, char** argv) {
 
         const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
         if (options->json) {
-            std::cout << result_to_json(file, result).dump() << '\n';
+            nlohmann::ordered_json j = result_to_json(file, result);
+            // JSON readers see only standard output: the start-up warning
+            // goes where the check's other warnings are.
+            if (analyzer->startup_warning()) {
+                auto& warnings = j["technical_warnings"];
+                warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
+            }
+            std::cout << j.dump() << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
+        }
+        if (options->save_to_corpus) {
+            if (!options->json) std::cout << '\n';
+            std::cout.flush();
+            all_analysed = cli::save_text_to_corpus(*decoded, confirmations, std::cerr) && all_analysed;
         }
         std::cout.flush();
         first = false;

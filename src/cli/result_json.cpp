@@ -1,5 +1,7 @@
 #include "cli/result_json.h"
 
+#include "report/report_json.h"
+
 namespace tarvelin {
 
 namespace {
@@ -115,6 +117,7 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
         highlights.push_back(std::move(o));
     }
     j["highlights"] = std::move(highlights);
+    j["report"] = build_report_json(r);
     return j;
 }
 

@@ -1,0 +1,164 @@
+#include "analysis/hunspell_checker.h"
+
+#include <hunspell/hunspell.hxx>
+#include <unicode/uchar.h>
+#include <unicode/ucnv.h>
+#include <unicode/ucnv_err.h>
+#include <unicode/unistr.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <set>
+
+namespace tarvelin {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Suggestions of a long session are kept up to this many words; beyond it the
+// cache starts afresh rather than grow without end.
+constexpr std::size_t MAX_CACHED_SUGGESTIONS = 20'000;
+
+bool readable_file(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::ifstream in(path, std::ios::binary);
+    return static_cast<bool>(in);
+}
+
+std::u32string capitalised(const std::u32string& word) {
+    if (word.empty()) return word;
+    std::u32string out = word;
+    out[0] = static_cast<char32_t>(u_totitle(static_cast<UChar32>(out[0])));
+    return out;
+}
+
+}  // namespace
+
+// Converts between the program's text and the encoding the dictionary declares.
+class HunspellChecker::Codec {
+public:
+    explicit Codec(const std::string& encoding) {
+        std::string name = encoding;
+        // Hunspell's own name for this code page; ICU knows it as windows-1251.
+        if (name == "microsoft-cp1251") name = "windows-1251";
+        utf8_ = name == "UTF-8" || name == "utf-8" || name == "UTF8" || name == "utf8";
+        if (utf8_) return;
+        UErrorCode status = U_ZERO_ERROR;
+        converter_ = ucnv_open(name.c_str(), &status);
+        if (U_FAILURE(status) || !converter_)
+            throw BackendError("кодировка словаря Hunspell «" + encoding + "» не поддерживается");
+        // A character the encoding lacks makes the word unknown instead of
+        // being replaced by a look-alike that Hunspell might accept.
+        status = U_ZERO_ERROR;
+        ucnv_setFromUCallBack(converter_, UCNV_FROM_U_CALLBACK_STOP, nullptr, nullptr, nullptr, &status);
+    }
+    ~Codec() {
+        if (converter_) ucnv_close(converter_);
+    }
+    Codec(const Codec&) = delete;
+    Codec& operator=(const Codec&) = delete;
+
+    [[nodiscard]] std::optional<std::string> encode(const std::u32string& text) const {
+        if (utf8_) return to_utf8(text);
+        const icu::UnicodeString u =
+            icu::UnicodeString::fromUTF32(reinterpret_cast<const UChar32*>(text.data()), static_cast<int32_t>(text.size()));
+        std::string out(static_cast<std::size_t>(u.length()) * 4 + 16, '\0');
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(converter_);
+        const int32_t n = ucnv_fromUChars(converter_, out.data(), static_cast<int32_t>(out.size()), u.getBuffer(),
+                                          u.length(), &status);
+        if (U_FAILURE(status)) return std::nullopt;
+        out.resize(static_cast<std::size_t>(n));
+        return out;
+    }
+
+    [[nodiscard]] std::u32string decode(const std::string& bytes) const {
+        if (utf8_) return from_utf8(bytes);
+        std::u16string buffer(bytes.size() * 2 + 16, u'\0');
+        UErrorCode status = U_ZERO_ERROR;
+        ucnv_reset(converter_);
+        const int32_t n = ucnv_toUChars(converter_, reinterpret_cast<UChar*>(buffer.data()),
+                                        static_cast<int32_t>(buffer.size()), bytes.data(),
+                                        static_cast<int32_t>(bytes.size()), &status);
+        if (U_FAILURE(status)) return from_utf8(bytes);
+        const icu::UnicodeString u(reinterpret_cast<const UChar*>(buffer.data()), n);
+        std::u32string out(static_cast<std::size_t>(u.countChar32()), U'\0');
+        status = U_ZERO_ERROR;
+        u.toUTF32(reinterpret_cast<UChar32*>(out.data()), static_cast<int32_t>(out.size()), status);
+        return out;
+    }
+
+private:
+    bool utf8_ = false;
+    UConverter* converter_ = nullptr;
+};
+
+std::vector<fs::path> default_hunspell_dirs() {
+    std::vector<fs::path> dirs;
+#ifdef __APPLE__
+    if (const char* home = std::getenv("HOME"); home && *home) dirs.push_back(fs::path(home) / "Library/Spelling");
+    for (const char* dir : {"/Library/Spelling", "/opt/homebrew/share/hunspell", "/usr/local/share/hunspell"})
+        dirs.emplace_back(dir);
+#else
+    for (const char* dir : {"/usr/share/hunspell", "/usr/share/myspell", "/usr/share/myspell/dicts",
+                            "/usr/local/share/hunspell"})
+        dirs.emplace_back(dir);
+#endif
+    return dirs;
+}
+
+std::optional<HunspellDictionary> find_hunspell_dictionary(const std::string& name, const std::vector<fs::path>& dirs) {
+    for (const fs::path& dir : dirs) {
+        HunspellDictionary d{dir / (name + ".aff"), dir / (name + ".dic")};
+        std::error_code ec;
+        if (fs::is_regular_file(d.aff, ec) && fs::is_regular_file(d.dic, ec)) return d;
+    }
+    return std::nullopt;
+}
+
+HunspellChecker::HunspellChecker(const HunspellDictionary& dictionary) {
+    // Hunspell itself reports no loading failure: an unreadable file just
+    // gives an empty dictionary that rejects every word.
+    for (const fs::path& file : {dictionary.aff, dictionary.dic})
+        if (!readable_file(file)) throw BackendError("не удалось прочитать словарь Hunspell " + file.string());
+    hunspell_ = std::make_unique<Hunspell>(dictionary.aff.c_str(), dictionary.dic.c_str());
+    const char* encoding = hunspell_->get_dic_encoding();
+    encoding_ = encoding ? encoding : "ISO8859-1";
+    codec_ = std::make_unique<Codec>(encoding_);
+}
+
+HunspellChecker::~HunspellChecker() = default;
+
+bool HunspellChecker::recognised(const std::u32string& word) {
+    if (const std::optional<std::string> as_written = codec_->encode(word); as_written && hunspell_->spell(*as_written))
+        return true;
+    const std::u32string capital = capitalised(word);
+    if (capital == word) return false;
+    const std::optional<std::string> encoded = codec_->encode(capital);
+    return encoded && hunspell_->spell(*encoded);
+}
+
+std::vector<std::u32string> HunspellChecker::unrecognised(const std::vector<std::u32string>& words) {
+    std::set<std::u32string> seen;
+    std::vector<std::u32string> unknown;
+    for (const std::u32string& word : words) {
+        if (!seen.insert(word).second) continue;
+        if (!recognised(word)) unknown.push_back(word);
+    }
+    return unknown;
+}
+
+std::vector<std::u32string> HunspellChecker::candidates(const std::u32string& word) {
+    if (const auto cached = suggestion_cache_.find(word); cached != suggestion_cache_.end()) return cached->second;
+    std::vector<std::u32string> result;
+    if (const std::optional<std::string> encoded = codec_->encode(word)) {
+        for (const std::string& s : hunspell_->suggest(*encoded)) result.push_back(codec_->decode(s));
+    }
+    if (suggestion_cache_.size() >= MAX_CACHED_SUGGESTIONS) suggestion_cache_.clear();
+    suggestion_cache_.emplace(word, result);
+    return result;
+}
+
+}  // namespace tarvelin

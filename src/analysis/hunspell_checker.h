@@ -1,0 +1,61 @@
+// The fallback spelling checker: Hunspell with a Russian dictionary.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "analysis/spelling.h"
+
+class Hunspell;
+
+namespace tarvelin {
+
+inline constexpr const char* HUNSPELL_RUSSIAN_DICTIONARY = "ru_RU";
+
+struct HunspellDictionary {
+    std::filesystem::path aff;
+    std::filesystem::path dic;
+};
+
+// Where dictionaries are usually installed on this system, in search order.
+[[nodiscard]] std::vector<std::filesystem::path> default_hunspell_dirs();
+// The first folder that holds both name.aff and name.dic.
+[[nodiscard]] std::optional<HunspellDictionary> find_hunspell_dictionary(
+    const std::string& name, const std::vector<std::filesystem::path>& dirs);
+
+class HunspellChecker : public FallbackChecker {
+public:
+    // Loads the dictionary; throws BackendError when its files cannot be read
+    // or its declared encoding is unknown.
+    explicit HunspellChecker(const HunspellDictionary& dictionary);
+    ~HunspellChecker() override;
+    HunspellChecker(const HunspellChecker&) = delete;
+    HunspellChecker& operator=(const HunspellChecker&) = delete;
+
+    // A lower-case word is recognised as written or with a capital first
+    // letter, so names and places are not flagged for their lower-case form.
+    [[nodiscard]] std::vector<std::u32string> unrecognised(const std::vector<std::u32string>& words) override;
+    // Hunspell's suggestions in its order. Suggesting is slow (tens of ms a
+    // word), so the answers are kept for the life of the checker.
+    [[nodiscard]] std::vector<std::u32string> candidates(const std::u32string& word) override;
+
+    [[nodiscard]] bool recognised(const std::u32string& word);
+    // The encoding that the .aff declares.
+    [[nodiscard]] const std::string& encoding() const { return encoding_; }
+    [[nodiscard]] std::size_t cached_suggestions() const { return suggestion_cache_.size(); }
+
+private:
+    class Codec;
+
+    std::unique_ptr<Hunspell> hunspell_;
+    std::string encoding_;
+    std::unique_ptr<Codec> codec_;
+    std::unordered_map<std::u32string, std::vector<std::u32string>> suggestion_cache_;
+};
+
+}  // namespace tarvelin

@@ -1,0 +1,174 @@
+#include "analysis/languagetool_reply.h"
+
+#include <algorithm>
+#include <climits>
+#include <nlohmann/json.hpp>
+#include <optional>
+
+namespace tarvelin {
+
+namespace {
+
+using json = nlohmann::json;
+
+// Replies are a few levels deep; anything nested deeper is not a reply, and
+// refusing it early keeps a hostile body from exhausting the stack later.
+constexpr int MAX_JSON_DEPTH = 64;
+
+struct TooDeep {};
+
+json parse_reply(std::string_view body) {
+    if (body.empty()) throw BackendError("LanguageTool прислал пустой ответ");
+    try {
+        return json::parse(body.begin(), body.end(), [](int depth, json::parse_event_t, json&) {
+            if (depth > MAX_JSON_DEPTH) throw TooDeep{};
+            return true;
+        });
+    } catch (const TooDeep&) {
+        throw BackendError("ответ LanguageTool не в ожидаемом виде: слишком глубокая вложенность JSON");
+    } catch (const json::parse_error& e) {
+        throw BackendError("ответ LanguageTool не удалось прочитать как JSON (ошибка около байта " +
+                           std::to_string(e.byte) + ")");
+    }
+}
+
+// Maps UTF-16 code unit indexes of a text to its code point indexes.
+class Utf16Index {
+public:
+    explicit Utf16Index(const std::u32string& text) {
+        starts_.reserve(text.size() + 1);
+        long long unit = 0;
+        for (char32_t c : text) {
+            starts_.push_back(unit);
+            unit += c > 0xFFFF ? 2 : 1;
+        }
+        starts_.push_back(unit);
+    }
+
+    [[nodiscard]] long long units() const { return starts_.back(); }
+
+    // The code point that holds the unit (half a surrogate pair counts as
+    // its whole character); the unit is first cut to the text.
+    [[nodiscard]] std::size_t floor_point(long long unit) const {
+        unit = std::clamp<long long>(unit, 0, units());
+        const auto it = std::upper_bound(starts_.begin(), starts_.end(), unit);
+        return static_cast<std::size_t>(it - starts_.begin()) - 1;
+    }
+
+    // The first code point that starts at or after the unit.
+    [[nodiscard]] std::size_t ceil_point(long long unit) const {
+        unit = std::clamp<long long>(unit, 0, units());
+        const auto it = std::lower_bound(starts_.begin(), starts_.end(), unit);
+        return static_cast<std::size_t>(it - starts_.begin());
+    }
+
+private:
+    std::vector<long long> starts_;
+};
+
+std::optional<long long> integer_member(const json& object, const char* name) {
+    const auto it = object.find(name);
+    if (it == object.end()) return std::nullopt;
+    if (it->is_number_unsigned()) {
+        const auto value = it->get<unsigned long long>();
+        return value > static_cast<unsigned long long>(LLONG_MAX) ? LLONG_MAX : static_cast<long long>(value);
+    }
+    if (it->is_number_integer()) return it->get<long long>();
+    return std::nullopt;
+}
+
+std::optional<std::u32string> string_member(const json& object, const char* name) {
+    const auto it = object.find(name);
+    if (it == object.end() || !it->is_string()) return std::nullopt;
+    return from_utf8(it->get_ref<const std::string&>());
+}
+
+// A length in code points for a length in UTF-16 units starting at the unit
+// offset (0 when the offset is not carried), cut to the end of the text.
+long long point_length(const Utf16Index& index, std::optional<long long> unit_offset, long long unit_length) {
+    if (unit_length <= 0) return 0;
+    const long long start_unit = std::clamp<long long>(unit_offset.value_or(0), 0, index.units());
+    const long long end_unit =
+        unit_length > index.units() - start_unit ? index.units() : start_unit + unit_length;
+    const std::size_t start = index.floor_point(start_unit);
+    const std::size_t end = std::max(index.ceil_point(end_unit), start);
+    return static_cast<long long>(end - start);
+}
+
+LanguageToolMatch read_match(const json& m, const std::u32string& text, const Utf16Index& index) {
+    LanguageToolMatch match;
+    const std::optional<long long> unit_offset = integer_member(m, "offset");
+    if (unit_offset) match.offset = static_cast<long long>(index.floor_point(*unit_offset));
+
+    const auto length_member = [&](const char* name) -> std::optional<long long> {
+        const std::optional<long long> units = integer_member(m, name);
+        if (!units) return std::nullopt;
+        return point_length(index, unit_offset, *units);
+    };
+    match.errorLength = length_member("errorLength");
+    match.error_length = length_member("error_length");
+    match.length = length_member("length");
+
+    const std::optional<long long> length =
+        match.errorLength ? match.errorLength : match.error_length ? match.error_length : match.length;
+    if (match.offset && length) {
+        match.matchedText = text.substr(static_cast<std::size_t>(*match.offset), static_cast<std::size_t>(*length));
+    } else {
+        match.matchedText = string_member(m, "matchedText");
+    }
+
+    const auto replacements = m.find("replacements");
+    if (replacements != m.end() && replacements->is_array()) {
+        std::vector<std::u32string> values;
+        for (const json& r : *replacements) {
+            if (!r.is_object()) continue;
+            if (std::optional<std::u32string> value = string_member(r, "value")) values.push_back(std::move(*value));
+        }
+        match.replacements = std::move(values);
+    }
+
+    match.message = string_member(m, "message");
+    const auto context = m.find("context");
+    if (context != m.end() && context->is_object()) match.context = string_member(*context, "text");
+    return match;
+}
+
+}  // namespace
+
+std::vector<LanguageToolMatch> read_languagetool_reply(std::string_view body, const std::u32string& text) {
+    const json reply = parse_reply(body);
+    if (!reply.is_object()) throw BackendError("ответ LanguageTool не является объектом JSON");
+    const auto matches = reply.find("matches");
+    if (matches == reply.end() || !matches->is_array())
+        throw BackendError("в ответе LanguageTool нет списка «matches»");
+
+    const Utf16Index index(text);
+    std::vector<LanguageToolMatch> result;
+    result.reserve(matches->size());
+    for (const json& m : *matches) {
+        if (!m.is_object())
+            throw BackendError("ответ LanguageTool не в ожидаемом виде: элемент списка «matches» не является объектом");
+        result.push_back(read_match(m, text, index));
+    }
+    return result;
+}
+
+bool languagetool_languages_list(std::string_view body, std::string_view code) {
+    json languages;
+    try {
+        languages = parse_reply(body);
+    } catch (const BackendError&) {
+        return false;
+    }
+    if (!languages.is_array()) return false;
+    for (const json& language : languages) {
+        if (!language.is_object()) continue;
+        for (const char* name : {"longCode", "code"}) {
+            const auto it = language.find(name);
+            if (it != language.end() && it->is_string() && it->get_ref<const std::string&>() == code) return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,61 @@
+#include "cli/storage_options.h"
+
+#include <exception>
+#include <ostream>
+
+#include "analysis/text_stats.h"
+#include "analysis/user_dictionary.h"
+#include "storage/corpus_manager.h"
+#include "storage/paths.h"
+
+namespace tarvelin::cli {
+
+bool prepare_data_folder(std::ostream& errors) {
+    try {
+        initialize_user_data_dir();
+        return true;
+    } catch (const std::exception& e) {
+        errors << "tarvelin-check: не удалось подготовить папку данных: " << e.what() << '\n';
+        return false;
+    }
+}
+
+bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ostream& errors) {
+    const std::optional<std::u32string> decoded = decode_utf8(word);
+    if (!decoded) {
+        errors << "tarvelin-check: слово для словаря не в кодировке UTF-8\n";
+        return false;
+    }
+    try {
+        if (UserDictionaryManager(data_paths().USER_DICTIONARY_PATH).add_word(*decoded))
+            out << "Слово «" << to_utf8(to_lower(strip(*decoded))) << "» добавлено в локальный словарь.\n";
+        else
+            out << "Слово уже есть в словаре или введено пустое значение.\n";
+        return true;
+    } catch (const std::exception& e) {
+        errors << "tarvelin-check: не удалось записать слово в словарь: " << e.what() << '\n';
+        return false;
+    }
+}
+
+bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ostream& errors) {
+    try {
+        const CorpusEntry entry = CorpusManager(data_paths().CORPUS_PATH).save_text(strip(text));
+        out << "Текст добавлен в корпус:\n" << to_utf8(entry.title) << '\n';
+        return true;
+    } catch (const std::exception& e) {
+        errors << "tarvelin-check: не удалось сохранить текст в корпус: " << e.what() << '\n';
+        return false;
+    }
+}
+
+WordSet read_ignored_words(const std::optional<std::filesystem::path>& file) {
+    try {
+        return UserDictionaryManager(file ? *file : data_paths().USER_DICTIONARY_PATH).read_words();
+    } catch (const std::exception&) {
+        // No home directory: there is no personal word list to read.
+        return {};
+    }
+}
+
+}  // namespace tarvelin::cli

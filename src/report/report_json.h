@@ -1,0 +1,15 @@
+// The report views of one analysis as one JSON object, for the command line.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/text_stats.h"
+
+namespace tarvelin {
+
+// Members in this order: "summary_metrics", "summary_bars", "category_rows",
+// "top_line_rows", "rhythm_map", "style_map", "technical_rows",
+// "issue_details", "line_details". Strings are UTF-8.
+[[nodiscard]] nlohmann::ordered_json build_report_json(const AnalysisResult& result);
+
+}  // namespace tarvelin

@@ -1,0 +1,168 @@
+#include "report/summary_view.h"
+
+#include <algorithm>
+#include <set>
+
+#include "report/vocabulary.h"
+
+namespace tarvelin {
+
+namespace {
+
+constexpr std::size_t METRIC_LABEL_WIDTH = 16;
+constexpr std::size_t BAR_LABEL_WIDTH = 12;
+constexpr std::size_t BAR_WIDTH = 18;
+constexpr std::size_t TABLE_ROW_LIMIT = 8;
+
+// Bars: a different category order from the category table's.
+constexpr std::u32string_view BAR_CATEGORY_ORDER[] = {
+    U"rhythm", U"style", U"editorial", U"technical", U"spelling", U"repetition",
+};
+constexpr std::u32string_view BAR_SEVERITY_ORDER[] = {U"strong", U"medium", U"weak", U"info"};
+
+int count_of(const std::map<std::u32string, int>& counts, std::u32string_view key) {
+    const auto it = counts.find(std::u32string(key));
+    return it == counts.end() ? 0 : it->second;
+}
+
+int largest(const std::map<std::u32string, int>& counts, int when_empty) {
+    if (counts.empty()) return when_empty;
+    int m = counts.begin()->second;
+    for (const auto& [key, n] : counts) m = std::max(m, n);
+    return m;
+}
+
+std::u32string metric_line(std::u32string_view label, std::u32string_view value) {
+    return pad_right(label, METRIC_LABEL_WIDTH) + U" " + std::u32string(value);
+}
+
+std::u32string bar_line(std::u32string_view label, int n, int m) {
+    // n / m first, then * 18: the order decides the ties (1 of 36 gives 0.5).
+    const double share = static_cast<double>(n) / static_cast<double>(m);
+    const long long length = std::max<long long>(1, round_half_even(share * 18.0));
+    const std::u32string bar(static_cast<std::size_t>(length), FULL_BLOCK);
+    return pad_right(label, BAR_LABEL_WIDTH) + U" " + pad_right(bar, BAR_WIDTH) + U" " + number_text(n);
+}
+
+std::u32string join_lines(const std::vector<std::u32string>& lines) { return join(lines, U"\n"); }
+
+}  // namespace
+
+VisualSummary _build_visual_summary(const AnalysisResult& result) {
+    VisualSummary summary;
+    for (const Highlight& h : result.highlights) {
+        ++summary.category_counts[h.category];
+        ++summary.severity_counts[h.severity];
+        ++summary.line_issue_index[h.line_number];
+    }
+    summary.top_lines.assign(summary.line_issue_index.begin(), summary.line_issue_index.end());
+    std::stable_sort(summary.top_lines.begin(), summary.top_lines.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
+
+    for (std::u32string_view category : CATEGORY_KEYS) {
+        CategoryRow row;
+        std::set<int> lines;
+        for (const Highlight& h : result.highlights) {
+            if (h.category != category) continue;
+            ++row.total;
+            if (h.severity == U"strong") ++row.strong;
+            else if (h.severity == U"medium") ++row.medium;
+            else if (h.severity == U"weak") ++row.weak;
+            lines.insert(h.line_number);
+        }
+        row.lines.assign(lines.begin(), lines.end());
+        summary.category_rows.emplace_back(std::u32string(category), std::move(row));
+    }
+    return summary;
+}
+
+std::u32string _format_metrics_block(const AnalysisResult& result, const VisualSummary& summary) {
+    const auto& counts = summary.category_counts;
+    return join_lines({
+        metric_line(U"Строк", number_text(result.total_lines)),
+        metric_line(U"Строф", number_text(static_cast<long long>(result.stanzas.size()))),
+        metric_line(U"Слов", number_text(result.total_words)),
+        metric_line(U"Слогов", number_text(result.total_syllables)),
+        metric_line(U"Средняя строка", format_one_decimal(result.average_syllables)),
+        metric_line(U"Замечаний", number_text(static_cast<long long>(result.highlights.size()))),
+        metric_line(U"Сильных", number_text(count_of(summary.severity_counts, U"strong"))),
+        metric_line(U"Орфография", number_text(count_of(counts, U"spelling"))),
+        metric_line(U"Ритмика", number_text(count_of(counts, U"rhythm"))),
+        metric_line(U"Стиль", number_text(count_of(counts, U"style") + count_of(counts, U"editorial"))),
+    });
+}
+
+std::u32string _format_distribution_bars(const VisualSummary& summary) {
+    std::vector<std::u32string> lines{U"Категории"};
+    if (summary.category_counts.empty()) {
+        lines.emplace_back(U"Замечаний нет.");
+    } else {
+        // The largest count also covers categories that have no bar of their own.
+        const int m = largest(summary.category_counts, 0);
+        for (std::u32string_view category : BAR_CATEGORY_ORDER) {
+            const int n = count_of(summary.category_counts, category);
+            if (n != 0) lines.push_back(bar_line(category_label(category), n, m));
+        }
+    }
+    lines.emplace_back();
+    lines.emplace_back(U"Сила");
+    const int m = largest(summary.severity_counts, 1);
+    for (std::u32string_view severity : BAR_SEVERITY_ORDER) {
+        const int n = count_of(summary.severity_counts, severity);
+        if (n != 0) lines.push_back(bar_line(severity_label(severity), n, m));
+    }
+    return join_lines(lines);
+}
+
+std::vector<std::u32string> _line_reason_labels(const AnalysisResult& result, int line_number) {
+    std::vector<std::u32string> labels;
+    for (const Highlight& h : result.highlights) {
+        if (h.line_number != line_number) continue;
+        std::u32string label;
+        if (h.category == U"rhythm") label = U"ритм";
+        else if (h.category == U"style" || h.category == U"editorial") label = std::u32string(1, _style_marker(h));
+        else if (h.category == U"spelling") label = U"орфография";
+        else if (h.category == U"repetition") label = U"повтор";
+        else if (h.category == U"technical") label = U"пунктуация";
+        else continue;
+        if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
+    }
+    return labels;
+}
+
+std::vector<CategoryTableRow> category_table_rows(const VisualSummary& summary) {
+    std::vector<CategoryTableRow> rows;
+    for (const auto& [category, row] : summary.category_rows) {
+        if (row.total == 0) continue;
+        std::vector<std::u32string> lines;
+        for (std::size_t i = 0; i < row.lines.size() && i < TABLE_ROW_LIMIT; ++i) {
+            lines.push_back(number_text(row.lines[i]));
+        }
+        rows.push_back({category_label(category), row.total, row.strong, row.medium, row.weak, join(lines, U", ")});
+    }
+    return rows;
+}
+
+std::vector<TopLineRow> top_line_rows(const AnalysisResult& result, const VisualSummary& summary) {
+    std::vector<TopLineRow> rows;
+    for (std::size_t i = 0; i < summary.top_lines.size() && i < TABLE_ROW_LIMIT; ++i) {
+        const auto [line, count] = summary.top_lines[i];
+        rows.push_back({U"line:" + number_text(line), line, count, join(_line_reason_labels(result, line), U", ")});
+    }
+    return rows;
+}
+
+std::vector<std::u32string> cells(const CategoryTableRow& row) {
+    return {row.label,
+            number_text(row.total),
+            number_text(row.strong),
+            number_text(row.medium),
+            number_text(row.weak),
+            row.lines};
+}
+
+std::vector<std::u32string> cells(const TopLineRow& row) {
+    return {number_text(row.line), number_text(row.count), row.reasons};
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,182 @@
+#include "report/vocabulary.h"
+
+#include <algorithm>
+
+namespace tarvelin {
+
+namespace {
+
+std::u32string lookup_or_key(const auto& table, std::u32string_view key) {
+    for (const KeyLabel& row : table) {
+        if (row.key == key) return std::u32string(row.label);
+    }
+    return std::u32string(key);
+}
+
+std::optional<std::u32string_view> decision_label(std::u32string_view decision) {
+    for (const DecisionLabel& row : DECISION_LABELS) {
+        if (row.key && *row.key == decision) return row.label;
+    }
+    return std::nullopt;
+}
+
+bool contains(std::u32string_view text, std::u32string_view part) {
+    return text.find(part) != std::u32string_view::npos;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- lookups
+
+std::u32string category_label(std::u32string_view category) {
+    return lookup_or_key(CATEGORY_NAMES, category);
+}
+
+std::u32string severity_label(std::u32string_view severity) {
+    return lookup_or_key(SEVERITY_NAMES, severity);
+}
+
+std::u32string decision_status_label(const std::optional<std::u32string>& decision) {
+    if (!decision) return std::u32string(UNDECIDED_LABEL);
+    return std::u32string(decision_label(*decision).value_or(UNDECIDED_LABEL));
+}
+
+std::u32string decision_confirmation_label(std::u32string_view decision) {
+    return std::u32string(decision_label(decision).value_or(decision));
+}
+
+std::optional<std::vector<std::u32string>> filter_categories(std::u32string_view label) {
+    for (const FilterCategory& row : FILTER_CATEGORIES) {
+        if (row.label != label) continue;
+        if (row.categories.empty()) return std::nullopt;
+        return std::vector<std::u32string>(row.categories.begin(), row.categories.end());
+    }
+    return std::nullopt;
+}
+
+bool filter_lets_through(std::u32string_view label, std::u32string_view category) {
+    const auto categories = filter_categories(label);
+    return !categories || std::find(categories->begin(), categories->end(), category) != categories->end();
+}
+
+// ---------------------------------------------------------------- markers
+
+char32_t _technical_marker(const Highlight& highlight) {
+    if (highlight.category == U"spelling") return U'S';
+    if (highlight.category == U"repetition") return U'R';
+    return U'P';
+}
+
+char32_t _style_marker(const Highlight& highlight) {
+    const std::u32string title = to_lower(highlight.title);
+    if (contains(title, U"длинных")) return U'L';
+    if (contains(title, U"абстракт")) return U'A';
+    if (contains(title, U"начального")) return U'R';
+    if (contains(title, U"пунктуац")) return U'P';
+    if (contains(title, U"обрыв") || contains(title, U"переход")) return U'B';
+    return BULLET;
+}
+
+char32_t _heat_symbol(const std::vector<Highlight>& highlights) {
+    if (highlights.empty()) return MIDDLE_DOT;
+    const auto any_with = [&](std::u32string_view severity) {
+        return std::any_of(highlights.begin(), highlights.end(),
+                           [&](const Highlight& h) { return h.severity == severity; });
+    };
+    if (any_with(U"strong")) return FULL_BLOCK;
+    if (any_with(U"medium")) return DARK_SHADE;
+    return LIGHT_SHADE;
+}
+
+char32_t _detail_marker(const Highlight& highlight) {
+    const std::u32string& category = highlight.category;
+    if (category == U"rhythm") return highlight.severity == U"strong" ? U'!' : BULLET;
+    if (category == U"spelling" || category == U"technical" || category == U"repetition") {
+        return _technical_marker(highlight);
+    }
+    if (category == U"style" || category == U"editorial") return _style_marker(highlight);
+    return U'i';
+}
+
+std::u32string _check_action(const Highlight& highlight) {
+    if (highlight.title == U"Резкий монтажный переход") return U"прочитать переход вслух.";
+    if (highlight.title == U"Тяжёлая абстрактная конструкция") return U"проверить, не теряется ли образ.";
+    if (highlight.category == U"rhythm") return U"прочитать вместе с соседними строками.";
+    if (highlight.category == U"spelling") return U"сверить слово или добавить в словарь.";
+    if (highlight.category == U"repetition") return U"проверить, намеренный ли повтор.";
+    return U"проверить звучание вслух.";
+}
+
+std::u32string _tag_for_highlight(const Highlight& highlight) {
+    const auto is_tag = [](std::u32string_view name) {
+        return std::find(std::begin(HIGHLIGHT_TAGS), std::end(HIGHLIGHT_TAGS), name) != std::end(HIGHLIGHT_TAGS);
+    };
+    std::u32string name = highlight.category + U"_" + highlight.severity;
+    if (is_tag(name)) return name;
+    name = highlight.category + U"_medium";
+    if (is_tag(name)) return name;
+    return U"technical_medium";
+}
+
+bool _is_highlight_tag(std::u32string_view tag_name) {
+    for (std::u32string_view category : CATEGORY_KEYS) {
+        if (tag_name.size() > category.size() && tag_name.starts_with(category) &&
+            tag_name[category.size()] == U'_') {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::u32string _clip(std::u32string_view text, int max_length) {
+    std::u32string collapsed;
+    std::size_t i = 0;
+    while (i < text.size()) {
+        while (i < text.size() && is_strip_space(text[i])) ++i;
+        const std::size_t start = i;
+        while (i < text.size() && !is_strip_space(text[i])) ++i;
+        if (i > start) {
+            if (!collapsed.empty()) collapsed += U' ';
+            collapsed.append(text.substr(start, i - start));
+        }
+    }
+    if (max_length < 1) return {};
+    const auto limit = static_cast<std::size_t>(max_length);
+    if (collapsed.size() <= limit) return collapsed;
+    collapsed.resize(limit - 1);
+    collapsed += ELLIPSIS;
+    return collapsed;
+}
+
+std::u32string extract_first_russian_word(std::u32string_view text) {
+    const std::u32string lowered = to_lower(text);
+    const auto runs = russian_word_runs(lowered);
+    if (runs.empty()) return {};
+    return lowered.substr(runs.front().start, runs.front().end - runs.front().start);
+}
+
+// ------------------------------------------------------------ text layout
+
+std::u32string pad_right(std::u32string_view text, std::size_t width) {
+    std::u32string out(text);
+    if (out.size() < width) out.append(width - out.size(), U' ');
+    return out;
+}
+
+std::u32string pad_left(std::u32string_view text, std::size_t width) {
+    std::u32string out;
+    if (text.size() < width) out.append(width - text.size(), U' ');
+    out += text;
+    return out;
+}
+
+std::u32string join(const std::vector<std::u32string>& parts, std::u32string_view separator) {
+    std::u32string out;
+    for (std::size_t i = 0; i < parts.size(); ++i) {
+        if (i > 0) out += separator;
+        out += parts[i];
+    }
+    return out;
+}
+
+}  // namespace tarvelin

@@ -1,0 +1,44 @@
+#include "storage/feedback_manager.h"
+
+#include "storage/file_io.h"
+#include "storage/json_store.h"
+
+namespace tarvelin {
+
+FeedbackManager::FeedbackManager(std::filesystem::path path, LocalClock clock)
+    : path(std::move(path)), clock_(std::move(clock)) {}
+
+void FeedbackManager::ensure_file() const {
+    make_directories(path.parent_path());
+    append_to_file(path, {});
+}
+
+AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Highlight& highlight,
+                                              const std::u32string& poem_title,
+                                              std::optional<std::u32string> poem_id, std::u32string note) const {
+    nlohmann::ordered_json record;
+    record["created_at"] = to_utf8(iso_local_time(clock_()));
+    record["decision"] = to_utf8(decision);
+    record["category"] = to_utf8(highlight.category);
+    record["severity"] = to_utf8(highlight.severity);
+    record["line_number"] = highlight.line_number;
+    record["fragment"] = to_utf8(highlight.fragment);
+    record["title"] = to_utf8(highlight.title);
+    record["message"] = to_utf8(highlight.message);
+    record["poem_title"] = to_utf8(poem_title);
+    record["poem_id"] = poem_id ? nlohmann::ordered_json(to_utf8(*poem_id)) : nlohmann::ordered_json(nullptr);
+    record["note"] = to_utf8(note);
+    return append_record(record);
+}
+
+AppendResult FeedbackManager::append_record(const nlohmann::ordered_json& record) const {
+    try {
+        ensure_file();
+        append_to_file(path, to_compact_line(record) + "\n");
+    } catch (const StorageError& failure) {
+        return {false, from_utf8(failure.what())};
+    }
+    return {true, std::nullopt};
+}
+
+}  // namespace tarvelin

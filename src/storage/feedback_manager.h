@@ -1,0 +1,46 @@
+// The decision log: one compact JSON line per decision the author records,
+// only ever appended.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/text_stats.h"
+#include "storage/local_time.h"
+
+namespace tarvelin {
+
+// (success, the system's description of the failure when there was one).
+using AppendResult = std::pair<bool, std::optional<std::u32string>>;
+
+class FeedbackManager {
+public:
+    // Touches nothing on disk.
+    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time);
+
+    // Creates the folder and an empty file when missing; throws StorageError.
+    void ensure_file() const;
+
+    // Appends the record of a decision on the highlight: created_at, decision,
+    // category, severity, line_number, fragment, title, message, poem_title,
+    // poem_id (null when absent), note.
+    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Highlight& highlight,
+                                               const std::u32string& poem_title,
+                                               std::optional<std::u32string> poem_id = {},
+                                               std::u32string note = {}) const;
+
+    // Appends the record as one line with one write, so that a record is
+    // never split; on failure the file is as it was.
+    [[nodiscard]] AppendResult append_record(const nlohmann::ordered_json& record) const;
+
+    std::filesystem::path path;
+
+private:
+    LocalClock clock_;
+};
+
+}  // namespace tarvelin

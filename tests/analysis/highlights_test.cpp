@@ -1,0 +1,223 @@
+#include <gtest/gtest.h>
+
+#include <set>
+
+#include "analysis/highlights.h"
+#include "analysis/pipeline.h"
+#include "analysis/rhythm.h"
+
+using namespace tarvelin;
+
+namespace {
+
+std::vector<Highlight> highlights_of(const std::u32string& text, std::vector<SpellingIssue> issues = {}) {
+    AnalysisResult r = analyze_rhythm(text);
+    r.spelling_issues = std::move(issues);
+    return build_highlights(r);
+}
+
+std::vector<Highlight> titled(const std::vector<Highlight>& all, std::u32string_view title) {
+    std::vector<Highlight> out;
+    for (const auto& h : all)
+        if (h.title == title) out.push_back(h);
+    return out;
+}
+
+// One word of n syllables; lines of the same length differ by their consonant,
+// so no other remark than the rhythm ones appears.
+std::u32string syllables(int n) {
+    static constexpr std::u32string_view kConsonants = U"бвгджзклмнпрстфхцчшщ";
+    static std::size_t next = 0;
+    const char32_t consonant = kConsonants[next++ % kConsonants.size()];
+    std::u32string s;
+    for (int i = 0; i < n; ++i) s += std::u32string{consonant, U'а'};
+    return s;
+}
+
+}  // namespace
+
+TEST(Highlights, IdHashesTheJoinedFields) {
+    Highlight h;
+    h.category = U"rhythm";
+    h.line_number = 4;
+    h.start = U"4.0";
+    h.end = U"4.end";
+    h.title = U"Сильное ритмическое отклонение";
+    _finalize_highlight(U"a\nb\nc\n  Ночь тиха  ", h);
+    EXPECT_EQ(h.fragment, U"Ночь тиха");
+    EXPECT_EQ(h.id, sha1_prefix16(U"rhythm|4|4.0|4.end|Сильное ритмическое отклонение|Ночь тиха"));
+    EXPECT_EQ(h.id.size(), 16u);
+    // SHA-1("abc") = a9993e364706816aba3e25717850c26c9cd0d89d
+    EXPECT_EQ(sha1_prefix16(U"abc"), U"a9993e364706816a");
+}
+
+TEST(Highlights, StrongRhythmMessageAndAbruptCutTriple) {
+    const auto all = highlights_of(syllables(8) + U"\n" + syllables(8) + U"\n" + syllables(8) + U"\n" + syllables(14));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].line_number, 4);
+    EXPECT_EQ(all[0].message, U"Строка отличается от средней длины на +4.5 слога. Это может быть намеренным сбивом, но "
+                              U"стоит проверить вслух.");
+
+    // Average 5: line 1 is +9, line 2 is -4 (a short line after a long one).
+    const auto cut = highlights_of(syllables(14) + U"\n" + syllables(1) + U"\n" + syllables(2) + U"\n" +
+                                   syllables(3));
+    std::vector<std::u32string> on_line_2;
+    std::set<std::u32string> ids;
+    for (const auto& h : cut)
+        if (h.line_number == 2) {
+            on_line_2.push_back(h.title);
+            EXPECT_EQ(h.start, U"2.0");
+            EXPECT_EQ(h.end, U"2.end");
+            ids.insert(h.id);
+        }
+    EXPECT_EQ(on_line_2, (std::vector<std::u32string>{U"Умеренное ритмическое отклонение",
+                                                      U"Резкий обрыв после длинной строки",
+                                                      U"Резкий монтажный переход"}));
+    EXPECT_EQ(ids.size(), 3u);
+}
+
+TEST(Highlights, RhythmThresholdsAreStrict) {
+    // Average 6: deviations +4 (medium), -2 (none), -2 (none).
+    const auto all = highlights_of(syllables(10) + U"\n" + syllables(4) + U"\n" + syllables(4));
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].title, U"Умеренное ритмическое отклонение");
+    EXPECT_EQ(all[0].severity, U"medium");
+}
+
+TEST(Highlights, RepetitionWithinALineOnly) {
+    const auto all = highlights_of(U"Да, да, да!\nсвет\nСвет ночь");
+    const auto rep = titled(all, U"Повтор подряд");
+    ASSERT_EQ(rep.size(), 2u);
+    EXPECT_EQ(rep[0].start, U"1.4");
+    EXPECT_EQ(rep[0].end, U"1.6");
+    EXPECT_EQ(rep[1].start, U"1.8");
+    EXPECT_EQ(rep[1].end, U"1.10");
+    EXPECT_EQ(rep[0].fragment, U"да");
+    EXPECT_EQ(rep[1].fragment, U"да");
+    // Digits and hyphens between words keep them neighbours.
+    EXPECT_EQ(titled(highlights_of(U"кто-кто 5 кто"), U"Повтор подряд").size(), 2u);
+}
+
+TEST(Highlights, PunctuationRunsAndDenseLines) {
+    struct Case {
+        std::u32string line;
+        std::vector<std::pair<std::u32string, std::u32string>> expressive;
+        bool dense;
+    };
+    const Case cases[] = {
+        {U"Что?!?", {{U"1.3", U"1.6"}}, false},
+        {U"?\?\?!", {{U"1.0", U"1.3"}}, false},
+        {U"Ну!! Да??", {}, true},
+        {U"Да!!! Нет...", {{U"1.2", U"1.5"}, {U"1.9", U"1.12"}}, false},
+        {U"т. е. и т. д.", {}, true},
+        {U"Так… вот…", {}, false},
+        {U"?\?!?", {{U"1.1", U"1.4"}}, false},
+    };
+    for (const Case& c : cases) {
+        const auto all = highlights_of(c.line);
+        const auto ex = titled(all, U"Сильная пунктуационная экспрессия");
+        ASSERT_EQ(ex.size(), c.expressive.size()) << to_utf8(c.line);
+        for (std::size_t i = 0; i < ex.size(); ++i) {
+            EXPECT_EQ(ex[i].start, c.expressive[i].first);
+            EXPECT_EQ(ex[i].end, c.expressive[i].second);
+        }
+        EXPECT_EQ(titled(all, U"Плотная пунктуация").size(), c.dense ? 1u : 0u) << to_utf8(c.line);
+    }
+}
+
+TEST(Highlights, SpellingPlacementAndMessage) {
+    const std::u32string text = U"Первая строка\n  Вторая Строка";
+    std::vector<SpellingIssue> issues = {
+        {U"строка", U"Ошибка", {U"а", U"б", U"в", U"г", U"д", U"е"}, U"LanguageTool", 2, U"2.9", U"2.15"},
+        {U"СТРОКА", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+        {U"вторая строка", U"Ошибка", {}, U"LanguageTool", 2, U"", U""},
+        {U"нигде", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+        {U"«Вторая» нет", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+    };
+    const auto sp = titled(highlights_of(text, issues), U"Возможная орфографическая ошибка");
+    ASSERT_EQ(sp.size(), 5u);
+    EXPECT_EQ(sp[0].start, U"2.9");
+    EXPECT_EQ(sp[0].message, U"Ошибка. Варианты: а, б, в, г, д.");
+    // Stage 1: case-insensitive literal search in the unstripped lines.
+    EXPECT_EQ(sp[1].line_number, 1);
+    EXPECT_EQ(sp[1].start, U"1.7");
+    EXPECT_EQ(sp[1].end, U"1.13");
+    EXPECT_EQ(sp[1].message, U"Ошибка. Варианты: вариантов нет.");
+    // Empty positions fall back to the search as well.
+    EXPECT_EQ(sp[2].start, U"2.2");
+    EXPECT_EQ(sp[2].end, U"2.15");
+    // Stage 3: nowhere in the text, so the whole of line 1.
+    EXPECT_EQ(sp[3].start, U"1.0");
+    EXPECT_EQ(sp[3].end, U"1.end");
+    EXPECT_EQ(sp[3].fragment, U"Первая строка");
+    // Stage 2: the first Russian word, found as a whole run.
+    EXPECT_EQ(sp[4].start, U"2.2");
+    EXPECT_EQ(sp[4].end, U"2.8");
+}
+
+TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
+    const auto lines = iter_text_lines_with_numbers(U"домовой\nдом");
+    auto p = _find_issue_position(lines, U"  ДОМ  ");
+    EXPECT_EQ(p.start, U"1.0");  // the literal search finds it inside "домовой"
+    p = _find_issue_position(lines, U"дом!");
+    EXPECT_EQ(p.start, U"2.0");  // stage 2 needs a whole run equal to "дом"
+    EXPECT_EQ(p.end, U"2.3");
+    p = _find_issue_position({}, U"дом");
+    EXPECT_EQ(p.line_number, 1);
+    EXPECT_EQ(p.end, U"1.end");
+}
+
+TEST(Highlights, OpeningWordSpansIncludeIndentation) {
+    const auto all = highlights_of(U"Ночь тиха\n  Ночь тиха\n\nДень\n\nДень");
+    const auto op = titled(all, U"Повтор начального слова");
+    ASSERT_EQ(op.size(), 2u);
+    EXPECT_EQ(op[0].start, U"1.0");
+    EXPECT_EQ(op[0].end, U"1.4");
+    EXPECT_EQ(op[1].start, U"2.0");
+    EXPECT_EQ(op[1].end, U"2.6");
+    EXPECT_EQ(op[1].fragment, U"Ночь");
+    EXPECT_EQ(titled(highlights_of(U"Hello world\nhello there"), U"Повтор начального слова").size(), 2u);
+}
+
+TEST(Highlights, ExtractFragmentRules) {
+    Highlight h;
+    h.line_number = 1;
+    h.start = U"1.2";
+    h.end = U"1.99";
+    EXPECT_EQ(_extract_fragment(U"ab cd ", h), U"cd");
+    h.end = U"1.1";
+    EXPECT_EQ(_extract_fragment(U"ab cd ", h), U"");
+    h.start = U"1";
+    EXPECT_EQ(_extract_fragment(U" ab cd ", h), U"ab cd");
+    h.line_number = 5;
+    EXPECT_EQ(_extract_fragment(U"ab", h), U"");
+}
+
+TEST(Highlights, CoincidingIdsGetRowsOfTheirOwnStableAcrossRuns) {
+    const std::vector<SpellingIssue> issues = {
+        {U"нигде", U"Первое", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+        {U"никогда", U"Второе", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+        {U"нигде", U"Третье", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
+    };
+    const auto first = highlights_of(U"строка", issues);
+    const auto second = highlights_of(U"строка", issues);
+    ASSERT_EQ(first.size(), 3u);
+    EXPECT_EQ(first[0].id.size(), 16u);
+    EXPECT_EQ(first[1].id, first[0].id + U"-2");
+    EXPECT_EQ(first[2].id, first[0].id + U"-3");
+    for (std::size_t i = 0; i < first.size(); ++i) EXPECT_EQ(first[i].id, second[i].id);
+}
+
+TEST(Pipeline, WithoutBackEndsReportsTheCheckUnavailable) {
+    SpellingAnalyzer analyzer;
+    const AnalysisResult r = analyze_poem(U"Ночь тиха, тиха.\n\nДень", analyzer, {});
+    EXPECT_TRUE(r.spelling_issues.empty());
+    EXPECT_EQ(r.technical_warnings,
+              (std::vector<std::u32string>{U"Орфографическая проверка недоступна: LanguageTool и Hunspell не активны."}));
+    EXPECT_EQ(r.checker_status, (CheckerStatus{{U"LanguageTool", U"недоступен"}, {U"Hunspell", U"недоступен"}}));
+    EXPECT_EQ(r.stanzas.size(), 2u);
+    EXPECT_FALSE(r.highlights.empty());
+    const AnalysisResult again = analyze_poem(U"Ночь тиха, тиха.\n\nДень", analyzer, {});
+    ASSERT_EQ(again.highlights.size(), r.highlights.size());
+    for (std::size_t i = 0; i < r.highlights.size(); ++i) EXPECT_EQ(again.highlights[i].id, r.highlights[i].id);
+}

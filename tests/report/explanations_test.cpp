@@ -1,0 +1,154 @@
+#include <gtest/gtest.h>
+
+#include "report/explanations.h"
+#include "report_fixtures.h"
+
+using namespace tarvelin;
+using namespace tarvelin::test;
+
+TEST(Explanations, LineDetailsShapes) {
+    const Highlight first = remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение",
+                                   U"Строка отличается от средней длины на +4.5 слога.");
+    const Highlight second = remark(U"editorial", U"medium", 3, U"Резкий монтажный переход",
+                                    U"Короткая строка после длинной создаёт обрыв. \n ");
+    struct Case {
+        const char* name;
+        std::optional<int> line;
+        std::vector<Highlight> highlights;
+        std::u32string text;
+    };
+    const Case cases[] = {
+        {"absent line, empty list", std::nullopt, {}, U""},
+        {"absent line, remarks given", std::nullopt, {first}, U""},
+        {"line without remarks", 7, {}, U"Строка 7\n\nДля этой строки нет активных замечаний."},
+        {"one remark",
+         3,
+         {first},
+         U"Строка 3\n\n1. Сильное ритмическое отклонение\nСтрока отличается от средней длины на +4.5 слога."},
+        {"two remarks, trailing whitespace of the last message stripped",
+         3,
+         {first, second},
+         U"Строка 3\n\n1. Сильное ритмическое отклонение\nСтрока отличается от средней длины на +4.5 слога.\n\n"
+         U"2. Резкий монтажный переход\nКороткая строка после длинной создаёт обрыв."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(line_details_text(c.line, c.highlights), c.text) << c.name;
+}
+
+TEST(Explanations, IssueDetailsHasSixteenLinesAndAnOptionalConfirmation) {
+    const Highlight h = remark(U"spelling", U"medium", 4, U"Возможная орфографическая ошибка",
+                               U"Ошибка. Варианты: кот.", U"кт", U"added_to_dictionary");
+    const std::u32string base =
+        U"Строка: 4\n"
+        U"Тип: орфография\n"
+        U"Сила: среднее\n"
+        U"Маркер: S\n"
+        U"\n"
+        U"Фрагмент:\n"
+        U"кт\n"
+        U"\n"
+        U"Факт:\n"
+        U"Возможная орфографическая ошибка\n"
+        U"\n"
+        U"Проверка:\n"
+        U"сверить слово или добавить в словарь.\n"
+        U"\n"
+        U"Статус:\n"
+        U"добавлено в словарь";
+    EXPECT_EQ(issue_details_text(h), base);
+    EXPECT_EQ(issue_details_text(h, U""), base);
+    EXPECT_EQ(issue_details_text(h, U"Добавлено в словарь: кт."), base + U"\n\nДобавлено в словарь: кт.");
+}
+
+TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
+    const Highlight h = remark(U"mystery", U"critical", 12, U"Сильное ритмическое отклонение", U"не показывается", U"",
+                               U"rejected");
+    EXPECT_EQ(issue_details_text(h),
+              U"Строка: 12\n"
+              U"Тип: mystery\n"
+              U"Сила: critical\n"
+              U"Маркер: i\n"
+              U"\n"
+              U"Фрагмент:\n"
+              U"не удалось определить\n"
+              U"\n"
+              U"Факт:\n"
+              U"Сильное ритмическое отклонение\n"
+              U"\n"
+              U"Проверка:\n"
+              U"проверить звучание вслух.\n"
+              U"\n"
+              U"Статус:\n"
+              U"не решено");
+
+    const Highlight strong = remark(U"rhythm", U"strong", 1, U"Сильное ритмическое отклонение", U"", U" Ночь ");
+    const std::u32string text = issue_details_text(strong, U"Решение сохранено: игнорируется.");
+    EXPECT_NE(text.find(U"Маркер: !\n"), std::u32string::npos);
+    EXPECT_NE(text.find(U"\nФрагмент:\n Ночь \n"), std::u32string::npos) << "the text is not stripped";
+    EXPECT_TRUE(text.ends_with(U"Статус:\nне решено\n\nРешение сохранено: игнорируется."));
+}
+
+TEST(Explanations, TechnicalExtraShowsSuggestionsOfSpellingRemarksElseTheStatus) {
+    struct Case {
+        const char* name;
+        std::u32string category;
+        std::u32string message;
+        std::optional<std::u32string> decision;
+        std::u32string extra;
+    };
+    const Case cases[] = {
+        {"suggestions", U"spelling", U"Возможно, опечатка. Варианты: кот, кит.", std::nullopt, U"кот, кит"},
+        {"no suggestions", U"spelling", U"Ошибка. Варианты: вариантов нет.", std::nullopt, U"вариантов нет"},
+        {"long suggestions are clipped to 28", U"spelling",
+         U"Ошибка. Варианты: превосходнейший, величайший, замечательнейший.", std::nullopt,
+         U"превосходнейший, величайший…"},
+        {"no marker: the status", U"spelling", U"Ошибка без вариантов.", U"check_later", U"проверить позже"},
+        {"no marker, undecided", U"spelling", U"Ошибка.", std::nullopt, U"не решено"},
+        {"cut after the first marker", U"spelling", U"См. Варианты: раз. Варианты: два, три.", std::nullopt,
+         U"раз. Варианты: два, три"},
+        {"only blanks and full stops are trimmed", U"spelling", U"x. Варианты: \t кот!. .", std::nullopt, U"кот!"},
+        {"the decision does not matter for suggestions", U"spelling", U"x. Варианты: кот.", U"ignored", U"кот"},
+        {"punctuation remark", U"technical", U"Варианты: кот.", U"ignored", U"игнорируется"},
+        {"repetition with unknown decision", U"repetition", U"Слово повторяется подряд.", U"bogus", U"не решено"},
+        {"nothing after the marker", U"spelling", U"Варианты:", std::nullopt, U""},
+    };
+    for (const Case& c : cases) {
+        const Highlight h = remark(c.category, U"medium", 1, U"", c.message, U"", c.decision);
+        EXPECT_EQ(_technical_extra(h), c.extra) << c.name;
+    }
+}
+
+TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrder) {
+    AnalysisResult result;
+    Highlight repetition = remark(U"repetition", U"medium", 1, U"Повтор подряд", U"", U"да");
+    repetition.id = U"aaaaaaaaaaaaaaaa";
+    Highlight spelling = remark(U"spelling", U"medium", 2, U"Возможная орфографическая ошибка",
+                                U"Ошибка. Варианты: вариантов нет.", U"", U"added_to_dictionary");
+    spelling.id = U"bbbbbbbbbbbbbbbb";
+    Highlight punctuation = remark(U"technical", U"medium", 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
+    punctuation.id = U"cccccccccccccccc";
+    result.highlights = {
+        remark(U"rhythm", U"strong", 1), repetition, spelling, remark(U"style", U"medium", 2), punctuation,
+        remark(U"editorial", U"weak", 3),
+    };
+    const auto rows = technical_table_rows(result);
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].key, U"aaaaaaaaaaaaaaaa");
+    EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"1", U"повтор", U"да", U"не решено", U"не решено"}));
+    EXPECT_EQ(rows[1].key, U"bbbbbbbbbbbbbbbb");
+    EXPECT_EQ(cells(rows[1]), (std::vector<std::u32string>{U"2", U"орфография", U"", U"вариантов нет",
+                                                           U"добавлено в словарь"}));
+    EXPECT_EQ(rows[2].key, U"cccccccccccccccc");
+    EXPECT_EQ(cells(rows[2]), (std::vector<std::u32string>{U"3", U"техника", U"?!?", U"не решено", U"не решено"}));
+    EXPECT_TRUE(technical_table_rows(AnalysisResult{}).empty());
+}
+
+TEST(Explanations, IssueRowUsesTheLabelsWithTheirFallbacks) {
+    Highlight h = remark(U"style", U"medium", 5, U"Скопление длинных слов", U"", U"превосходнейшие", U"ignored");
+    h.id = U"0123456789abcdef";
+    const IssueRow row = issue_table_row(h);
+    EXPECT_EQ(row.key, U"0123456789abcdef");
+    EXPECT_EQ(cells(row), (std::vector<std::u32string>{U"5", U"стиль", U"среднее", U"Скопление длинных слов",
+                                                       U"превосходнейшие", U"игнорируется"}));
+    EXPECT_EQ(cells(issue_table_row(remark(U"odd", U"info", 2, U"T", U"", U"f", U"bogus"))),
+              (std::vector<std::u32string>{U"2", U"odd", U"инфо", U"T", U"f", U"не решено"}));
+}

@@ -1,0 +1,43 @@
+// Small builders of hand-made analysis records for the report tests.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "analysis/text_stats.h"
+
+namespace tarvelin::test {
+
+inline Highlight remark(std::u32string category, std::u32string severity, int line, std::u32string title = U"",
+                        std::u32string message = U"", std::u32string fragment = U"",
+                        std::optional<std::u32string> decision = std::nullopt) {
+    Highlight h;
+    h.id = U"id-" + category + U"-" + number_text(line);
+    h.category = std::move(category);
+    h.severity = std::move(severity);
+    h.line_number = line;
+    h.start = text_position(line, 0);
+    h.end = text_position_end(line);
+    h.title = std::move(title);
+    h.message = std::move(message);
+    h.fragment = std::move(fragment);
+    h.decision = std::move(decision);
+    return h;
+}
+
+inline LineAnalysis line_record(int number, int syllables, double deviation) {
+    LineAnalysis line;
+    line.number = number;
+    line.syllables = syllables;
+    line.deviation = deviation;
+    return line;
+}
+
+inline std::u32string repeat(char32_t c, std::size_t n) { return std::u32string(n, c); }
+inline std::u32string blocks(std::size_t n) { return repeat(U'█', n); }
+inline std::u32string blanks(std::size_t n) { return repeat(U' ', n); }
+
+// Printable form for failure messages.
+inline std::string show(const std::u32string& text) { return to_utf8(text); }
+
+}  // namespace tarvelin::test

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include "report/summary_view.h"
+#include "report_fixtures.h"
+
+using namespace tarvelin;
+using namespace tarvelin::test;
+
+namespace {
+
+std::vector<std::u32string> text_lines(const std::u32string& text) {
+    std::vector<std::u32string> lines{U""};
+    for (char32_t c : text) {
+        if (c == U'\n') lines.emplace_back();
+        else lines.back() += c;
+    }
+    return lines;
+}
+
+}  // namespace
+
+TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
+    AnalysisResult result;
+    result.highlights = {
+        remark(U"rhythm", U"strong", 4),
+        remark(U"rhythm", U"medium", 2),
+        remark(U"spelling", U"medium", 4, U"", U"", U"", U"ignored"),
+        remark(U"style", U"info", 9),
+        remark(U"rhythm", U"strong", 4),
+        remark(U"mystery", U"weak", 2),
+    };
+    const VisualSummary summary = _build_visual_summary(result);
+
+    EXPECT_EQ(summary.category_counts,
+              (std::map<std::u32string, int>{{U"rhythm", 3}, {U"spelling", 1}, {U"style", 1}, {U"mystery", 1}}));
+    EXPECT_EQ(summary.severity_counts,
+              (std::map<std::u32string, int>{{U"strong", 2}, {U"medium", 2}, {U"info", 1}, {U"weak", 1}}));
+    EXPECT_EQ(summary.line_issue_index, (std::map<int, int>{{2, 2}, {4, 3}, {9, 1}}));
+    EXPECT_EQ(summary.top_lines, (std::vector<std::pair<int, int>>{{4, 3}, {2, 2}, {9, 1}}));
+
+    std::vector<std::u32string> keys;
+    for (const auto& [key, row] : summary.category_rows) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition", U"style",
+                                                 U"editorial"}));
+    const CategoryRow& rhythm = summary.category_rows[0].second;
+    EXPECT_EQ(rhythm.total, 3);
+    EXPECT_EQ(rhythm.strong, 2);
+    EXPECT_EQ(rhythm.medium, 1);
+    EXPECT_EQ(rhythm.weak, 0);
+    EXPECT_EQ(rhythm.lines, (std::vector<int>{2, 4}));
+    const CategoryRow& style = summary.category_rows[4].second;
+    EXPECT_EQ(style.total, 1) << "an unknown severity counts in the total only";
+    EXPECT_EQ(style.strong + style.medium + style.weak, 0);
+    EXPECT_EQ(summary.category_rows[1].second.total, 0);
+    EXPECT_TRUE(summary.category_rows[1].second.lines.empty());
+}
+
+TEST(SummaryView, TopLinesSortByCountThenByLineNumber) {
+    AnalysisResult result;
+    for (int line : {7, 3, 7, 3, 7, 3, 1, 12}) result.highlights.push_back(remark(U"rhythm", U"medium", line));
+    EXPECT_EQ(_build_visual_summary(result).top_lines,
+              (std::vector<std::pair<int, int>>{{3, 3}, {7, 3}, {1, 1}, {12, 1}}));
+}
+
+TEST(SummaryView, MetricsBlockAlignsValuesInColumnEighteen) {
+    AnalysisResult result;
+    result.total_lines = 12;
+    result.total_words = 40;
+    result.total_syllables = 111;
+    result.average_syllables = 111.0 / 12.0;  // exactly 9.25
+    result.stanzas.resize(3);
+    result.highlights = {
+        remark(U"rhythm", U"strong", 1), remark(U"rhythm", U"medium", 2), remark(U"spelling", U"medium", 2),
+        remark(U"style", U"medium", 3),  remark(U"editorial", U"weak", 3), remark(U"editorial", U"medium", 5),
+        remark(U"technical", U"strong", 6),
+    };
+    const std::u32string expected =
+        U"Строк            12\n"
+        U"Строф            3\n"
+        U"Слов             40\n"
+        U"Слогов           111\n"
+        U"Средняя строка   9.2\n"
+        U"Замечаний        7\n"
+        U"Сильных          2\n"
+        U"Орфография       1\n"
+        U"Ритмика          2\n"
+        U"Стиль            3";
+    EXPECT_EQ(_format_metrics_block(result, _build_visual_summary(result)), expected);
+}
+
+TEST(SummaryView, AverageHasOneDecimalRoundedFromTheExactDoubleTiesToEven) {
+    struct Case {
+        double average;
+        std::u32string shown;
+    };
+    const Case cases[] = {{9.25, U"9.2"}, {8.75, U"8.8"}, {9.35, U"9.3"}, {0.0, U"0.0"}, {10.05, U"10.1"}};
+    for (const Case& c : cases) {
+        AnalysisResult result;
+        result.average_syllables = c.average;
+        const auto lines = text_lines(_format_metrics_block(result, _build_visual_summary(result)));
+        ASSERT_EQ(lines.size(), 10u);
+        EXPECT_EQ(lines[4], U"Средняя строка   " + c.shown) << c.average;
+    }
+}
+
+TEST(SummaryView, ResultWithoutHighlightsOrLines) {
+    const AnalysisResult result;
+    const VisualSummary summary = _build_visual_summary(result);
+    const std::u32string expected_metrics =
+        U"Строк            0\n"
+        U"Строф            0\n"
+        U"Слов             0\n"
+        U"Слогов           0\n"
+        U"Средняя строка   0.0\n"
+        U"Замечаний        0\n"
+        U"Сильных          0\n"
+        U"Орфография       0\n"
+        U"Ритмика          0\n"
+        U"Стиль            0";
+    EXPECT_EQ(_format_metrics_block(result, summary), expected_metrics);
+    EXPECT_EQ(_format_distribution_bars(summary), U"Категории\nЗамечаний нет.\n\nСила");
+    EXPECT_TRUE(category_table_rows(summary).empty());
+    EXPECT_TRUE(top_line_rows(result, summary).empty());
+    EXPECT_TRUE(summary.top_lines.empty());
+    EXPECT_EQ(summary.category_rows.size(), 6u);
+}
+
+TEST(SummaryView, BarLengthDividesFirstThenRoundsHalvesToEven) {
+    struct Case {
+        int n;
+        int m;
+        std::size_t length;
+    };
+    const Case cases[] = {
+        {3, 3, 18}, {1, 3, 6}, {1, 4, 4}, {3, 4, 14}, {5, 12, 8}, {7, 12, 10}, {1, 7, 3}, {1, 36, 1}, {1, 100, 1},
+    };
+    for (const Case& c : cases) {
+        VisualSummary summary;
+        summary.category_counts = {{U"rhythm", c.m}, {U"spelling", c.n}};
+        const auto lines = text_lines(_format_distribution_bars(summary));
+        ASSERT_GE(lines.size(), 3u);
+        EXPECT_EQ(lines[1], U"ритмика      " + blocks(18) + U" " + number_text(c.m));
+        EXPECT_EQ(lines[2], U"орфография   " + blocks(c.length) + blanks(18 - c.length) + U" " + number_text(c.n))
+            << c.n << " of " << c.m;
+    }
+}
+
+TEST(SummaryView, DistributionBarsFollowTheirOwnOrders) {
+    AnalysisResult result;
+    result.highlights = {
+        remark(U"repetition", U"medium", 1), remark(U"rhythm", U"strong", 1),  remark(U"rhythm", U"strong", 2),
+        remark(U"rhythm", U"medium", 3),     remark(U"editorial", U"weak", 4), remark(U"technical", U"weak", 5),
+        remark(U"style", U"info", 6),
+    };
+    const std::u32string expected =
+        U"Категории\n"
+        U"ритмика      ██████████████████ 3\n"
+        U"стиль        ██████             1\n"
+        U"редактор     ██████             1\n"
+        U"техника      ██████             1\n"
+        U"повтор       ██████             1\n"
+        U"\n"
+        U"Сила\n"
+        U"сильное      ██████████████████ 2\n"
+        U"среднее      ██████████████████ 2\n"
+        U"слабое       ██████████████████ 2\n"
+        U"инфо         █████████          1";
+    const std::u32string text = _format_distribution_bars(_build_visual_summary(result));
+    EXPECT_EQ(text, expected);
+    const auto lines = text_lines(text);
+    // Every count begins in column 33.
+    for (std::size_t i : {1u, 2u, 8u, 11u}) EXPECT_EQ(lines[i].find_last_of(U' '), 31u) << i;
+}
+
+TEST(SummaryView, LargestCountIncludesCategoriesWithoutABar) {
+    VisualSummary summary;
+    summary.category_counts = {{U"mystery", 4}, {U"rhythm", 1}};
+    summary.severity_counts = {{U"critical", 4}, {U"weak", 1}};
+    EXPECT_EQ(_format_distribution_bars(summary),
+              U"Категории\n"
+              U"ритмика      ████               1\n"
+              U"\n"
+              U"Сила\n"
+              U"слабое       ████               1");
+}
+
+TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
+    AnalysisResult result;
+    result.highlights = {
+        remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение"),
+        remark(U"repetition", U"medium", 3, U"Повтор подряд"),
+        remark(U"rhythm", U"strong", 3, U"Резкий обрыв после длинной строки"),
+        remark(U"spelling", U"medium", 3, U"Возможная орфографическая ошибка"),
+        remark(U"style", U"medium", 4, U"Скопление длинных слов"),
+        remark(U"editorial", U"weak", 3, U"Повтор начального слова"),
+        remark(U"editorial", U"medium", 3, U"Резкий монтажный переход"),
+        remark(U"repetition", U"medium", 3, U"Повтор подряд"),
+    };
+    EXPECT_EQ(_line_reason_labels(result, 3),
+              (std::vector<std::u32string>{U"ритм", U"повтор", U"орфография", U"R", U"B"}));
+
+    AnalysisResult styled;
+    styled.highlights = {
+        remark(U"mystery", U"medium", 2, U"Скопление длинных слов"),
+        remark(U"style", U"medium", 2, U"Скопление длинных слов"),
+        remark(U"style", U"medium", 2, U"Тяжёлая абстрактная конструкция"),
+        remark(U"technical", U"weak", 2, U"Плотная пунктуация"),
+        remark(U"technical", U"medium", 2, U"Сильная пунктуационная экспрессия"),
+        remark(U"editorial", U"weak", 2, U"Что-то другое"),
+    };
+    EXPECT_EQ(_line_reason_labels(styled, 2), (std::vector<std::u32string>{U"L", U"A", U"пунктуация", U"•"}));
+    EXPECT_TRUE(_line_reason_labels(styled, 5).empty());
+}
+
+TEST(SummaryView, CategoryRowsSkipEmptyCategoriesAndListEightLines) {
+    AnalysisResult result;
+    for (int line = 10; line >= 1; --line) result.highlights.push_back(remark(U"style", U"medium", line));
+    result.highlights.push_back(remark(U"style", U"strong", 2));
+    result.highlights.push_back(remark(U"rhythm", U"weak", 5, U"", U"", U"", U"ignored"));
+    result.highlights.push_back(remark(U"mystery", U"weak", 5));
+    const auto rows = category_table_rows(_build_visual_summary(result));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"ритмика", U"1", U"0", U"0", U"1", U"5"}));
+    EXPECT_EQ(cells(rows[1]),
+              (std::vector<std::u32string>{U"стиль", U"11", U"1", U"10", U"0", U"1, 2, 3, 4, 5, 6, 7, 8"}));
+    EXPECT_EQ(rows[1].total, 11);
+}
+
+TEST(SummaryView, TopLineRowsAreKeyedByLineAndLimitedToEight) {
+    AnalysisResult result;
+    for (int line = 1; line <= 10; ++line) result.highlights.push_back(remark(U"rhythm", U"medium", line));
+    result.highlights.push_back(remark(U"repetition", U"medium", 7, U"Повтор подряд"));
+    result.highlights.push_back(remark(U"style", U"medium", 7, U"Тяжёлая абстрактная конструкция"));
+    result.highlights.push_back(remark(U"spelling", U"medium", 9));
+    const VisualSummary summary = _build_visual_summary(result);
+    const auto rows = top_line_rows(result, summary);
+    ASSERT_EQ(rows.size(), 8u);
+    EXPECT_EQ(rows[0].key, U"line:7");
+    EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"7", U"3", U"ритм, повтор, A"}));
+    EXPECT_EQ(rows[1].key, U"line:9");
+    EXPECT_EQ(cells(rows[1]), (std::vector<std::u32string>{U"9", U"2", U"ритм, орфография"}));
+    std::vector<int> lines;
+    for (const TopLineRow& row : rows) lines.push_back(row.line);
+    EXPECT_EQ(lines, (std::vector<int>{7, 9, 1, 2, 3, 4, 5, 6}));
+}

@@ -1,0 +1,100 @@
+#include "storage/feedback_manager.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "storage_test_support.h"
+
+namespace tarvelin {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tarvelin::testing;
+
+Highlight sample_highlight() {
+    Highlight h;
+    h.id = U"0123456789abcdef";
+    h.category = U"style";
+    h.severity = U"medium";
+    h.line_number = 12;
+    h.start = U"12.0";
+    h.end = U"12.5";
+    h.title = U"Плотная пунктуация";
+    h.message = U"Строка «с кавычками» \"так\",\\ и\nпереносом\u2028";
+    h.fragment = U"…!?\t";
+    return h;
+}
+
+class DecisionLog : public ::testing::Test {
+protected:
+    ScratchDir scratch;
+    fs::path file = scratch / "new folder" / "feedback.jsonl";
+    FeedbackManager log{file, fixed_clock({2025, 11, 30, 23, 59, 1})};
+};
+
+TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
+    const auto [ok, error] = log.append_feedback(U"authorial_device", sample_highlight(), U"Зимнее утро");
+    EXPECT_TRUE(ok);
+    EXPECT_FALSE(error.has_value());
+    EXPECT_EQ(read_bytes(file),
+              "{\"created_at\": \"2025-11-30T23:59:01\", \"decision\": \"authorial_device\", \"category\": \"style\", "
+              "\"severity\": \"medium\", \"line_number\": 12, \"fragment\": \"…!?\\t\", "
+              "\"title\": \"Плотная пунктуация\", "
+              "\"message\": \"Строка «с кавычками» \\\"так\\\",\\\\ и\\nпереносом\u2028\", "
+              "\"poem_title\": \"Зимнее утро\", \"poem_id\": null, \"note\": \"\"}\n");
+}
+
+TEST_F(DecisionLog, AppendsInOrderWithIdNoteAndAnyDecisionKey) {
+    ASSERT_TRUE(log.append_feedback(U"ignored", sample_highlight(), U"А").first);
+    ASSERT_TRUE(log.append_feedback(U"my_own_key", sample_highlight(), U"Б", U"id-7", U"заметка").first);
+    const std::string bytes = read_bytes(file);
+    const auto first_end = bytes.find('\n');
+    ASSERT_NE(first_end, std::string::npos);
+    const std::string second = bytes.substr(first_end + 1);
+    EXPECT_NE(bytes.substr(0, first_end).find("\"decision\": \"ignored\""), std::string::npos);
+    EXPECT_NE(second.find("\"decision\": \"my_own_key\""), std::string::npos);
+    EXPECT_TRUE(second.ends_with("\"poem_title\": \"Б\", \"poem_id\": \"id-7\", \"note\": \"заметка\"}\n")) << second;
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
+}
+
+TEST_F(DecisionLog, EnsureFileCreatesEmptyAndKeepsExisting) {
+    log.ensure_file();
+    EXPECT_EQ(read_bytes(file), "");
+    write_bytes(file, "{\"kept\": true}\n");
+    log.ensure_file();
+    EXPECT_EQ(read_bytes(file), "{\"kept\": true}\n");
+}
+
+TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
+    FeedbackManager blocked(path_under_regular_file(scratch, "data/feedback.jsonl"));
+    const auto [ok, error] = blocked.append_record({{"a", 1}});
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->substr(0, 17), U"Not a directory: ");
+}
+
+TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
+    fs::create_directories(file / "inside");
+    const auto [ok, error] = log.append_record({{"a", 1}});
+    EXPECT_FALSE(ok);
+    ASSERT_TRUE(error.has_value());
+    EXPECT_EQ(error->substr(0, 16), U"Is a directory: ");
+    EXPECT_TRUE(fs::is_directory(file / "inside"));
+}
+
+TEST_F(DecisionLog, RecordThatDoesNotFitLeavesNoPartOfItself) {
+    log.ensure_file();
+    write_bytes(file, "{\"earlier\": 1}\n");
+    std::pair<bool, std::optional<std::u32string>> result;
+    {
+        FileSizeLimit limit(40);
+        result = log.append_feedback(U"ignored", sample_highlight(), U"Стих");
+    }
+    EXPECT_FALSE(result.first);
+    EXPECT_TRUE(result.second.has_value());
+    EXPECT_EQ(read_bytes(file), "{\"earlier\": 1}\n");
+}
+
+}  // namespace
+}  // namespace tarvelin
