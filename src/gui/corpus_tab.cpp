@@ -89,7 +89,8 @@ void TarvelinApp::_build_corpus_tab() {
     corpus_listbox->setObjectName(QStringLiteral("corpus_listbox"));
     corpus_listbox->setSelectionMode(QAbstractItemView::SingleSelection);
     corpus_listbox->setFont(make_font(FONTS.ui));
-    corpus_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Like a list box of a fixed width in characters: longer lines are cut.
+    corpus_listbox->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     left_layout->addWidget(corpus_listbox, 1);
     split_layout->addWidget(left, 0);
     split_layout->addSpacing(10);
