@@ -16,6 +16,18 @@ namespace {
 
 const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
 
+// Draws the marks once, when the whole change is done.
+class MarkBatch {
+public:
+    explicit MarkBatch(HighlightLayer& layer) : layer_(layer) { layer_.begin_batch(); }
+    ~MarkBatch() { layer_.end_batch(); }
+    MarkBatch(const MarkBatch&) = delete;
+    MarkBatch& operator=(const MarkBatch&) = delete;
+
+private:
+    HighlightLayer& layer_;
+};
+
 void move_cursor(PoemEditor* editor, int position) {
     QTextCursor cursor = editor->textCursor();
     cursor.setPosition(position);
@@ -56,12 +68,14 @@ void TarvelinApp::remove_tag_everywhere(const QString& tag) { text_input->highli
 
 void TarvelinApp::clear_highlights() {
     HighlightLayer& layer = text_input->highlight_layer();
+    const MarkBatch batch(layer);
     for (const QString& name : layer.tag_names())
         if (_is_highlight_tag(to_u32(name))) layer.remove_tag_everywhere(name);
     layer.remove_tag_everywhere(SELECTED_ISSUE);
 }
 
 void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories) {
+    const MarkBatch batch(text_input->highlight_layer());
     clear_highlights();
     current_visible_categories.clear();
     if (categories) current_visible_categories.insert(categories->begin(), categories->end());

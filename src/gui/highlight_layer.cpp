@@ -62,7 +62,7 @@ void HighlightLayer::configure_tag(const QString& name, const TagLook& look) {
     if (Tag* tag = find(name))
         tag->look = look;
     else
-        tags_.push_back(Tag{name, look, {}});
+        tags_.push_back(Tag{name, look, {}, {}});
     refresh();
 }
 
@@ -98,32 +98,52 @@ void HighlightLayer::store_ranges(Tag& tag, std::vector<DocumentRange> ranges) {
 void HighlightLayer::add_tag(const QString& name, int from, int to) {
     Tag* tag = find(name);
     if (!tag || from >= to) return;
-    std::vector<DocumentRange> ranges = current_ranges(*tag);
-    ranges.emplace_back(from, to);
-    store_ranges(*tag, std::move(ranges));
-    refresh();
+    tag->pending.emplace_back(from, to);
+    if (batch_depth_ == 0) refresh();
 }
 
 void HighlightLayer::remove_tag(const QString& name, int from, int to) {
     Tag* tag = find(name);
     if (!tag || from >= to) return;
+    flush_pending();
     store_ranges(*tag, without(current_ranges(*tag), from, to));
-    refresh();
+    if (batch_depth_ == 0) refresh();
 }
 
 void HighlightLayer::remove_tag_everywhere(const QString& name) {
     Tag* tag = find(name);
-    if (!tag || tag->ranges.empty()) return;
+    if (!tag || (tag->ranges.empty() && tag->pending.empty())) return;
     tag->ranges.clear();
-    refresh();
+    tag->pending.clear();
+    if (batch_depth_ == 0) refresh();
 }
 
 std::vector<DocumentRange> HighlightLayer::tag_ranges(const QString& name) const {
     const Tag* tag = find(name);
-    return tag ? current_ranges(*tag) : std::vector<DocumentRange>{};
+    if (!tag) return {};
+    std::vector<DocumentRange> ranges = current_ranges(*tag);
+    ranges.insert(ranges.end(), tag->pending.begin(), tag->pending.end());
+    return normalized(std::move(ranges));
+}
+
+void HighlightLayer::begin_batch() { ++batch_depth_; }
+
+void HighlightLayer::end_batch() {
+    if (batch_depth_ > 0 && --batch_depth_ == 0) refresh();
+}
+
+void HighlightLayer::flush_pending() {
+    for (Tag& tag : tags_) {
+        if (tag.pending.empty()) continue;
+        std::vector<DocumentRange> ranges = current_ranges(tag);
+        ranges.insert(ranges.end(), tag.pending.begin(), tag.pending.end());
+        tag.pending.clear();
+        store_ranges(tag, std::move(ranges));
+    }
 }
 
 void HighlightLayer::refresh() {
+    flush_pending();
     // Extra selections are painted in list order, later over earlier: the
     // order of the tags is the order of the list.
     QList<QTextEdit::ExtraSelection> selections;

@@ -48,6 +48,11 @@ public:
     // follow edits of the text, like the characters they cover.
     [[nodiscard]] std::vector<DocumentRange> tag_ranges(const QString& name) const;
 
+    // Marks added between begin_batch() and end_batch() are merged and drawn
+    // once at the end: re-marking a long poem adds thousands of ranges.
+    void begin_batch();
+    void end_batch();
+
     // Draws the borders of tags that have one; the editor calls this on its
     // viewport after painting the text.
     void paint_borders(QPainter& painter) const;
@@ -57,15 +62,18 @@ private:
         QString name;
         TagLook look;
         std::vector<QTextCursor> ranges;
+        std::vector<DocumentRange> pending;  // added during a batch
     };
 
     Tag* find(const QString& name);
     [[nodiscard]] const Tag* find(const QString& name) const;
     [[nodiscard]] static std::vector<DocumentRange> current_ranges(const Tag& tag);
     void store_ranges(Tag& tag, std::vector<DocumentRange> ranges);
+    void flush_pending();
     void refresh();
 
     QTextEdit* editor_;
+    int batch_depth_ = 0;
     std::vector<Tag> tags_;
 };
 

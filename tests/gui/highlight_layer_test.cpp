@@ -65,6 +65,7 @@ private Q_SLOTS:
     void overlapping_adds_merge();
     void removal_takes_out_exactly_the_range();
     void removal_clears_overlap_of_another_remark_with_the_same_tag();
+    void batch_draws_once_with_the_same_result();
     void tags_draw_in_configuration_order();
     void marks_never_touch_the_document();
     void marks_follow_edits_like_the_characters();
@@ -223,6 +224,31 @@ void HighlightLayerTest::removal_clears_overlap_of_another_remark_with_the_same_
     layer.remove_tag(QStringLiteral("style_medium"), 0, 5);
     // THEN the overlap is unmarked too: the tag is a set of characters
     QCOMPARE(layer.tag_ranges(QStringLiteral("style_medium")), (Ranges{{5, 8}}));
+}
+
+void HighlightLayerTest::batch_draws_once_with_the_same_result() {
+    PoemEditor editor;
+    insert_text(editor, QStringLiteral("0123456789abcdef"));
+    HighlightLayer& layer = editor.highlight_layer();
+    layer.configure_tag(QStringLiteral("t"), look("#FFF1B8"));
+    layer.configure_tag(QStringLiteral("u"), look("#D5E7F6"));
+    layer.add_tag(QStringLiteral("u"), 0, 16);
+
+    layer.begin_batch();
+    layer.remove_tag_everywhere(QStringLiteral("u"));
+    layer.add_tag(QStringLiteral("t"), 0, 5);
+    layer.add_tag(QStringLiteral("t"), 3, 8);
+    layer.add_tag(QStringLiteral("u"), 10, 12);
+    // Nothing drawn yet, but the layer already answers with the new marks.
+    QCOMPARE(editor.extraSelections().size(), 1);
+    QCOMPARE(layer.tag_ranges(QStringLiteral("t")), (Ranges{{0, 8}}));
+    layer.remove_tag(QStringLiteral("t"), 2, 4);
+    layer.add_tag(QStringLiteral("t"), 12, 14);
+    layer.end_batch();
+
+    QCOMPARE(layer.tag_ranges(QStringLiteral("t")), (Ranges{{0, 2}, {4, 8}, {12, 14}}));
+    QCOMPARE(layer.tag_ranges(QStringLiteral("u")), (Ranges{{10, 12}}));
+    QCOMPARE(editor.extraSelections().size(), 4);
 }
 
 void HighlightLayerTest::tags_draw_in_configuration_order() {
