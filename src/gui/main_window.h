@@ -31,8 +31,11 @@
 #include "gui/theme.h"
 #include "storage/corpus_manager.h"
 
+class QComboBox;
 class QFrame;
 class QLabel;
+class QLineEdit;
+class QTreeWidget;
 class QListWidget;
 class QPushButton;
 class QTabWidget;
@@ -87,7 +90,8 @@ public:
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::optional<AnalysisResult> last_result;
     std::set<std::u32string> current_visible_categories;
-    std::optional<Highlight> selected_highlight;
+    // Points into last_result; reset whenever last_result changes.
+    Highlight* selected_highlight = nullptr;
     std::vector<CorpusEntry> corpus_entries;
     QString status_text = QStringLiteral("Готово");
 
@@ -145,11 +149,51 @@ public:
     void _build_rhythm_tab();
     void _build_editor_tab();
     void analyze_text();
+    void update_technical_tab(const AnalysisResult& result);
+    void update_rhythm_tab(const AnalysisResult& result);
+    void update_editor_tab(const AnalysisResult& result);
+    void update_summary_visuals(const AnalysisResult& result);
+    void clear_summary_visuals();
+    void _set_rhythm_map(const QString& text);
+    void on_summary_line_selected();
+    void on_aux_issue_selected();
+    void add_word_to_dictionary();
+    TextView* summary_metrics = nullptr;
+    TextView* summary_bars = nullptr;
+    QTreeWidget* summary_category_tree = nullptr;
+    QTreeWidget* summary_top_tree = nullptr;
+    QLineEdit* dictionary_entry = nullptr;
+    QTreeWidget* tech_issue_tree = nullptr;
+    TextView* rhythm_map = nullptr;
+    TextView* style_map = nullptr;
 
     // ------------------------------------------ issues (issues_tab.cpp)
     void _build_issues_tab();
+    void refresh_issue_list();
+    void on_issue_filter_changed();
+    void apply_issue_filter_highlights();
     void on_tab_changed();
     void on_text_click(QPoint viewport_point);
+    void show_selected_issue_details(const Highlight& highlight,
+                                     const std::optional<std::u32string>& confirmation = std::nullopt);
+    void on_issue_selected();
+    void select_issue_in_tree(const std::u32string& highlight_id);
+    // The remark of last_result with that id; it lives in last_result.
+    [[nodiscard]] Highlight* find_highlight_by_id(const std::u32string& highlight_id);
+    void set_issue_buttons_state(bool enabled);
+    bool save_issue_decision(const std::u32string& decision);
+    void add_selected_issue_to_dictionary();
+    void update_issue_row(const Highlight& highlight);
+    [[nodiscard]] std::u32string _current_poem_title() const;
+    QString issue_filter = QStringLiteral("Все");
+    QComboBox* issue_filter_box = nullptr;
+    QTreeWidget* issue_tree = nullptr;
+    TextView* issue_details = nullptr;
+    QPushButton* accept_problem_button = nullptr;
+    QPushButton* authorial_button = nullptr;
+    QPushButton* ignore_button = nullptr;
+    QPushButton* check_later_button = nullptr;
+    QPushButton* issue_dictionary_button = nullptr;
 
     // ------------------------------------------ corpus (corpus_tab.cpp)
     void _build_corpus_tab();
