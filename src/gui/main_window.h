@@ -50,6 +50,7 @@ class UserDictionaryManager;
 namespace tarvelin::gui {
 
 class PoemEditor;
+class StandardShortcuts;
 class TextView;
 class WeightedSplitter;
 
@@ -209,6 +210,8 @@ public:
     void on_text_modified();
     void paste_from_clipboard();
     void clear_text();
+    // Select all, copy, paste and cut by keyboard in every text field.
+    StandardShortcuts* shortcuts = nullptr;
 
 private:
     std::unique_ptr<MessageBoxes> message_boxes_;

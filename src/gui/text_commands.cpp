@@ -1,13 +1,75 @@
-// Changes of the editor's text, the clipboard commands and the keyboard
-// shortcuts of the text fields. Not built yet: the toolkit's own keys apply
-// and the two toolbar commands do nothing.
+// Changes of the editor's text, the toolbar's clipboard and clear commands,
+// and the keyboard shortcuts of the text fields.
+#include <QTextCursor>
+#include <QTextDocument>
+
 #include "gui/main_window.h"
+#include "gui/text_shortcuts.h"
+#include "gui/text_views.h"
 
 namespace tarvelin::gui {
 
-void TarvelinApp::_bind_shortcuts() {}
-void TarvelinApp::on_text_modified() {}
-void TarvelinApp::paste_from_clipboard() {}
-void TarvelinApp::clear_text() {}
+namespace {
+
+const QString TEXT_CHANGED = QStringLiteral("Текст изменён");
+const QString TEXT_CHANGED_DETAILS =
+    QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку.");
+
+}  // namespace
+
+void TarvelinApp::_bind_shortcuts() {
+    // Every text field exists by now; the window creates none later.
+    if (!shortcuts) shortcuts = new StandardShortcuts(this);
+    bind_shortcuts_recursive(root, shortcuts);
+}
+
+void TarvelinApp::on_text_modified() {
+    QTextDocument* document = text_input->document();
+    // The notification of the flag being turned off.
+    if (!document->isModified()) return;
+    if (last_result) {
+        selected_highlight = nullptr;
+        last_result.reset();
+        clear_highlights();
+        current_visible_categories.clear();
+        _set_report(highlight_details, TEXT_CHANGED_DETAILS);
+        _set_status(TEXT_CHANGED);
+        clear_summary_visuals();
+        refresh_issue_list();
+    }
+    // Turned off after every change, so that the next change is noticed too.
+    document->setModified(false);
+}
+
+void TarvelinApp::paste_from_clipboard() {
+    const QString text = clipboard_text();
+    if (text.isEmpty()) {
+        message_boxes().information(QStringLiteral("Буфер пуст"), QStringLiteral("В буфере обмена нет текста."));
+        return;
+    }
+    // Inserted at the insertion cursor; a selection stays in the text. The
+    // cursor ends after the inserted text, as after typing it.
+    QTextCursor insertion = text_input->textCursor();
+    insertion.clearSelection();
+    insertion.insertText(text);
+    text_input->setTextCursor(insertion);
+    _set_status(QStringLiteral("Текст вставлен"));
+}
+
+void TarvelinApp::clear_text() {
+    if (!message_boxes().ask_yes_no(QStringLiteral("Подтверждение"), QStringLiteral("Очистить текущий текст?")))
+        return;
+    // Through a cursor, so that the deletion can be undone like any edit.
+    QTextCursor everything(text_input->document());
+    everything.select(QTextCursor::Document);
+    everything.removeSelectedText();
+    selected_highlight = nullptr;
+    last_result.reset();
+    clear_highlights();
+    show_highlight_details(std::nullopt, {});
+    clear_summary_visuals();
+    refresh_issue_list();
+    _set_status(QStringLiteral("Текст очищен"));
+}
 
 }  // namespace tarvelin::gui

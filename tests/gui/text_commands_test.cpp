@@ -1,0 +1,758 @@
+// Changes of the editor's text, the toolbar's paste and clear commands, and
+// select all, copy, paste and cut by keyboard in every text field.
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShortcut>
+#include <QTest>
+#include <QTreeWidget>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "analysis/pipeline.h"
+#include "analysis/text_stats.h"
+#include "gui/qt_text.h"
+#include "gui/text_shortcuts.h"
+#include "gui/text_views.h"
+#include "report/vocabulary.h"
+#include "storage/paths.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+using namespace tarvelin::gui;
+using namespace tarvelin::gui::testing;
+
+namespace {
+
+const QString TEXT_CHANGED_DETAILS =
+    QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку.");
+
+const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
+                                                 U"repetition", U"style",     U"editorial"};
+
+// A poem with remarks of several kinds: a doubled word, expressive
+// punctuation, a repeated opening word.
+const QString POEM = QStringLiteral(
+    "Снег снег идёт!!!\n"
+    "Снег ложится на поля\n"
+    "И тишина стоит вокруг\n"
+    "Ночь");
+
+// What "Проверить текст" leaves behind: the result of the editor's text, the
+// marks of every category, the modified flag off.
+void analyse(TarvelinApp* app) {
+    std::u32string text = app->editor_text().text;
+    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
+    app->last_result = analyze_poem(text, *app->spelling_analyzer, {});
+    app->apply_highlights_for_categories(ALL_CATEGORIES);
+    app->text_input->document()->setModified(false);
+    app->_set_status(QStringLiteral("Анализ выполнен"));
+    settle();
+}
+
+// The window after an analysis of POEM.
+Window analysed_window() {
+    Window w = make_window();
+    insert_into_editor(w.app, POEM);
+    analyse(w.app);
+    if (!w.app->last_result || marked_range_count(w.app) == 0) qFatal("the poem gave no marks");
+    return w;
+}
+
+void verify_result_discarded(const Window& w) {
+    QVERIFY(!w.app->last_result);
+    QVERIFY(!w.app->selected_highlight);
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(w.app->current_visible_categories.empty());
+    QCOMPARE(w.app->highlight_details->toPlainText(), TEXT_CHANGED_DETAILS);
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Текст изменён"));
+    QVERIFY(!w.app->text_input->document()->isModified());
+}
+
+void verify_result_kept(const Window& w) {
+    QVERIFY(w.app->last_result);
+    QVERIFY(marked_range_count(w.app) > 0);
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+}
+
+// ------------------------------------------------------- the fields' keys
+
+enum class Kind { editor, view, entry, dropdown };
+
+struct Field {
+    Kind kind;
+    QWidget* widget;
+};
+
+Field field_of(const Window& w, const QString& name) {
+    QWidget* widget = w.root->findChild<QWidget*>(name);
+    if (!widget) qFatal("no field %s", qPrintable(name));
+    if (widget == w.app->text_input) return {Kind::editor, widget};
+    if (qobject_cast<QTextEdit*>(widget)) return {Kind::view, widget};
+    if (qobject_cast<QComboBox*>(widget)) return {Kind::dropdown, widget};
+    return {Kind::entry, widget};
+}
+
+// What the user sees of a field: its text, and for a drop-down its choice.
+QString content(const Field& field) {
+    if (auto* view = qobject_cast<QTextEdit*>(field.widget)) return raw_text(view->document());
+    if (auto* edit = qobject_cast<QLineEdit*>(field.widget)) return edit->text();
+    auto* combo = qobject_cast<QComboBox*>(field.widget);
+    return combo->currentText() + QStringLiteral(" / %1").arg(combo->count());
+}
+
+void fill(const Window& w, const Field& field, const QString& text) {
+    switch (field.kind) {
+    case Kind::editor: {
+        QTextCursor cursor(w.app->text_input->document());
+        cursor.insertText(text);
+        break;
+    }
+    case Kind::view: w.app->_set_report(qobject_cast<QTextEdit*>(field.widget), text); break;
+    case Kind::entry: qobject_cast<QLineEdit*>(field.widget)->setText(text); break;
+    case Kind::dropdown: break;
+    }
+}
+
+// Puts the insertion cursor at a position without a selection.
+void place_cursor(const Field& field, int position) {
+    if (auto* view = qobject_cast<QTextEdit*>(field.widget)) {
+        QTextCursor cursor = view->textCursor();
+        cursor.setPosition(position);
+        view->setTextCursor(cursor);
+    } else if (auto* edit = qobject_cast<QLineEdit*>(field.widget)) {
+        edit->setCursorPosition(position);
+    }
+}
+
+struct Selection {
+    QString text;
+    int cursor = -1;
+    bool operator==(const Selection&) const = default;
+};
+
+Selection selection(const Field& field) {
+    if (auto* view = qobject_cast<QTextEdit*>(field.widget)) {
+        QString text = view->textCursor().selectedText();
+        text.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
+        return {text, view->textCursor().position()};
+    }
+    if (auto* edit = qobject_cast<QLineEdit*>(field.widget)) return {edit->selectedText(), edit->cursorPosition()};
+    return {};
+}
+
+}  // namespace
+
+Q_DECLARE_METATYPE(Qt::KeyboardModifiers)
+
+class TextCommandsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    // Keys
+    void keys_in_every_kind_of_field_data();
+    void keys_in_every_kind_of_field();
+    void every_text_field_of_the_window_takes_the_keys();
+    void other_modifiers_and_letters_are_left_to_the_field();
+    void window_shortcuts_on_the_same_keys_stay_silent();
+    void key_paste_replaces_a_selection_or_inserts_at_the_cursor();
+    void key_paste_with_an_empty_clipboard_does_nothing();
+    void field_copy_ignores_a_selection_elsewhere();
+
+    // Toolbar commands
+    void toolbar_paste_with_an_empty_clipboard_says_so();
+    void toolbar_paste_inserts_at_the_cursor();
+    void toolbar_paste_over_a_result_discards_it();
+    void clear_answered_no_changes_nothing();
+    void clear_answered_yes_empties_editor_and_result();
+
+    // Changes of the text
+    void any_change_discards_the_result_once_data();
+    void any_change_discards_the_result_once();
+    void further_changes_and_undo_do_not_bring_it_back();
+    void marks_moves_and_copies_are_no_changes();
+    void change_without_result_only_turns_the_flag_off();
+
+    // Line endings and wide characters of pasted text
+    void pasted_lines_are_the_lines_analysed_data();
+    void pasted_lines_are_the_lines_analysed();
+};
+
+void TextCommandsTest::init() {
+    std::error_code ignored;
+    fs::remove_all(data_paths().DATA_DIR, ignored);
+    QApplication::clipboard()->clear();
+}
+
+// ---------------------------------------------------------------------- keys
+
+void TextCommandsTest::keys_in_every_kind_of_field_data() {
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<bool>("upper");
+
+    const struct {
+        const char* name;
+        const char* object;
+    } fields[] = {
+        {"editor", "text_input"},
+        {"explanation panel", "highlight_details"},
+        {"report view", "corpus_preview"},
+        {"dictionary entry", "dictionary_entry"},
+        {"filter drop-down", "issue_filter_box"},
+    };
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        bool upper;
+    } presses[] = {
+        {"Control+letter", Qt::ControlModifier, false},
+        {"Control+Shift+LETTER", Qt::ControlModifier | Qt::ShiftModifier, true},
+        {"Control+LETTER (Caps Lock)", Qt::ControlModifier, true},
+        {"Meta+letter", Qt::MetaModifier, false},
+        {"Meta+Shift+LETTER", Qt::MetaModifier | Qt::ShiftModifier, true},
+        {"Meta+LETTER (Caps Lock)", Qt::MetaModifier, true},
+    };
+    for (const auto& field : fields)
+        for (const auto& p : presses)
+            QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(field.name),
+                                                                  QString::fromUtf8(p.name))))
+                << QString::fromLatin1(field.object) << p.modifiers << p.upper;
+}
+
+void TextCommandsTest::keys_in_every_kind_of_field() {
+    QFETCH(QString, field);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(bool, upper);
+    Window w = make_window();
+    w.root->show();
+    const Field f = field_of(w, field);
+    const bool writable = f.kind == Kind::editor || f.kind == Kind::entry;
+    const bool has_text = f.kind != Kind::dropdown;
+    const auto key = [&](Qt::Key k, char letter) {
+        press(f.widget, k, modifiers, QString(QLatin1Char(upper ? QChar::toUpper(letter) : letter)));
+    };
+
+    // The author's characters: a no-break space, a tab, an emoji, a line
+    // separator, several lines where the field has them.
+    const QString sample = f.kind == Kind::entry
+                               ? QStringLiteral("Мороз\u00a0и\tсолнце 🙂")
+                               : QStringLiteral("Ночь,\u00a0улица,\tфонарь 🙂\nаптека\u2028свет");
+    fill(w, f, sample);
+    settle();
+    f.widget->setFocus();
+    place_cursor(f, 3);
+    const QString before = content(f);
+    if (has_text) QCOMPARE(before, sample);
+
+    // Without a selection of its own, copy and cut leave the clipboard and the field.
+    set_clipboard(QStringLiteral("прежнее"));
+    key(Qt::Key_C, 'c');
+    key(Qt::Key_X, 'x');
+    QCOMPARE(clipboard(), QStringLiteral("прежнее"));
+    QCOMPARE(content(f), before);
+
+    // Select all: everything, the cursor at the start (Qt's own puts it at the end).
+    key(Qt::Key_A, 'a');
+    if (has_text) QCOMPARE(selection(f), (Selection{sample, 0}));
+    QCOMPARE(content(f), before);
+
+    // Copy puts exactly the selected characters on the clipboard.
+    key(Qt::Key_C, 'c');
+    QCOMPARE(clipboard(), has_text ? sample : QStringLiteral("прежнее"));
+
+    // Cut: the writable fields lose their text to the clipboard.
+    set_clipboard(QStringLiteral("прежнее"));
+    key(Qt::Key_X, 'x');
+    QCOMPARE(clipboard(), writable ? sample : QStringLiteral("прежнее"));
+    QCOMPARE(content(f), writable ? QString() : before);
+
+    // Paste, once, into the writable fields only.
+    set_clipboard(QStringLiteral("вставка"));
+    if (!writable) key(Qt::Key_A, 'a');
+    key(Qt::Key_V, 'v');
+    QCOMPARE(content(f), writable ? QStringLiteral("вставка") : before);
+    QCOMPARE(clipboard(), QStringLiteral("вставка"));
+}
+
+void TextCommandsTest::every_text_field_of_the_window_takes_the_keys() {
+    Window w = make_window();
+    // Meta+A is no key of Qt's own on this system: only the window's binding
+    // claims it, so a field claims it exactly when it is bound.
+    const auto claims = [](QWidget* widget) {
+        QKeyEvent probe(QEvent::ShortcutOverride, Qt::Key_A, Qt::MetaModifier, QStringLiteral("a"));
+        probe.ignore();
+        QApplication::sendEvent(widget, &probe);
+        return probe.isAccepted();
+    };
+    QTextEdit unbound_view;
+    QLineEdit unbound_entry;
+    QComboBox unbound_dropdown;
+    QVERIFY(!claims(&unbound_view) && !claims(&unbound_entry) && !claims(&unbound_dropdown));
+
+    // A key a child leaves goes on to its parent: the parts of a text field
+    // (a view's viewport and scroll bars) are not asked.
+    const auto inside_a_field = [&w](QWidget* widget) {
+        for (QWidget* p = widget->parentWidget(); p && p != w.root.get(); p = p->parentWidget())
+            if (_is_text_view(p) || _is_entry_widget(p)) return true;
+        return false;
+    };
+    QStringList bound;
+    QStringList wrongly_bound;
+    for (QWidget* widget : w.root->findChildren<QWidget*>()) {
+        if (inside_a_field(widget) || !claims(widget)) continue;
+        if (_is_text_view(widget) || _is_entry_widget(widget))
+            bound << widget->objectName();
+        else
+            wrongly_bound << QString::fromLatin1(widget->metaObject()->className());
+    }
+    QVERIFY2(wrongly_bound.isEmpty(), qPrintable(wrongly_bound.join(QLatin1Char(' '))));
+    for (const char* name : {"text_input", "highlight_details", "issue_details", "summary_metrics", "summary_bars",
+                             "rhythm_map", "style_map", "corpus_preview", "dictionary_entry", "issue_filter_box"})
+        QVERIFY2(bound.contains(QString::fromLatin1(name)), name);
+    // Every text field below the window, named or not.
+    int fields = 0;
+    for (QWidget* widget : w.root->findChildren<QWidget*>())
+        if (!inside_a_field(widget) && (_is_text_view(widget) || _is_entry_widget(widget))) ++fields;
+    QCOMPARE(bound.size(), fields);
+}
+
+void TextCommandsTest::other_modifiers_and_letters_are_left_to_the_field() {
+    const struct {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        std::optional<TextCommand> command;
+    } cases[] = {
+        {Qt::Key_A, Qt::ControlModifier, TextCommand::select_all},
+        {Qt::Key_C, Qt::MetaModifier | Qt::ShiftModifier, TextCommand::copy},
+        {Qt::Key_V, Qt::ControlModifier | Qt::MetaModifier, TextCommand::paste},
+        {Qt::Key_X, Qt::ControlModifier | Qt::KeypadModifier, TextCommand::cut},
+        {Qt::Key_V, Qt::NoModifier, std::nullopt},
+        {Qt::Key_V, Qt::ShiftModifier, std::nullopt},
+        {Qt::Key_Z, Qt::ControlModifier, std::nullopt},  // undo stays Qt's
+        {Qt::Key_Y, Qt::ControlModifier, std::nullopt},
+        // AltGr arrives as Control+Alt on Windows and types a character.
+        {Qt::Key_C, Qt::ControlModifier | Qt::AltModifier, std::nullopt},
+        {Qt::Key_A, Qt::MetaModifier | Qt::AltModifier, std::nullopt},
+        {Qt::Key_X, Qt::ControlModifier | Qt::GroupSwitchModifier, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        const QKeyEvent event(QEvent::KeyPress, c.key, c.modifiers);
+        QVERIFY(text_command_for(event) == c.command);
+    }
+
+    // Undo by Qt's own key still works in the editor.
+    Window w = make_window();
+    insert_into_editor(w.app, QStringLiteral("строка"));
+    press(w.app->text_input, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    QCOMPARE(editor_raw_text(w.app), QString());
+}
+
+void TextCommandsTest::window_shortcuts_on_the_same_keys_stay_silent() {
+    Window w = make_window();
+    int fired = 0;
+    for (const char* keys : {"Ctrl+A", "Ctrl+C", "Ctrl+V", "Ctrl+X", "Meta+V"}) {
+        auto* shortcut = new QShortcut(QKeySequence(QString::fromLatin1(keys)), w.root.get());
+        connect(shortcut, &QShortcut::activated, [&fired] { ++fired; });
+    }
+    w.root->show();
+    w.root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+
+    // The shortcuts are alive: outside a text field they fire.
+    w.app->analyze_button->setFocus();
+    press(w.app->analyze_button, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCOMPARE(fired, 1);
+
+    // In a text field the field's commands run and no shortcut fires.
+    w.app->text_input->setFocus();
+    insert_into_editor(w.app, QStringLiteral("строка"));
+    set_clipboard(QStringLiteral("вставка"));
+    press(w.app->text_input, Qt::Key_V, Qt::MetaModifier, QStringLiteral("v"));
+    press(w.app->text_input, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    press(w.app->text_input, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    QCOMPARE(clipboard(), QStringLiteral("строкавставка"));
+    press(w.app->text_input, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("строкавставка"));
+    QCOMPARE(fired, 1);
+}
+
+void TextCommandsTest::key_paste_replaces_a_selection_or_inserts_at_the_cursor() {
+    Window w = make_window();
+    insert_into_editor(w.app, QStringLiteral("Мороз и солнце"));
+    set_clipboard(QStringLiteral("ветер"));
+
+    // Without a selection: at the cursor, which ends after the pasted text.
+    QTextCursor cursor = w.app->text_input->textCursor();
+    cursor.setPosition(6);
+    w.app->text_input->setTextCursor(cursor);
+    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз ветери солнце"));
+    QCOMPARE(w.app->text_input->textCursor().position(), 11);
+
+    // With one: in its place; one undo step brings the selection's text back.
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);
+    w.app->text_input->setTextCursor(cursor);
+    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("ветер ветери солнце"));
+    w.app->text_input->undo();
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз ветери солнце"));
+
+    // The dictionary entry the same way.
+    auto* entry = child<QLineEdit>(w, "dictionary_entry");
+    entry->setText(QStringLiteral("слово"));
+    entry->setSelection(1, 3);
+    press(entry, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    QCOMPARE(entry->text(), QStringLiteral("светеро"));
+    entry->setCursorPosition(0);
+    press(entry, Qt::Key_V, Qt::MetaModifier, QStringLiteral("v"));
+    QCOMPARE(entry->text(), QStringLiteral("ветерсветеро"));
+}
+
+void TextCommandsTest::key_paste_with_an_empty_clipboard_does_nothing() {
+    Window w = make_window();
+    insert_into_editor(w.app, QStringLiteral("строка"));
+    w.app->text_input->selectAll();
+    QApplication::clipboard()->clear();
+    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    settle();
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("строка"));
+    QVERIFY(w.boxes->shown.empty());
+}
+
+void TextCommandsTest::field_copy_ignores_a_selection_elsewhere() {
+    Window w = make_window();
+    insert_into_editor(w.app, QStringLiteral("выделено в редакторе"));
+    w.app->text_input->selectAll();
+    auto* entry = child<QLineEdit>(w, "dictionary_entry");
+    entry->setText(QStringLiteral("слово"));
+    entry->deselect();
+    set_clipboard(QStringLiteral("прежнее"));
+    press(entry, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    press(entry, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    QCOMPARE(clipboard(), QStringLiteral("прежнее"));
+    QCOMPARE(entry->text(), QStringLiteral("слово"));
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("выделено в редакторе"));
+    // And the other way round: a view's selection is not the editor's.
+    w.app->_set_report(w.app->corpus_preview, QStringLiteral("превью"));
+    w.app->corpus_preview->selectAll();
+    QTextCursor none = w.app->text_input->textCursor();
+    none.clearSelection();
+    w.app->text_input->setTextCursor(none);
+    press(w.app->text_input, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    QCOMPARE(clipboard(), QStringLiteral("прежнее"));
+}
+
+// ---------------------------------------------------------- toolbar commands
+
+void TextCommandsTest::toolbar_paste_with_an_empty_clipboard_says_so() {
+    Window w = make_window();
+    insert_into_editor(w.app, QStringLiteral("строка"));
+    QApplication::clipboard()->clear();
+    w.app->paste_button->click();
+    settle();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Буфер пуст"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("В буфере обмена нет текста."));
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("строка"));
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+}
+
+void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
+    Window w = make_window();
+    w.root->show();
+    insert_into_editor(w.app, QStringLiteral("Мороз и солнце"));
+    QTextCursor cursor = w.app->text_input->textCursor();
+    cursor.setPosition(0);
+    cursor.setPosition(5, QTextCursor::KeepAnchor);  // the cursor at 5, "Мороз" selected
+    w.app->text_input->setTextCursor(cursor);
+    w.app->corpus_preview->setFocus();
+    set_clipboard(QStringLiteral(", ветер"));
+
+    w.app->paste_button->click();
+    settle();
+    // The selection is not replaced; the text goes in at the cursor.
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер и солнце"));
+    QCOMPARE(w.app->text_input->textCursor().position(), 12);
+    QCOMPARE(w.root->focusWidget(), w.app->corpus_preview);
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Текст вставлен"));
+    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(w.boxes->shown.empty());
+
+    // A second paste follows the first.
+    w.app->paste_button->click();
+    QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер, ветер и солнце"));
+}
+
+void TextCommandsTest::toolbar_paste_over_a_result_discards_it() {
+    Window w = analysed_window();
+    set_clipboard(QStringLiteral("\nНовая строка"));
+    w.app->paste_button->click();
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
+    settle();
+    verify_result_discarded(w);
+}
+
+void TextCommandsTest::clear_answered_no_changes_nothing() {
+    Window w = analysed_window();
+    const int marks = marked_range_count(w.app);
+    w.boxes->answers = {false};
+    w.app->clear_button->click();
+    settle();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("question"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Подтверждение"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Очистить текущий текст?"));
+    QCOMPARE(editor_raw_text(w.app), POEM);
+    QCOMPARE(marked_range_count(w.app), marks);
+    verify_result_kept(w);
+}
+
+void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
+    Window w = analysed_window();
+    w.app->show_highlight_details(1, w.app->last_result->highlights);
+    QVERIFY(!w.app->highlight_details->toPlainText().isEmpty());
+    const auto visible = w.app->current_visible_categories;
+    w.boxes->answers = {true};
+    w.app->clear_button->click();
+    settle();
+    QVERIFY(w.app->text_input->document()->isEmpty());
+    QVERIFY(!w.app->last_result);
+    QVERIFY(!w.app->selected_highlight);
+    QCOMPARE(marked_range_count(w.app), 0);
+    QCOMPARE(w.app->highlight_details->toPlainText(), QString());
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст очищен"));
+    QCOMPARE(w.app->current_visible_categories, visible);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(!w.app->text_input->document()->isModified());
+    // The deletion is an edit like any other.
+    w.app->text_input->undo();
+    QCOMPARE(editor_raw_text(w.app), POEM);
+}
+
+// -------------------------------------------------------- changes of the text
+
+void TextCommandsTest::any_change_discards_the_result_once_data() {
+    QTest::addColumn<QString>("change");
+    for (const char* change : {"typing", "deleting", "key paste", "key cut", "undo", "redo", "program"})
+        QTest::newRow(change) << QString::fromLatin1(change);
+}
+
+void TextCommandsTest::any_change_discards_the_result_once() {
+    QFETCH(QString, change);
+    Window w = make_window();
+    w.root->show();
+    PoemEditor* editor = w.app->text_input;
+    insert_into_editor(w.app, POEM);
+    if (change == QLatin1String("redo")) {
+        // Something to redo: an edit undone before the analysis.
+        QTextCursor end(editor->document());
+        end.movePosition(QTextCursor::End);
+        end.beginEditBlock();
+        end.insertText(QStringLiteral("\nлишняя строка"));
+        end.endEditBlock();
+        editor->undo();
+        settle();
+    }
+    analyse(w.app);
+    const QString analysed = editor_raw_text(w.app);
+    editor->setFocus();
+
+    QTextCursor cursor = editor->textCursor();
+    cursor.setPosition(4);
+    cursor.setPosition(9, QTextCursor::KeepAnchor);
+    editor->setTextCursor(cursor);
+    set_clipboard(QStringLiteral("вьюга"));
+    if (change == QLatin1String("typing")) type_text(editor, QStringLiteral("ю"));
+    if (change == QLatin1String("deleting")) QTest::keyClick(editor, Qt::Key_Backspace);
+    if (change == QLatin1String("key paste")) press(editor, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    if (change == QLatin1String("key cut")) press(editor, Qt::Key_X, Qt::MetaModifier, QStringLiteral("x"));
+    if (change == QLatin1String("undo")) editor->undo();
+    if (change == QLatin1String("redo")) editor->redo();
+    if (change == QLatin1String("program")) QTextCursor(editor->document()).insertText(QStringLiteral("Ах, "));
+    QVERIFY(editor_raw_text(w.app) != analysed);
+
+    // The notification comes through the event loop, after the change.
+    QVERIFY(w.app->last_result);
+    settle();
+    verify_result_discarded(w);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(w.app->summary_category_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(!w.app->accept_problem_button->isEnabled());
+}
+
+void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
+    Window w = analysed_window();
+    PoemEditor* editor = w.app->text_input;
+    editor->setFocus();
+    editor->moveCursor(QTextCursor::End);
+    type_text(editor, QStringLiteral("ь"));
+    settle();
+    verify_result_discarded(w);
+
+    // Nothing left to discard: the panels and the status line keep what they show.
+    w.app->_set_status(QStringLiteral("Сохранено в корпус"));
+    w.app->_set_report(w.app->highlight_details, QStringLiteral("пояснение"));
+    type_text(editor, QStringLiteral("ю"));
+    settle();
+    QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("пояснение"));
+    QVERIFY(!editor->document()->isModified());
+
+    // Back to the analysed text by undo: still no result and no marks.
+    while (editor_raw_text(w.app) != POEM && editor->document()->isUndoAvailable()) editor->undo();
+    settle();
+    QCOMPARE(editor_raw_text(w.app), POEM);
+    QVERIFY(!w.app->last_result);
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(!editor->document()->isModified());
+}
+
+void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
+    Window w = analysed_window();
+    PoemEditor* editor = w.app->text_input;
+    editor->setFocus();
+    // Marks: other categories, a selected remark, none at all, all again.
+    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    w.app->jump_to_highlight(w.app->last_result->highlights.front());
+    w.app->jump_to_line(2);
+    w.app->clear_highlights();
+    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    // Cursor moves and selections, by key and by program.
+    QTest::keyClick(editor, Qt::Key_Down);
+    QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
+    press(editor, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    press(editor, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    editor->moveCursor(QTextCursor::Start);
+    // A paste and a cut refused by a read-only view.
+    w.app->corpus_preview->selectAll();
+    press(w.app->corpus_preview, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    press(w.app->corpus_preview, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    settle();
+    verify_result_kept(w);
+    QVERIFY(!editor->document()->isModified());
+    QCOMPARE(editor_raw_text(w.app), POEM);
+}
+
+void TextCommandsTest::change_without_result_only_turns_the_flag_off() {
+    Window w = make_window();
+    w.app->_set_report(w.app->highlight_details, QStringLiteral("пояснение"));
+    type_text(w.app->text_input, QStringLiteral("Ночь"));
+    QVERIFY(w.app->text_input->document()->isModified());
+    settle();
+    QVERIFY(!w.app->text_input->document()->isModified());
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("пояснение"));
+}
+
+// ------------------------------------------------ line endings of pasted text
+
+void TextCommandsTest::pasted_lines_are_the_lines_analysed_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<bool>("by_key");
+    const QString lines[] = {
+        QStringLiteral("\tСнег снег идёт!!! 🙂"),
+        QStringLiteral("🙂🙂 Снег ложится, ложится???"),
+        QStringLiteral("И тишина\u00a0стоит вокруг"),
+        QStringLiteral("И ночь, ночь..."),
+    };
+    const auto joined = [&](const QString& separator) {
+        return lines[0] + separator + lines[1] + separator + QString() + separator + lines[2] + separator + lines[3];
+    };
+    const struct {
+        const char* name;
+        QString text;
+    } cases[] = {
+        {"CR LF", joined(QStringLiteral("\r\n"))},
+        {"CR", joined(QStringLiteral("\r"))},
+        {"LF", joined(QStringLiteral("\n"))},
+        {"line separator U+2028", joined(QString(QChar(0x2028)))},
+        {"paragraph separator U+2029", joined(QString(QChar(0x2029)))},
+        {"mixed, CR LF at the end", lines[0] + QStringLiteral("\r\n") + lines[1] + QChar(0x2028) + QStringLiteral("\r") +
+                                        lines[2] + QStringLiteral("\n") + lines[3] + QStringLiteral("\r\n")},
+    };
+    for (const auto& c : cases) {
+        QTest::newRow(qPrintable(QStringLiteral("toolbar, %1").arg(QString::fromUtf8(c.name)))) << c.text << false;
+        QTest::newRow(qPrintable(QStringLiteral("Control+V, %1").arg(QString::fromUtf8(c.name)))) << c.text << true;
+    }
+}
+
+void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
+    QFETCH(QString, pasted);
+    QFETCH(bool, by_key);
+    Window w = make_window();
+    set_clipboard(pasted);
+    if (by_key)
+        press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    else
+        w.app->paste_button->click();
+    settle();
+
+    // The lines the analysis reads are the lines of the pasted text.
+    const std::u32string original = to_u32(pasted);
+    std::vector<std::u32string> expected_lines;
+    for (std::u32string_view line : split_lines(original)) expected_lines.emplace_back(line);
+    const EditorText text = w.app->editor_text();
+    std::vector<std::u32string> editor_lines;
+    for (std::u32string_view line : split_lines(text.text)) editor_lines.emplace_back(line);
+    QCOMPARE(editor_lines, expected_lines);
+
+    // Every mark covers the characters its remark names in the pasted text.
+    analyse(w.app);
+    const QString raw = w.app->text_input->document()->toRawText();
+    int checked = 0;
+    for (const Highlight& h : w.app->last_result->highlights) {
+        const auto line = static_cast<std::size_t>(h.line_number - 1);
+        const std::u32string& source = expected_lines.at(line);
+        std::size_t from = 0;
+        std::size_t to = source.size();
+        if (h.end.find(U".end") == std::u32string::npos) {
+            from = std::stoul(to_utf8(h.start.substr(h.start.find(U'.') + 1)));
+            to = std::stoul(to_utf8(h.end.substr(h.end.find(U'.') + 1)));
+        }
+        const std::u32string expected = source.substr(from, to - from);
+        const std::optional<int> start = text.document_position(h.start);
+        const std::optional<int> end = text.document_position(h.end);
+        QVERIFY(start && end);
+        QCOMPARE(raw.mid(*start, *end - *start), to_qstring(expected));
+        const auto ranges =
+            w.app->text_input->highlight_layer().tag_ranges(to_qstring(_tag_for_highlight(h)));
+        QVERIFY2(std::any_of(ranges.begin(), ranges.end(),
+                             [&](const DocumentRange& r) { return r.first <= *start && *end <= r.second; }),
+                 qPrintable(to_qstring(h.title)));
+        ++checked;
+    }
+    // Doubled words and punctuation after emoji and tabs, on lines after the breaks.
+    QVERIFY2(checked >= 6, qPrintable(QString::number(checked)));
+    const auto has = [&](const char32_t* title, int line) {
+        return std::any_of(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(),
+                           [&](const Highlight& h) { return h.title == title && h.line_number == line; });
+    };
+    QVERIFY(has(U"Повтор подряд", 1));
+    QVERIFY(has(U"Повтор подряд", 2));
+    QVERIFY(has(U"Сильная пунктуационная экспрессия", 2));
+    QVERIFY(has(U"Повтор подряд", 5));
+    QVERIFY(has(U"Сильная пунктуационная экспрессия", 5));
+}
+
+TARVELIN_GUI_TEST_MAIN(TextCommandsTest)
+#include "text_commands_test.moc"
