@@ -1,0 +1,345 @@
+// The author's whole session in the real window, by its buttons, tabs, clicks
+// and keys, against the data folder of a temporary home: at the end the three
+// data files hold exactly what the session wrote.
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <QDateTime>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTreeWidget>
+
+#include "analysis/spelling.h"
+#include "analysis/text_stats.h"
+#include "gui/qt_text.h"
+#include "report/vocabulary.h"
+#include "storage/paths.h"
+#include "window_fixture.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+using namespace tarvelin::gui;
+using namespace tarvelin::gui::testing;
+
+namespace {
+
+// A dictionary checker that knows every word but two.
+class TwoUnknownWords : public FallbackChecker {
+public:
+    std::vector<std::u32string> unrecognised(const std::vector<std::u32string>& words) override {
+        std::vector<std::u32string> unknown;
+        for (const std::u32string& word : words)
+            if ((word == U"желтые" || word == U"уезжаем") &&
+                std::find(unknown.begin(), unknown.end(), word) == unknown.end())
+                unknown.push_back(word);
+        return unknown;
+    }
+    std::vector<std::u32string> candidates(const std::u32string& word) override {
+        if (word == U"желтые") return {U"жёлтые"};
+        return {U"уезжаю", U"уезжает"};
+    }
+};
+
+std::unique_ptr<SpellingAnalyzer> analyzer_with_two_unknown_words() {
+    return std::make_unique<SpellingAnalyzer>(LanguageToolFactory{},
+                                              [] { return std::make_unique<TwoUnknownWords>(); });
+}
+
+std::string read_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString bytes_of(const fs::path& path) { return QString::fromStdString(read_bytes(path)); }
+
+// A JSON string as the data files write it: only what JSON requires escaped.
+std::string json_string(std::u32string_view text) {
+    std::string out = "\"";
+    for (const char32_t c : text) {
+        switch (c) {
+        case U'"': out += "\\\""; break;
+        case U'\\': out += "\\\\"; break;
+        case U'\b': out += "\\b"; break;
+        case U'\f': out += "\\f"; break;
+        case U'\n': out += "\\n"; break;
+        case U'\r': out += "\\r"; break;
+        case U'\t': out += "\\t"; break;
+        default:
+            if (c < 0x20) {
+                char escaped[8];
+                std::snprintf(escaped, sizeof escaped, "\\u%04x", static_cast<unsigned>(c));
+                out += escaped;
+            } else {
+                out += to_utf8(std::u32string_view(&c, 1));
+            }
+        }
+    }
+    return out + "\"";
+}
+
+std::string local_now() {
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toStdString();
+}
+
+// The 19-character time after the first occurrence of a member name.
+std::string time_after(const std::string& text, const std::string& member, std::size_t from = 0) {
+    const std::string key = "\"" + member + "\": \"";
+    const std::size_t at = text.find(key, from);
+    return at == std::string::npos ? std::string() : text.substr(at + key.size(), 19);
+}
+
+std::string feedback_line(const std::string& created_at, const char* decision, const Highlight& h,
+                          std::u32string_view poem_title) {
+    return "{\"created_at\": \"" + created_at + "\", \"decision\": \"" + decision +
+           "\", \"category\": " + json_string(h.category) + ", \"severity\": " + json_string(h.severity) +
+           ", \"line_number\": " + std::to_string(h.line_number) + ", \"fragment\": " + json_string(h.fragment) +
+           ", \"title\": " + json_string(h.title) + ", \"message\": " + json_string(h.message) +
+           ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
+}
+
+const Highlight& remark(const TarvelinApp* app, std::u32string_view title, int line,
+                        std::u32string_view fragment = {}) {
+    for (const Highlight& h : app->last_result->highlights)
+        if (h.title == title && h.line_number == line && (fragment.empty() || h.fragment == fragment)) return h;
+    qFatal("no remark %s on line %d", to_utf8(title).c_str(), line);
+}
+
+QTreeWidgetItem* issue_row(const TarvelinApp* app, const Highlight& h) {
+    for (int i = 0; i < app->issue_tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = app->issue_tree->topLevelItem(i);
+        if (item->text(0) == QString::number(h.line_number) && item->text(3) == to_qstring(h.title) &&
+            item->text(4) == to_qstring(h.fragment))
+            return item;
+    }
+    return nullptr;
+}
+
+// The categories of the remarks whose marks the editor shows.
+std::set<std::u32string> marked_categories(TarvelinApp* app) {
+    std::set<std::u32string> categories;
+    HighlightLayer& layer = app->text_input->highlight_layer();
+    for (const Highlight& h : app->last_result->highlights)
+        if (!layer.tag_ranges(to_qstring(_tag_for_highlight(h))).empty()) categories.insert(h.category);
+    return categories;
+}
+
+void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+
+void click_tab(TarvelinApp* app, const QString& label) {
+    QTabBar* bar = app->notebook->tabBar();
+    for (int i = 0; i < bar->count(); ++i)
+        if (bar->tabText(i) == label) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
+    settle();
+}
+
+void click_row(TarvelinApp* app, QTreeWidgetItem* item) {
+    app->issue_tree->scrollToItem(item);
+    QTest::mouseClick(app->issue_tree->viewport(), Qt::LeftButton, {},
+                      app->issue_tree->visualItemRect(item).center());
+    settle();
+}
+
+}  // namespace
+
+class SessionTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void the_authors_session_from_paste_to_clear();
+};
+
+void SessionTest::the_authors_session_from_paste_to_clear() {
+    // GIVEN a first start in an empty home, a poem on the clipboard with the
+    // line ends of Windows, and a dictionary checker that does not know two
+    // of its words.
+    std::error_code ignored;
+    fs::remove_all(data_paths().DATA_DIR, ignored);
+    const std::string session_start = local_now();
+    Window w = make_window(&analyzer_with_two_unknown_words);
+    TarvelinApp* app = w.app;
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    QCOMPARE(app->status_text, QStringLiteral("Готово"));
+
+    const std::u32string poem = from_utf8(read_bytes(fs::path(TARVELIN_POEMS_DIR) / "211.txt"));
+    QVERIFY(poem.size() > 1000);
+    QString clipboard_text = to_qstring(poem);
+    clipboard_text.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
+    set_clipboard(clipboard_text);
+    const std::u32string title = U"Повсюду листья желтые, вода";
+
+    // WHEN the author pastes it with the toolbar button
+    click(app->paste_button);
+    settle();
+    // THEN the editor holds the poem's lines and nothing is analysed yet.
+    QCOMPARE(app->status_text, QStringLiteral("Текст вставлен"));
+    QCOMPARE(to_qstring(app->editor_text().text), to_qstring(poem));
+    QVERIFY(!app->last_result);
+
+    // WHEN the author checks the text
+    click(app->analyze_button);
+    settle();
+    // THEN every kind of remark of the poem is there, the spelling ones too.
+    QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
+    QVERIFY(app->last_result);
+    std::set<std::u32string> categories;
+    for (const Highlight& h : app->last_result->highlights) categories.insert(h.category);
+    QVERIFY(categories ==
+            (std::set<std::u32string>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
+    QVERIFY(app->summary_metrics->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(app->issue_tree->topLevelItemCount(), static_cast<int>(app->last_result->highlights.size()));
+    QVERIFY(!app->rhythm_map->toPlainText().isEmpty());
+    QVERIFY(marked_categories(app).empty());  // "Сводка" marks nothing
+
+    // WHEN the author goes through the tabs
+    click_tab(app, QStringLiteral("Техника"));
+    QVERIFY(marked_categories(app) == (std::set<std::u32string>{U"technical", U"spelling", U"repetition"}));
+    QVERIFY(app->tech_issue_tree->topLevelItemCount() > 0);
+    click_tab(app, QStringLiteral("Ритмика"));
+    QVERIFY(marked_categories(app) == std::set<std::u32string>{U"rhythm"});
+    click_tab(app, QStringLiteral("Редактор"));
+    QVERIFY(marked_categories(app) == std::set<std::u32string>{U"editorial"});
+    click_tab(app, QStringLiteral("Замечания"));
+    QVERIFY(marked_categories(app) == categories);
+
+    // WHEN the author clicks into the marked line 2
+    const Highlight& rhythm = remark(app, U"Умеренное ритмическое отклонение", 2);
+    const Highlight& doubled = remark(app, U"Повтор подряд", 2, U"осень");
+    QTextCursor probe(app->text_input->document());
+    probe.setPosition(*app->editor_text().document_position(U"2.3"));
+    QTest::mouseClick(app->text_input->viewport(), Qt::LeftButton, {},
+                      app->text_input->cursorRect(probe).center());
+    settle();
+    // THEN the line's first remark is selected, shown and marked as selected.
+    QVERIFY(app->selected_highlight);
+    QVERIFY(app->selected_highlight->id == rhythm.id);
+    QVERIFY(issue_row(app, rhythm)->isSelected());
+    QVERIFY(app->highlight_details->toPlainText().contains(to_qstring(rhythm.title)));
+    QVERIFY(!app->text_input->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
+    QVERIFY(app->authorial_button->isEnabled());
+
+    // WHEN the author calls it an authorial device
+    click(app->authorial_button);
+    settle();
+    const Highlight decided_rhythm = rhythm;
+    QVERIFY(decided_rhythm.decision == std::u32string(U"authorial_device"));
+    QCOMPARE(app->status_text, QStringLiteral("Решение сохранено"));
+    QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
+
+    // WHEN the author picks the doubled word of that line in the table and ignores it
+    click_row(app, issue_row(app, doubled));
+    QVERIFY(app->selected_highlight->id == doubled.id);
+    const QString doubled_tag = to_qstring(_tag_for_highlight(doubled));
+    const int doubled_start = *app->editor_text().document_position(doubled.start);
+    const auto covers_doubled = [&] {
+        const auto ranges = app->text_input->highlight_layer().tag_ranges(doubled_tag);
+        return std::any_of(ranges.begin(), ranges.end(),
+                           [&](const DocumentRange& r) { return r.first <= doubled_start && doubled_start < r.second; });
+    };
+    QVERIFY(covers_doubled());
+    click(app->ignore_button);
+    settle();
+    const Highlight ignored_doubled = doubled;
+    QVERIFY(ignored_doubled.decision == std::u32string(U"ignored"));
+    QVERIFY(!covers_doubled());
+    QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
+
+    // WHEN the author adds an unknown word to the dictionary from its remark
+    const Highlight& yellow = remark(app, U"Возможная орфографическая ошибка", 1, U"желтые");
+    click_row(app, issue_row(app, yellow));
+    QVERIFY(app->issue_dictionary_button->isEnabled());
+    click(app->issue_dictionary_button);
+    settle();
+    const Highlight added_yellow = yellow;
+    QVERIFY(added_yellow.decision == std::u32string(U"added_to_dictionary"));
+    QVERIFY(app->issue_details->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
+
+    // WHEN the author saves the poem to the corpus
+    const std::size_t boxes_before_save = w.boxes->shown.size();
+    click(app->save_button);
+    settle();
+    QCOMPARE(app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(w.boxes->shown.size(), boxes_before_save + 1);
+    QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Текст сохранён"));
+    QCOMPARE(app->corpus_listbox->count(), 1);
+
+    // WHEN the author types one character at the end of the poem
+    app->text_input->setFocus();
+    app->text_input->moveCursor(QTextCursor::End);
+    type_text(app->text_input, QStringLiteral("!"));
+    settle();
+    // THEN the result is gone with its marks, summary and table.
+    QVERIFY(!app->last_result);
+    QCOMPARE(app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(app->highlight_details->toPlainText(),
+             QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку."));
+    QCOMPARE(marked_range_count(app), 0);
+    QCOMPARE(app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+
+    // WHEN the author checks again
+    click(app->analyze_button);
+    settle();
+    // THEN the word from the dictionary is no longer a remark, the other one
+    // still is, and no decision of the old result came along.
+    QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
+    QVERIFY(app->last_result);
+    std::vector<std::u32string> spelling_fragments;
+    for (const Highlight& h : app->last_result->highlights) {
+        QVERIFY(!h.decision);
+        if (h.category == U"spelling") spelling_fragments.push_back(h.fragment);
+    }
+    QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
+    QVERIFY(!marked_categories(app).empty());  // the tab "Замечания" is still current
+
+    // WHEN the author clears the text, answering yes
+    w.boxes->answers = {true};
+    click(app->clear_button);
+    settle();
+    QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Подтверждение"));
+    QVERIFY(app->text_input->document()->isEmpty());
+    QVERIFY(!app->last_result);
+    QCOMPARE(app->status_text, QStringLiteral("Текст очищен"));
+    QCOMPARE(marked_range_count(app), 0);
+    const std::string session_end = local_now();
+
+    // THEN the three files hold exactly what the session wrote: one word, one
+    // poem, three decisions in the order they were taken.
+    const DataPaths& paths = data_paths();
+    QCOMPARE(bytes_of(paths.USER_DICTIONARY_PATH), QStringLiteral("{\n  \"words\": [\n    \"желтые\"\n  ]\n}"));
+
+    const std::string corpus = read_bytes(paths.CORPUS_PATH);
+    const std::string saved_at = time_after(corpus, "created_at");
+    QVERIFY(session_start <= saved_at && saved_at <= session_end);
+    std::string saved_id = saved_at;
+    std::replace(saved_id.begin(), saved_id.end(), ':', '-');
+    QCOMPARE(QString::fromStdString(corpus), QString::fromStdString("[\n  {\n    \"id\": \"" + saved_id + "\",\n    \"title\": " + json_string(title) +
+                         ",\n    \"created_at\": \"" + saved_at + "\",\n    \"text\": " + json_string(strip(poem)) +
+                         ",\n    \"notes\": \"\"\n  }\n]"));
+
+    const std::string log = read_bytes(paths.FEEDBACK_PATH);
+    std::vector<std::string> times;
+    for (std::size_t at = 0; (at = log.find("{\"created_at\": \"", at)) != std::string::npos; ++at)
+        times.push_back(time_after(log, "created_at", at));
+    QCOMPARE(times.size(), std::size_t{3});
+    QVERIFY(std::is_sorted(times.begin(), times.end()));
+    QVERIFY(session_start <= times.front() && times.back() <= saved_at);
+    QCOMPARE(QString::fromStdString(log),
+             QString::fromStdString(feedback_line(times[0], "authorial_device", decided_rhythm, title) +
+                                    feedback_line(times[1], "ignored", ignored_doubled, title) +
+                                    feedback_line(times[2], "added_to_dictionary", added_yellow, title)));
+}
+
+TARVELIN_GUI_TEST_MAIN(SessionTest)
+#include "session_test.moc"
