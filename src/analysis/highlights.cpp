@@ -30,8 +30,12 @@ Highlight whole_line(std::u32string_view category, std::u32string_view severity,
                 std::move(message));
 }
 
-bool is_abrupt_pair(const LineAnalysis& previous, const LineAnalysis& current) {
-    return previous.deviation > 3 && current.deviation < -3;
+// Lines whose short length follows a long line, among the non-blank lines.
+std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
+    std::vector<int> out;
+    for (std::size_t i = 1; i < result.lines.size(); ++i)
+        if (result.lines[i - 1].deviation > 3 && result.lines[i].deviation < -3) out.push_back(result.lines[i].number);
+    return out;
 }
 
 std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
@@ -49,12 +53,10 @@ std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
                                      U"интонационный сдвиг."));
         }
     }
-    for (std::size_t i = 1; i < result.lines.size(); ++i) {
-        if (!is_abrupt_pair(result.lines[i - 1], result.lines[i])) continue;
-        out.push_back(whole_line(U"rhythm", U"strong", result.lines[i].number, U"Резкий обрыв после длинной строки",
+    for (int number : abrupt_cut_lines(result))
+        out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
-    }
     return out;
 }
 
@@ -208,12 +210,10 @@ std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
     }
-    for (std::size_t i = 1; i < result.lines.size(); ++i) {
-        if (!is_abrupt_pair(result.lines[i - 1], result.lines[i])) continue;
-        out.push_back(whole_line(U"editorial", U"medium", result.lines[i].number, U"Резкий монтажный переход",
+    for (int number : abrupt_cut_lines(result))
+        out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
-    }
     return out;
 }
 

@@ -17,9 +17,9 @@
 #include <QVBoxLayout>
 
 #include "analysis/user_dictionary.h"
-#include "gui/keyed_table.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
+#include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
@@ -42,16 +42,14 @@ constexpr int FILTER_BOX_WIDTH_CHARS = 14;
 constexpr std::size_t POEM_TITLE_MAX_LENGTH = 80;
 constexpr std::u32string_view UNTITLED_POEM = U"Без названия";
 
-std::vector<TableColumn> issue_columns() {
-    return {
-        {QStringLiteral("line"), QStringLiteral("Строка"), 60, false},
-        {QStringLiteral("category"), QStringLiteral("Тип"), 90, false},
-        {QStringLiteral("severity"), QStringLiteral("Сила"), 80, false},
-        {QStringLiteral("title"), QStringLiteral("Замечание"), 190, true},
-        {QStringLiteral("fragment"), QStringLiteral("Фрагмент"), 240, true},
-        {QStringLiteral("status"), QStringLiteral("Статус"), 130, false},
-    };
-}
+const std::vector<TableColumn> ISSUE_COLUMNS = {
+    {"line", "Строка", 60, false},
+    {"category", "Тип", 90, false},
+    {"severity", "Сила", 80, false},
+    {"title", "Замечание", 190, true},
+    {"fragment", "Фрагмент", 240, true},
+    {"status", "Статус", 130, false},
+};
 
 QStringList issue_row_values(const Highlight& highlight) {
     QStringList values;
@@ -61,6 +59,13 @@ QStringList issue_row_values(const Highlight& highlight) {
 
 std::vector<std::u32string> category_list(std::initializer_list<std::u32string_view> keys) {
     return {keys.begin(), keys.end()};
+}
+
+// The row keyed by a remark's id, or null.
+QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
+    return nullptr;
 }
 
 QFrame* plain_frame(QWidget* parent) {
@@ -100,9 +105,9 @@ void TarvelinApp::_build_issues_tab() {
     list_layout->addWidget(filter_line);
     list_layout->addSpacing(8);
 
-    auto* table = new KeyedTable(issue_columns(), ISSUE_TABLE_ROWS, list_area);
-    table->setObjectName(QStringLiteral("issue_tree"));
-    issue_tree = table;
+    issue_tree = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
+    issue_tree->setObjectName(QStringLiteral("issue_tree"));
+    issue_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     list_layout->addWidget(issue_tree, 1);
     tab_layout->addWidget(list_area, 1);
     tab_layout->addSpacing(8);
@@ -183,12 +188,18 @@ void TarvelinApp::_build_issues_tab() {
 }
 
 void TarvelinApp::refresh_issue_list() {
-    auto* table = static_cast<KeyedTable*>(issue_tree);
+    std::vector<TableRow> rows;
+    if (last_result) {
+        const std::u32string label = to_u32(issue_filter);
+        for (const Highlight& highlight : last_result->highlights)
+            if (filter_lets_through(label, highlight.category))
+                rows.push_back({to_qstring(highlight.id), issue_row_values(highlight)});
+    }
     {
-        // Emptying the table is no selection by anyone: the selected remark
-        // stays, only the buttons go off below.
+        // Refilling the table is no selection by anyone: the selected remark
+        // stays, only the buttons go off.
         const QSignalBlocker blocker(issue_tree);
-        issue_tree->clear();
+        _replace_tree_rows(issue_tree, rows, true);
     }
     if (!last_result) {
         selected_highlight = nullptr;
@@ -197,18 +208,12 @@ void TarvelinApp::refresh_issue_list() {
         return;
     }
 
-    // The selected remark stays, but only while it is one of this result's:
-    // a pointer into a replaced result would lead nowhere.
+    // A remark of a replaced result is no longer anyone's to select.
     const std::vector<Highlight>& highlights = last_result->highlights;
     const std::less<const Highlight*> before;
     if (selected_highlight && (before(selected_highlight, highlights.data()) ||
                                !before(selected_highlight, highlights.data() + highlights.size())))
         selected_highlight = nullptr;
-
-    const std::u32string label = to_u32(issue_filter);
-    for (const Highlight& highlight : highlights)
-        if (filter_lets_through(label, highlight.category))
-            table->add_row(to_qstring(highlight.id), issue_row_values(highlight));
 
     _set_report(issue_details, highlights.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
     set_issue_buttons_state(false);
@@ -383,8 +388,10 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
 }
 
 void TarvelinApp::update_issue_row(const Highlight& highlight) {
-    if (QTreeWidgetItem* row = find_row(issue_tree, to_qstring(highlight.id)))
-        set_row_values(row, issue_row_values(highlight));
+    QTreeWidgetItem* row = find_row(issue_tree, to_qstring(highlight.id));
+    if (!row) return;
+    int column = 0;
+    for (const QString& value : issue_row_values(highlight)) row->setText(column++, value);
 }
 
 std::u32string TarvelinApp::_current_poem_title() const {

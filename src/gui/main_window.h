@@ -51,6 +51,7 @@ namespace tarvelin::gui {
 
 class PoemEditor;
 class TextView;
+struct TableRow;
 class WeightedSplitter;
 
 // Construction stopped because the data folder could not be prepared; the
@@ -154,10 +155,15 @@ public:
     void update_editor_tab(const AnalysisResult& result);
     void update_summary_visuals(const AnalysisResult& result);
     void clear_summary_visuals();
+    // Empties the table, then appends the rows in order; with keys, each row
+    // carries its key (row_key), otherwise none.
+    void _replace_tree_rows(QTreeWidget* tree, const std::vector<TableRow>& rows, bool rows_have_iid = false);
     void _set_rhythm_map(const QString& text);
     void on_summary_line_selected();
     void on_aux_issue_selected();
     void add_word_to_dictionary();
+    // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
+    void _bind_analyze_shortcut();
     TextView* summary_metrics = nullptr;
     TextView* summary_bars = nullptr;
     QTreeWidget* summary_category_tree = nullptr;

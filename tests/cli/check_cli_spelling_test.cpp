@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
+#include "cli_runner.h"
 #include "fake_languagetool_server.h"
 
 using namespace tarvelin::testing;
@@ -15,32 +16,6 @@ using namespace tarvelin::testing;
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CheckOutcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-CheckOutcome run_check(const std::string& args, const std::string& input) {
-    const fs::path dir = fs::temp_directory_path() / ("tarvelin-cli-spelling-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path in = dir / "stdin", err = dir / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command =
-        std::string(TARVELIN_BUILD_DIR) + "/tarvelin-check " + args + " <" + in.string() + " 2>" + err.string();
-    CheckOutcome run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(err, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(e), {});
-    fs::remove_all(dir);
-    return run;
-}
 
 const std::string POEM = "Случайный текст на руусском.\n";
 const std::string RUNTIME_WARNING =
@@ -53,12 +28,12 @@ std::string ruusskom_reply() { return read_file(TARVELIN_LT_REPLIES_DIR "/yalafi
 
 TEST(CheckCliSpelling, LanguageToolAtAGivenAddressFindsTheMisspelling) {
     BackgroundServer lt(languagetool_handler({200, ruusskom_reply()}));
-    const CheckOutcome text = run_check("--spelling=languagetool --languagetool-url=" + lt.url(), POEM);
+    const CheckRun text = run_check("--spelling=languagetool --languagetool-url=" + lt.url(), POEM);
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_NE(text.out.find("-:1:20: spelling/"), std::string::npos) << text.out;
     EXPECT_EQ(text.err, "");
 
-    const CheckOutcome json = run_check("--json --spelling=languagetool --languagetool-url=" + lt.url(), POEM);
+    const CheckRun json = run_check("--json --spelling=languagetool --languagetool-url=" + lt.url(), POEM);
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::ordered_json::parse(json.out);
     ASSERT_EQ(j["spelling_issues"].size(), 1u);
@@ -71,12 +46,12 @@ TEST(CheckCliSpelling, LanguageToolAtAGivenAddressFindsTheMisspelling) {
 
 TEST(CheckCliSpelling, AFailingCheckFallsBackToHunspellWithTheWarning) {
     BackgroundServer lt(languagetool_handler({500, "Error: internal"}));
-    const CheckOutcome text = run_check("--languagetool-url=" + lt.url(), POEM);
+    const CheckRun text = run_check("--languagetool-url=" + lt.url(), POEM);
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "tarvelin-check: стандартный ввод: " + RUNTIME_WARNING + "\n");
     EXPECT_NE(text.out.find("-:1:20: spelling/"), std::string::npos) << text.out;
 
-    const CheckOutcome json = run_check("--json --spelling=auto --languagetool-url=" + lt.url(), POEM);
+    const CheckRun json = run_check("--json --spelling=auto --languagetool-url=" + lt.url(), POEM);
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.err, "");
     const auto j = nlohmann::ordered_json::parse(json.out);
@@ -94,11 +69,11 @@ TEST(CheckCliSpelling, AServerThatCannotBeReachedGivesTheStartUpWarning) {
         url + ": соединение отклонено, сервер не запущен";
     const std::string unavailable = "Орфографическая проверка недоступна: LanguageTool и Hunspell не активны.";
 
-    const CheckOutcome text = run_check("--spelling=languagetool --languagetool-url=" + url, POEM);
+    const CheckRun text = run_check("--spelling=languagetool --languagetool-url=" + url, POEM);
     ASSERT_EQ(text.status, 0) << text.err;
     EXPECT_EQ(text.err, "tarvelin-check: " + startup + "\ntarvelin-check: стандартный ввод: " + unavailable + "\n");
 
-    const CheckOutcome json = run_check("--json --spelling=languagetool --languagetool-url=" + url, POEM);
+    const CheckRun json = run_check("--json --spelling=languagetool --languagetool-url=" + url, POEM);
     ASSERT_EQ(json.status, 0) << json.err;
     EXPECT_EQ(json.err, "");
     const auto j = nlohmann::ordered_json::parse(json.out);
@@ -106,7 +81,7 @@ TEST(CheckCliSpelling, AServerThatCannotBeReachedGivesTheStartUpWarning) {
 }
 
 TEST(CheckCliSpelling, HunspellAloneNeedsNoServer) {
-    const CheckOutcome json = run_check("--json --spelling=hunspell --languagetool-url=http://127.0.0.1:1", POEM);
+    const CheckRun json = run_check("--json --spelling=hunspell --languagetool-url=http://127.0.0.1:1", POEM);
     ASSERT_EQ(json.status, 0) << json.err;
     const auto j = nlohmann::ordered_json::parse(json.out);
     EXPECT_EQ(j["checker_status"].dump(), R"({"LanguageTool":"недоступен","Hunspell":"доступен"})");
@@ -118,7 +93,7 @@ TEST(CheckCliSpelling, HunspellAloneNeedsNoServer) {
 TEST(CheckCliSpelling, BadSpellingOptionsAreUsageErrors) {
     for (const char* args : {"--spelling=maybe", "--spelling=", "--languagetool-url="}) {
         SCOPED_TRACE(args);
-        const CheckOutcome run = run_check(args, POEM);
+        const CheckRun run = run_check(args, POEM);
         EXPECT_EQ(run.status, 2);
         EXPECT_NE(run.err.find("Использование: tarvelin-check"), std::string::npos) << run.err;
     }

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "cli_runner.h"
+
 #include <array>
 #include <cstdio>
 #include <filesystem>
@@ -9,35 +11,11 @@
 #include <string>
 #include <sys/wait.h>
 
+using namespace tarvelin::testing;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CheckRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-// Runs tarvelin-check with the arguments (already shell-quoted by the test).
-CheckRun run_check(const std::string& args, const std::string& input = "") {
-    const fs::path dir = fs::temp_directory_path() / ("tarvelin-cli-" + std::to_string(::getpid()));
-    fs::create_directories(dir);
-    const fs::path in = dir / "stdin", err = dir / "stderr";
-    std::ofstream(in, std::ios::binary) << input;
-    const std::string command = std::string(TARVELIN_BUILD_DIR) + "/tarvelin-check " + args + " <" + in.string() +
-                                " 2>" + err.string();
-    CheckRun run;
-    FILE* pipe = ::popen(command.c_str(), "r");
-    std::array<char, 4096> buf{};
-    std::size_t n;
-    while ((n = std::fread(buf.data(), 1, buf.size(), pipe)) > 0) run.out.append(buf.data(), n);
-    const int raw = ::pclose(pipe);
-    run.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-    std::ifstream e(err, std::ios::binary);
-    run.err.assign(std::istreambuf_iterator<char>(e), {});
-    return run;
-}
 
 std::string poem(const std::string& name) { return std::string(TARVELIN_POEMS_DIR) + "/" + name; }
 

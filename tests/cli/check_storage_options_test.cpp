@@ -15,20 +15,13 @@
 
 #include <nlohmann/json.hpp>
 
+#include "cli_runner.h"
+
+using namespace tarvelin::testing;
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct CheckRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
 std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
@@ -47,26 +40,9 @@ protected:
     }
     void TearDown() override { fs::remove_all(home); }
 
-    // Arguments are single-quoted for the shell; none of them holds a quote.
     CheckRun run(const std::vector<std::string>& args, const std::string& input = "",
                  const fs::path& home_dir = {}) const {
-        const fs::path in = home / "stdin.txt", err = home / "stderr.txt";
-        std::ofstream(in, std::ios::binary) << input;
-        std::string command = "HOME='" + (home_dir.empty() ? home : home_dir).string() + "' '" +
-                              std::string(TARVELIN_BUILD_DIR) + "/tarvelin-check'";
-        for (const std::string& arg : args) command += " '" + arg + "'";
-        command += " <'" + in.string() + "' 2>'" + err.string() + "'";
-        CheckRun result;
-        FILE* pipe = ::popen(command.c_str(), "r");
-        std::array<char, 4096> buffer{};
-        std::size_t n;
-        while ((n = std::fread(buffer.data(), 1, buffer.size(), pipe)) > 0) result.out.append(buffer.data(), n);
-        const int raw = ::pclose(pipe);
-        result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-        result.err = read_bytes(err);
-        fs::remove(in);
-        fs::remove(err);
-        return result;
+        return run_check(args, input, home_dir.empty() ? home : home_dir);
     }
 
     fs::path home;

@@ -28,9 +28,9 @@
 #include "analysis/pipeline.h"
 #include "analysis/user_dictionary.h"
 #include "gui/editor_tags.h"
-#include "gui/keyed_table.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
+#include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
 #include "report/explanations.h"
@@ -130,13 +130,9 @@ void set_editor_text(TarvelinApp* app, const QString& text) {
     app->text_input->document()->setModified(false);
 }
 
-// What the analysis command does after analyze_poem, for this tab's part.
 void analyze(TarvelinApp* app) {
-    app->last_result = analyze_poem(app->editor_text().text, *app->spelling_analyzer,
-                                    app->user_dictionary->load_words());
-    app->selected_highlight = nullptr;
-    app->refresh_issue_list();
-    app->on_tab_changed();
+    app->analyze_text();
+    QVERIFY(app->last_result);
 }
 
 void analyze_poem_file(TarvelinApp* app, const char* name = POEM) {
@@ -167,6 +163,12 @@ const Highlight& first_of(TarvelinApp* app, std::u32string_view category, int li
 void select_remark(TarvelinApp* app, const Highlight& highlight) {
     app->select_issue_in_tree(highlight.id);
     QTRY_VERIFY(app->selected_highlight == &highlight);
+}
+
+QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
+    return nullptr;
 }
 
 QStringList row_texts(const QTreeWidgetItem* item) {
@@ -254,6 +256,7 @@ private Q_SLOTS:
     void click_lists_the_active_remarks_of_the_line();
     void click_before_any_analysis_only_places_the_cursor();
     void topmost_of_several_selected_rows_counts();
+    void technical_table_selection_reaches_the_issues_table();
 
     // Decisions
     void decision_is_logged_then_shown();
@@ -335,40 +338,30 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
 
 void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
     Window w = make_window();
-    auto* table = qobject_cast<KeyedTable*>(w.app->issue_tree);
+    auto* table = qobject_cast<ReportTable*>(w.app->issue_tree);
     QVERIFY(table);
-    QStringList titles;
-    for (int i = 0; i < table->columnCount(); ++i) titles << table->headerItem()->text(i);
-    QCOMPARE(titles, QStringList({QStringLiteral("Строка"), QStringLiteral("Тип"), QStringLiteral("Сила"),
-                                  QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")}));
-    QHeaderView* header = table->header();
-    QCOMPARE(header->minimumSectionSize(), 40);
-    QVERIFY(!header->stretchLastSection());
+    const QStringList titles{QStringLiteral("Строка"),    QStringLiteral("Тип"),      QStringLiteral("Сила"),
+                             QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")};
+    const int widths[] = {60, 90, 80, 190, 240, 130};
+    QCOMPARE(table->columnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(table->headerItem()->text(i), titles[i]);
+        QCOMPARE(table->designed_width(i), widths[i]);
+    }
 
+    // A wide window: only "Замечание" and "Фрагмент" take the extra width.
     w.root->show();
     w.app->notebook->setCurrentWidget(w.app->issues_tab);
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    const auto check_widths = [&] {
-        QCOMPARE(header->sectionSize(0), 60);
-        QCOMPARE(header->sectionSize(1), 90);
-        QCOMPARE(header->sectionSize(2), 80);
-        QCOMPARE(header->sectionSize(5), 130);
-        const int extra = table->viewport()->width() - (60 + 90 + 80 + 190 + 240 + 130);
-        QCOMPARE(header->sectionSize(3), std::max(40, 190 + extra / 2 + (extra % 2 > 0 ? 1 : 0)));
-        QCOMPARE(header->sectionSize(4), std::max(40, 240 + extra / 2));
-    };
-    // The window's own width leaves the table narrower than its columns: the
-    // stretching ones give way, down to their minimum.
-    check_widths();
-    QVERIFY(header->sectionSize(3) < 190);
     w.root->resize(3000, w.root->height());
     QTRY_VERIFY(table->viewport()->width() > 1000);
-    check_widths();
+    QHeaderView* header = table->header();
+    for (int i : {0, 1, 2, 5}) QCOMPARE(header->sectionSize(i), widths[i]);
     QVERIFY(header->sectionSize(3) > 190);
-    // A fixed column dragged wider takes its width from the stretching ones.
-    const int stretching = header->sectionSize(3) + header->sectionSize(4);
-    header->resizeSection(0, 100);
-    QCOMPARE(header->sectionSize(3) + header->sectionSize(4), stretching - 40);
+    QVERIFY(header->sectionSize(4) > 240);
+    int total = 0;
+    for (int i = 0; i < 6; ++i) total += header->sectionSize(i);
+    QCOMPARE(total, table->viewport()->width());
 }
 
 void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
@@ -653,6 +646,45 @@ void IssuesTabTest::topmost_of_several_selected_rows_counts() {
     QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(w.app->last_result->highlights[2])));
 }
 
+void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    const auto technical_remarks = [&] {
+        std::vector<const Highlight*> out;
+        for (const Highlight& h : w.app->last_result->highlights)
+            if (h.category == U"technical") out.push_back(&h);
+        return out;
+    }();
+    QVERIFY(technical_remarks.size() >= 2);
+    const auto select_in_technical_table = [&](const Highlight& h) {
+        w.app->tech_issue_tree->setCurrentItem(find_row(w.app->tech_issue_tree, to_qstring(h.id)));
+        QCoreApplication::processEvents();
+    };
+
+    // Listed under the filter: its row in the issues table follows, and the
+    // buttons come on once that selection arrives.
+    select_in_technical_table(*technical_remarks[0]);
+    QTRY_COMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(technical_remarks[0]->id));
+    QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
+    QVERIFY(w.app->selected_highlight == technical_remarks[0]);
+
+    // Hidden by the filter: the issues table keeps its row and the buttons
+    // their state, and a decision applies to the remark chosen last.
+    pick_filter(w.app, QStringLiteral("Ритмика"));
+    const Highlight& rhythm = first_of(w.app, U"rhythm");
+    select_remark(w.app, rhythm);
+    select_in_technical_table(*technical_remarks[1]);
+    QCoreApplication::processEvents();
+    QVERIFY(w.app->selected_highlight == technical_remarks[1]);
+    QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(rhythm.id));
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+    w.app->check_later_button->click();
+    QCOMPARE(technical_remarks[1]->decision, std::optional<std::u32string>(U"check_later"));
+    QVERIFY(!rhythm.decision);
+    QCOMPARE(nlohmann::ordered_json::parse(log_lines().back())["category"].get<std::string>(),
+             std::string("technical"));
+}
+
 // ------------------------------------------------------------ decisions
 
 void IssuesTabTest::decision_is_logged_then_shown() {
@@ -858,6 +890,7 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
 void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     Window w = make_window();
     analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
     const Highlight& remark = first_of(w.app, U"spelling", 1);
     QCOMPARE(remark.fragment, std::u32string(U"листья"));
     select_remark(w.app, remark);
@@ -876,6 +909,7 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
     // No new analysis: the remark stays listed and marked.
     QVERIFY(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    QVERIFY(tag_covers(w.app, to_qstring(_tag_for_highlight(remark)), range_of(w.app, remark)));
 
     // The same word again: nothing is written and no decision recorded.
     w.app->_set_status(QStringLiteral("Анализ выполнен"));
@@ -886,6 +920,13 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «листья» уже есть в локальном словаре."));
     QCOMPARE(log_lines().size(), lines_before + 1);
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+
+    // The next analysis passes over the word.
+    analyze(w.app);
+    for (const Highlight& h : w.app->last_result->highlights)
+        QVERIFY(h.category != U"spelling" || h.fragment != U"листья");
+    QVERIFY(std::any_of(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(),
+                        [](const Highlight& h) { return h.category == U"spelling"; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {

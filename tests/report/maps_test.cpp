@@ -10,15 +10,6 @@ using namespace tarvelin::test;
 
 namespace {
 
-std::vector<std::u32string> text_lines(const std::u32string& text) {
-    std::vector<std::u32string> lines{U""};
-    for (char32_t c : text) {
-        if (c == U'\n') lines.emplace_back();
-        else lines.back() += c;
-    }
-    return lines;
-}
-
 AnalysisResult with_lines(std::vector<LineAnalysis> lines) {
     AnalysisResult result;
     result.lines = std::move(lines);

@@ -13,19 +13,12 @@
 #include "report/maps.h"
 #include "report/report_json.h"
 #include "report/summary_view.h"
+#include "report_fixtures.h"
 
 using namespace tarvelin;
+using namespace tarvelin::test;
 
 namespace {
-
-std::vector<std::u32string> text_lines(const std::u32string& text) {
-    std::vector<std::u32string> lines{U""};
-    for (char32_t c : text) {
-        if (c == U'\n') lines.emplace_back();
-        else lines.back() += c;
-    }
-    return lines;
-}
 
 AnalysisResult analyze_file(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);

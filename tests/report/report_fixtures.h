@@ -3,6 +3,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "analysis/text_stats.h"
 
@@ -36,6 +37,16 @@ inline LineAnalysis line_record(int number, int syllables, double deviation) {
 inline std::u32string repeat(char32_t c, std::size_t n) { return std::u32string(n, c); }
 inline std::u32string blocks(std::size_t n) { return repeat(U'█', n); }
 inline std::u32string blanks(std::size_t n) { return repeat(U' ', n); }
+
+// A report text cut at its line feeds.
+inline std::vector<std::u32string> text_lines(const std::u32string& text) {
+    std::vector<std::u32string> lines{U""};
+    for (char32_t c : text) {
+        if (c == U'\n') lines.emplace_back();
+        else lines.back() += c;
+    }
+    return lines;
+}
 
 // Printable form for failure messages.
 inline std::string show(const std::u32string& text) { return to_utf8(text); }

@@ -6,19 +6,6 @@
 using namespace tarvelin;
 using namespace tarvelin::test;
 
-namespace {
-
-std::vector<std::u32string> text_lines(const std::u32string& text) {
-    std::vector<std::u32string> lines{U""};
-    for (char32_t c : text) {
-        if (c == U'\n') lines.emplace_back();
-        else lines.back() += c;
-    }
-    return lines;
-}
-
-}  // namespace
-
 TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
     AnalysisResult result;
     result.highlights = {

@@ -1,0 +1,120 @@
+#include "gui/report_table.h"
+
+#include <algorithm>
+#include <numeric>
+
+#include <QHeaderView>
+#include <QResizeEvent>
+
+namespace tarvelin::gui {
+
+ReportTable::ReportTable(const std::vector<TableColumn>& columns, int height_in_rows, QWidget* parent)
+    : QTreeWidget(parent), height_in_rows_(height_in_rows) {
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setUniformRowHeights(true);
+    setAllColumnsShowFocus(true);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+
+    setColumnCount(static_cast<int>(columns.size()));
+    QStringList titles;
+    for (const TableColumn& column : columns) {
+        titles << QString::fromUtf8(column.title);
+        designed_widths_.push_back(column.width);
+        stretches_.push_back(column.stretches);
+    }
+    shares_.assign(columns.size(), 0);
+    setHeaderLabels(titles);
+    for (int i = 0; i < static_cast<int>(columns.size()); ++i)
+        headerItem()->setData(i, ROW_KEY_ROLE, QString::fromUtf8(columns[static_cast<std::size_t>(i)].key));
+
+    QHeaderView* heading = header();
+    heading->setStretchLastSection(false);
+    heading->setSectionsMovable(false);
+    heading->setSectionResizeMode(QHeaderView::Interactive);
+    for (int i = 0; i < columnCount(); ++i) heading->resizeSection(i, designed_widths_[static_cast<std::size_t>(i)]);
+    connect(heading, &QHeaderView::sectionResized, this,
+            [this](int column, int, int new_size) { on_section_resized(column, new_size); });
+}
+
+QSize ReportTable::sizeHint() const {
+    const int frame = 2 * frameWidth();
+    const int width = std::accumulate(designed_widths_.begin(), designed_widths_.end(), 0) + frame;
+    const int height = header()->sizeHint().height() + height_in_rows_ * TABLE_ROW_HEIGHT_PX + frame;
+    return {width, height};
+}
+
+int ReportTable::designed_width(int column) const {
+    if (column < 0 || static_cast<std::size_t>(column) >= designed_widths_.size()) return 0;
+    return designed_widths_[static_cast<std::size_t>(column)];
+}
+
+void ReportTable::resizeEvent(QResizeEvent* event) {
+    QTreeWidget::resizeEvent(event);
+    fit_columns();
+}
+
+void ReportTable::fit_columns() {
+    const std::size_t count = designed_widths_.size();
+    std::vector<std::size_t> stretching;
+    for (std::size_t i = 0; i < count; ++i)
+        if (stretches_[i]) stretching.push_back(i);
+
+    std::fill(shares_.begin(), shares_.end(), 0);
+    const int designed = std::accumulate(designed_widths_.begin(), designed_widths_.end(), 0);
+    int extra = viewport()->width() - designed;
+    if (!stretching.empty() && extra > 0) {
+        // Equal parts; what division leaves over goes to the last stretching column.
+        const int part = extra / static_cast<int>(stretching.size());
+        for (std::size_t i : stretching) shares_[i] = part;
+        shares_[stretching.back()] += extra - part * static_cast<int>(stretching.size());
+    } else if (!stretching.empty() && extra < 0) {
+        // The stretching columns give up width in equal steps, none below the
+        // minimum; what they cannot give is left to the horizontal scroll bar.
+        int missing = -extra;
+        while (missing > 0) {
+            std::vector<std::size_t> able;
+            for (std::size_t i : stretching) {
+                const int floor = std::min(MIN_COLUMN_WIDTH_PX, designed_widths_[i]);
+                if (designed_widths_[i] + shares_[i] > floor) able.push_back(i);
+            }
+            if (able.empty()) break;
+            const int step = std::max(1, missing / static_cast<int>(able.size()));
+            for (std::size_t i : able) {
+                const int floor = std::min(MIN_COLUMN_WIDTH_PX, designed_widths_[i]);
+                const int take = std::min({step, missing, designed_widths_[i] + shares_[i] - floor});
+                shares_[i] -= take;
+                missing -= take;
+                if (missing == 0) break;
+            }
+        }
+    }
+
+    fitting_ = true;
+    for (std::size_t i = 0; i < count; ++i)
+        header()->resizeSection(static_cast<int>(i), designed_widths_[i] + shares_[i]);
+    fitting_ = false;
+}
+
+void ReportTable::on_section_resized(int column, int new_size) {
+    if (fitting_ || column < 0 || static_cast<std::size_t>(column) >= designed_widths_.size()) return;
+    // The user dragged a column's edge: that is the column's width from now
+    // on, and the stretching columns make room for it or take up the rest.
+    const auto index = static_cast<std::size_t>(column);
+    designed_widths_[index] = std::max(1, new_size - shares_[index]);
+    fit_columns();
+}
+
+QString row_key(const QTreeWidgetItem* item) { return item ? item->data(0, ROW_KEY_ROLE).toString() : QString(); }
+
+QTreeWidgetItem* topmost_selected_row(const QTreeWidget* tree) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = tree->topLevelItem(i);
+        if (item->isSelected()) return item;
+    }
+    return nullptr;
+}
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,67 @@
+// The window's tables: a list of rows under column headings, without a tree
+// column, each row optionally carrying a key. Columns have a designed width;
+// the columns that stretch share out whatever width the table has beyond the
+// sum of those widths, and give it back first when the table is narrower.
+#pragma once
+
+#include <vector>
+
+#include <QString>
+#include <QStringList>
+#include <QTreeWidget>
+
+namespace tarvelin::gui {
+
+// The item data role under which a row keeps its key (in the first column),
+// and a heading keeps its column's key.
+inline constexpr int ROW_KEY_ROLE = Qt::UserRole;
+
+// Rows are as high as the style sheet makes table items.
+inline constexpr int TABLE_ROW_HEIGHT_PX = 28;
+// No column is squeezed narrower than this while others stretch.
+inline constexpr int MIN_COLUMN_WIDTH_PX = 40;
+
+struct TableColumn {
+    const char* key;
+    const char* title;  // UTF-8
+    int width;          // pixels
+    bool stretches;
+};
+
+struct TableRow {
+    QString key;  // used only where rows come with their keys
+    QStringList values;
+};
+
+class ReportTable : public QTreeWidget {
+    Q_OBJECT
+public:
+    // height_in_rows: the table's natural height, headings not counted.
+    ReportTable(const std::vector<TableColumn>& columns, int height_in_rows, QWidget* parent = nullptr);
+
+    [[nodiscard]] QSize sizeHint() const override;
+    // The width a column was given (by design or by the user dragging its
+    // edge), before any stretching.
+    [[nodiscard]] int designed_width(int column) const;
+
+protected:
+    // Called for the viewport: the width to share out has changed.
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void fit_columns();
+    void on_section_resized(int column, int new_size);
+
+    std::vector<int> designed_widths_;
+    std::vector<bool> stretches_;
+    std::vector<int> shares_;  // what fit_columns added (or took) per column
+    int height_in_rows_;
+    bool fitting_ = false;
+};
+
+// The row's key, or an empty text for a row without one.
+[[nodiscard]] QString row_key(const QTreeWidgetItem* item);
+// The selected row nearest the top, or null when nothing is selected.
+[[nodiscard]] QTreeWidgetItem* topmost_selected_row(const QTreeWidget* tree);
+
+}  // namespace tarvelin::gui

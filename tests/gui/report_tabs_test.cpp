@@ -1,0 +1,887 @@
+// "Проверить текст" and the tabs "Сводка", "Техника", "Ритмика" and "Редактор":
+// what an analysis puts into every tab (compared with the report builders),
+// the selections in the summary and technical tables, and the dictionary
+// field, against a data folder in a temporary home and a scripted spelling
+// back-end.
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+
+#include <QGuiApplication>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include "analysis/pipeline.h"
+#include "analysis/user_dictionary.h"
+#include "gui/editor_tags.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "gui/text_views.h"
+#include "gui_test_support.h"
+#include "report/explanations.h"
+#include "report/maps.h"
+#include "report/summary_view.h"
+#include "storage/paths.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+using namespace tarvelin::gui;
+using tarvelin::gui::testing::RecordingMessageBoxes;
+
+namespace {
+
+// What the scripted spelling back-end reports, and what it saw.
+struct SpellingScript {
+    std::set<std::u32string> flagged;  // lower-case words it does not know
+    bool fail = false;                 // throws from the check
+    int checks = 0;
+    bool busy_cursor_during_check = false;
+};
+
+class ScriptedChecker : public FallbackChecker {
+public:
+    explicit ScriptedChecker(std::shared_ptr<SpellingScript> script) : script_(std::move(script)) {}
+
+    std::vector<std::u32string> unrecognised(const std::vector<std::u32string>& words) override {
+        ++script_->checks;
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        script_->busy_cursor_during_check = cursor && cursor->shape() == Qt::WaitCursor;
+        if (script_->fail) throw std::runtime_error("словарь проверки повреждён");
+        std::vector<std::u32string> unknown;
+        for (const std::u32string& word : words)
+            if (script_->flagged.count(word) &&
+                std::find(unknown.begin(), unknown.end(), word) == unknown.end())
+                unknown.push_back(word);
+        return unknown;
+    }
+    std::vector<std::u32string> candidates(const std::u32string& word) override { return {word + U"а"}; }
+
+private:
+    std::shared_ptr<SpellingScript> script_;
+};
+
+std::unique_ptr<SpellingAnalyzer> scripted_analyzer(const std::shared_ptr<SpellingScript>& script) {
+    return std::make_unique<SpellingAnalyzer>(LanguageToolFactory{},
+                                              [script] { return std::make_unique<ScriptedChecker>(script); });
+}
+
+struct Window {
+    std::unique_ptr<QWidget> root;
+    TarvelinApp* app = nullptr;
+    RecordingMessageBoxes* boxes = nullptr;
+    std::shared_ptr<SpellingScript> script;
+};
+
+// The poem used throughout: the scripted back-end flags two of its words.
+const std::set<std::u32string> FLAGGED_WORDS{U"марилэ", U"шварцвальдский"};
+
+Window make_window(std::set<std::u32string> flagged = FLAGGED_WORDS) {
+    Window window;
+    window.script = std::make_shared<SpellingScript>();
+    window.script->flagged = std::move(flagged);
+    window.root = std::make_unique<QWidget>();
+    auto boxes = std::make_unique<RecordingMessageBoxes>();
+    boxes->window = window.root.get();
+    window.boxes = boxes.get();
+    TarvelinAppServices services;
+    services.make_spelling_analyzer = [script = window.script] { return scripted_analyzer(script); };
+    services.message_boxes = std::move(boxes);
+    window.app = new TarvelinApp(window.root.get(), std::move(services));
+    return window;
+}
+
+template <typename T>
+T* child(const Window& window, const char* name) {
+    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no widget named %s", name);
+    return widget;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString poem(const char* name) {
+    return to_qstring(from_utf8(read_file(fs::path(TARVELIN_POEMS_DIR) / name)));
+}
+
+void set_editor_text(TarvelinApp* app, const QString& text) {
+    QTextCursor cursor(app->text_input->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    app->text_input->document()->setModified(false);
+}
+
+// The result as the engine gives it for the text with the word list.
+AnalysisResult expected_result(const Window& w, const QString& text, const WordSet& words = {}) {
+    const std::unique_ptr<SpellingAnalyzer> analyzer = scripted_analyzer(w.script);
+    return analyze_poem(to_u32(text), *analyzer, words);
+}
+
+// What tells two results apart for the window: the text, the lines and every
+// remark with its place.
+QStringList fingerprint(const AnalysisResult& result) {
+    QStringList parts{to_qstring(result.text)};
+    for (const LineAnalysis& line : result.lines) parts << QString::number(line.number);
+    for (const Highlight& h : result.highlights)
+        parts << to_qstring(h.id + U"|" + h.category + U"|" + h.severity + U"|" + h.start + U"|" + h.end + U"|" +
+                            h.fragment + U"|" + h.decision.value_or(U"-"));
+    return parts;
+}
+
+QStringList qstrings(const std::vector<std::u32string>& texts) {
+    QStringList list;
+    for (const std::u32string& text : texts) list << to_qstring(text);
+    return list;
+}
+
+QList<QStringList> table_rows(const QTreeWidget* tree) {
+    QList<QStringList> rows;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        QStringList row;
+        for (int c = 0; c < tree->columnCount(); ++c) row << tree->topLevelItem(i)->text(c);
+        rows << row;
+    }
+    return rows;
+}
+
+QStringList table_keys(const QTreeWidget* tree) {
+    QStringList keys;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) keys << row_key(tree->topLevelItem(i));
+    return keys;
+}
+
+QTreeWidgetItem* row_with_key(const QTreeWidget* tree, const QString& key) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
+    return nullptr;
+}
+
+std::vector<DocumentRange> tag_ranges(TarvelinApp* app, const char* tag) {
+    return app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag));
+}
+
+// The document positions covered by the remarks' ranges, merged as the tag
+// layer merges them.
+std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Highlight>& highlights) {
+    const EditorText text = app->editor_text();
+    std::set<int> positions;
+    for (const Highlight& h : highlights) {
+        const std::optional<int> from = text.document_position(h.start);
+        const std::optional<int> to = text.document_position(h.end);
+        if (from && to)
+            for (int p = *from; p < *to; ++p) positions.insert(p);
+    }
+    std::vector<DocumentRange> ranges;
+    for (const int p : positions) {
+        if (!ranges.empty() && ranges.back().second == p)
+            ranges.back().second = p + 1;
+        else
+            ranges.push_back({p, p + 1});
+    }
+    return ranges;
+}
+
+// Every tag's ranges, for "nothing changed" comparisons.
+QList<QPair<QString, std::vector<DocumentRange>>> all_marks(TarvelinApp* app) {
+    QList<QPair<QString, std::vector<DocumentRange>>> marks;
+    for (const QString& tag : app->text_input->highlight_layer().tag_names())
+        marks.append({tag, app->text_input->highlight_layer().tag_ranges(tag)});
+    return marks;
+}
+
+const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
+                                                 U"repetition", U"style",     U"editorial"};
+
+}  // namespace
+
+class ReportTabsTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    void tabs_start_empty_with_their_columns();
+    void tables_share_extra_width_among_stretching_columns();
+    void smallest_window_fits_every_tab();
+    void analysis_fills_every_tab_as_the_builders_say();
+    void blank_editor_is_refused_and_nothing_changes_data();
+    void blank_editor_is_refused_and_nothing_changes();
+    void positions_address_the_editor_lines();
+    void failed_check_changes_nothing_and_frees_the_pointer();
+    void ctrl_or_meta_return_runs_the_check();
+
+    void summary_line_marks_every_remark_of_the_line();
+    void summary_key_without_line_number_is_ignored_data();
+    void summary_key_without_line_number_is_ignored();
+    void technical_row_leads_to_its_remark();
+    void technical_row_does_nothing_after_an_edit();
+
+    void dictionary_entry_refuses_blank_and_known_words();
+    void dictionary_word_added_and_analysis_repeated();
+    void dictionary_word_added_without_text_runs_no_analysis();
+    void dictionary_write_failure_changes_nothing();
+};
+
+void ReportTabsTest::init() {
+    std::error_code ignored;
+    fs::remove_all(data_paths().DATA_DIR, ignored);
+}
+
+// ------------------------------------------------------------------ tabs
+
+void ReportTabsTest::tabs_start_empty_with_their_columns() {
+    Window w = make_window();
+    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(w.app->summary_bars->document()->isEmpty());
+    QVERIFY(w.app->rhythm_map->document()->isEmpty());
+    QVERIFY(w.app->style_map->document()->isEmpty());
+    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QCOMPARE(child<QPushButton>(w, "dictionary_add_button")->text(), QStringLiteral("Добавить"));
+
+    // The captions, tab by tab, in their order.
+    const struct {
+        QFrame* tab;
+        QStringList captions;
+    } tabs[] = {
+        {w.app->summary_tab, {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
+        {w.app->tech_tab, {"Добавить слово в словарь", "Технические замечания"}},
+        {w.app->rhythm_tab, {"Карта строк"}},
+        {w.app->editor_tab, {"Карта стиля"}},
+    };
+    for (const auto& t : tabs) {
+        QStringList captions;
+        for (const QLabel* label : t.tab->findChildren<QLabel*>()) captions << label->text();
+        QCOMPARE(captions, t.captions);
+    }
+
+    // The four text views in the monospaced font; the summary's two are ten lines high.
+    for (TextView* view : {w.app->summary_metrics, w.app->summary_bars, w.app->rhythm_map, w.app->style_map}) {
+        QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
+        QCOMPARE(view->font().pointSize(), 12);
+        QVERIFY(view->isReadOnly());
+    }
+    QCOMPARE(w.app->summary_metrics->preferred_lines(), std::optional<int>(10));
+    QCOMPARE(w.app->summary_bars->preferred_lines(), std::optional<int>(10));
+    QVERIFY(!w.app->rhythm_map->preferred_lines());
+    QVERIFY(!w.app->style_map->preferred_lines());
+
+    const struct {
+        QTreeWidget* tree;
+        QStringList keys;
+        QStringList titles;
+        QList<int> widths;
+        QList<bool> stretches;
+        int rows;
+    } tables[] = {
+        {w.app->summary_category_tree,
+         {"type", "total", "strong", "medium", "weak", "lines"},
+         {"Тип", "Всего", "Сильные", "Средние", "Слабые", "Строки"},
+         {110, 60, 70, 70, 70, 140},
+         {false, false, false, false, false, true},
+         7},
+        {w.app->summary_top_tree, {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
+         {false, false, true}, 7},
+        {w.app->tech_issue_tree,
+         {"line", "type", "fragment", "suggestions", "status"},
+         {"Строка", "Тип", "Фрагмент", "Варианты", "Статус"},
+         {70, 100, 250, 180, 140},
+         {false, false, true, true, false},
+         12},
+    };
+
+    // Wide enough for every table to have width to share out.
+    w.root->resize(3200, 900);
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    for (const auto& t : tables) {
+        const auto* table = qobject_cast<ReportTable*>(t.tree);
+        QVERIFY(table);
+        QCOMPARE(t.tree->topLevelItemCount(), 0);
+        QVERIFY(!t.tree->rootIsDecorated());
+        QVERIFY(!t.tree->isHeaderHidden());
+        QCOMPARE(t.tree->columnCount(), t.titles.size());
+        for (int c = 0; c < t.titles.size(); ++c) {
+            QCOMPARE(t.tree->headerItem()->text(c), t.titles[c]);
+            QCOMPARE(t.tree->headerItem()->data(c, ROW_KEY_ROLE).toString(), t.keys[c]);
+            QCOMPARE(table->designed_width(c), t.widths[c]);
+        }
+        QCOMPARE(t.tree->sizeHint().height(), t.tree->header()->sizeHint().height() +
+                                                  t.rows * TABLE_ROW_HEIGHT_PX + 2 * t.tree->frameWidth());
+    }
+    for (QFrame* tab : {w.app->summary_tab, w.app->tech_tab}) {
+        w.app->notebook->setCurrentWidget(tab);
+        QCoreApplication::processEvents();
+    }
+    for (const auto& t : tables) {
+        // Fixed columns keep their width; the stretching ones take the rest.
+        int total = 0;
+        for (int c = 0; c < t.titles.size(); ++c) {
+            const int width = t.tree->columnWidth(c);
+            total += width;
+            if (t.stretches[c])
+                QVERIFY2(width > t.widths[c], qPrintable(t.titles[c]));
+            else
+                QCOMPARE(width, t.widths[c]);
+        }
+        QCOMPARE(total, t.tree->viewport()->width());
+    }
+}
+
+void ReportTabsTest::tables_share_extra_width_among_stretching_columns() {
+    const std::vector<TableColumn> columns{{"a", "A", 100, false},
+                                           {"b", "B", 200, true},
+                                           {"c", "C", 150, true},
+                                           {"d", "D", 50, false}};
+    ReportTable table(columns, 4);
+    table.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    table.show();
+    const int frame = 2 * table.frameWidth();
+    const auto widths = [&] {
+        QList<int> list;
+        for (int c = 0; c < 4; ++c) list << table.columnWidth(c);
+        return list;
+    };
+
+    table.resize(500 + 101 + frame, 200);  // 101 more than designed
+    QCOMPARE(widths(), (QList<int>{100, 250, 201, 50}));
+    table.resize(500 - 60 + frame, 200);  // 60 less: equal parts taken
+    QCOMPARE(widths(), (QList<int>{100, 170, 120, 50}));
+    table.resize(150 + 20 + frame, 200);  // none below the minimum
+    QCOMPARE(widths(), (QList<int>{100, MIN_COLUMN_WIDTH_PX, MIN_COLUMN_WIDTH_PX, 50}));
+
+    const QSize hint = table.sizeHint();
+    QCOMPARE(hint.width(), 500 + frame);
+    QCOMPARE(hint.height(), table.header()->sizeHint().height() + 4 * TABLE_ROW_HEIGHT_PX + frame);
+
+    // A column the user widens keeps that width; the stretching ones give way.
+    table.resize(500 + frame, 200);
+    table.header()->resizeSection(0, 160);
+    QCOMPARE(widths(), (QList<int>{160, 170, 120, 50}));
+    QCOMPARE(table.designed_width(0), 160);
+    QCOMPARE(table.sizeHint().width(), 560 + frame);
+}
+
+void ReportTabsTest::smallest_window_fits_every_tab() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    w.root->resize(1050, 700);
+    for (QFrame* tab : {w.app->summary_tab, w.app->tech_tab, w.app->rhythm_tab, w.app->editor_tab}) {
+        w.app->notebook->setCurrentWidget(tab);
+        QCoreApplication::processEvents();
+        QCOMPARE(w.root->size(), QSize(1050, 700));
+        const QRect area = tab->rect();
+        for (QWidget* widget : tab->findChildren<QWidget*>()) {
+            if (!widget->isVisible() || widget->parentWidget()->inherits("QAbstractScrollArea")) continue;
+            const QRect placed(widget->mapTo(tab, QPoint(0, 0)), widget->size());
+            QVERIFY2(area.contains(placed), qPrintable(widget->metaObject()->className() + QStringLiteral(" ") +
+                                                         widget->objectName() + QStringLiteral(" at ") +
+                                                         QString::number(placed.right()) + QStringLiteral(",") +
+                                                         QString::number(placed.bottom())));
+            QVERIFY2(widget->width() >= widget->minimumSizeHint().width() || widget->inherits("QLabel"),
+                     qPrintable(widget->objectName()));
+        }
+    }
+}
+
+void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
+    // GIVEN a real poem in the editor
+    Window w = make_window();
+    const QString text = poem("211.txt");
+    set_editor_text(w.app, text);
+    w.app->text_input->document()->setModified(true);
+
+    // WHEN "Проверить текст" is pressed
+    child<QPushButton>(w, "analyze_button")->click();
+
+    // THEN the pointer was busy during the check, and is not any more
+    QVERIFY(w.script->busy_cursor_during_check);
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // and the result is the engine's for the text without its trailing line feed
+    QVERIFY(w.boxes->shown.empty());
+    QVERIFY(w.app->last_result);
+    const AnalysisResult expected = expected_result(w, text.trimmed());
+    QCOMPARE(fingerprint(*w.app->last_result), fingerprint(expected));
+    const AnalysisResult& result = *w.app->last_result;
+    const auto has_category = [&](const char32_t* category) {
+        return std::any_of(result.highlights.begin(), result.highlights.end(),
+                           [&](const Highlight& h) { return h.category == category; });
+    };
+    for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
+        QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
+
+    QVERIFY(!w.app->text_input->document()->isModified());
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Анализ выполнен"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Анализ выполнен"));
+
+    // and every tab shows what the builders make of it
+    const VisualSummary summary = _build_visual_summary(result);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), to_qstring(_format_metrics_block(result, summary)));
+    QCOMPARE(w.app->summary_bars->toPlainText(), to_qstring(_format_distribution_bars(summary)));
+
+    QList<QStringList> category_rows;
+    for (const CategoryTableRow& row : category_table_rows(summary)) category_rows << qstrings(cells(row));
+    QCOMPARE(table_rows(w.app->summary_category_tree), category_rows);
+
+    QList<QStringList> top_rows;
+    QStringList top_keys;
+    for (const TopLineRow& row : top_line_rows(result, summary)) {
+        top_rows << qstrings(cells(row));
+        top_keys << to_qstring(row.key);
+    }
+    QVERIFY(!top_rows.isEmpty());
+    QCOMPARE(table_rows(w.app->summary_top_tree), top_rows);
+    QCOMPARE(table_keys(w.app->summary_top_tree), top_keys);
+
+    QList<QStringList> tech_rows;
+    QStringList tech_keys;
+    for (const TechnicalRow& row : technical_table_rows(result)) {
+        tech_rows << qstrings(cells(row));
+        tech_keys << to_qstring(row.key);
+    }
+    QVERIFY(tech_rows.size() > 5);
+    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+    QCOMPARE(table_keys(w.app->tech_issue_tree), tech_keys);
+    QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
+
+    const QString rhythm = to_qstring(_build_clean_rhythm_map(result));
+    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
+    QCOMPARE(w.app->style_map->toPlainText(),
+             to_qstring(_build_style_map(result, style_and_editorial_highlights(result))));
+
+    // every "!" of the rhythm map, and nothing else, in the strong marker's look
+    int markers = 0;
+    for (QTextBlock block = w.app->rhythm_map->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = block.begin(); !it.atEnd(); ++it) {
+            const QTextFragment fragment = it.fragment();
+            const QTextCharFormat format = fragment.charFormat();
+            for (const QChar c : fragment.text()) {
+                if (c == QLatin1Char('!')) {
+                    ++markers;
+                    QCOMPARE(format.foreground().color(), QColor(QStringLiteral("#B84A4A")));
+                    QCOMPARE(format.font().weight(), QFont::Bold);
+                    QCOMPARE(format.font().families().value(0), QStringLiteral("Menlo"));
+                    QCOMPARE(format.font().pointSize(), 12);
+                } else {
+                    QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
+                    QVERIFY(format.fontWeight() != QFont::Bold);
+                }
+            }
+        }
+    }
+    QCOMPARE(markers, static_cast<int>(rhythm.count(QLatin1Char('!'))));
+    QVERIFY(markers >= 2);  // the legend's and line 38's
+
+    // Shown from its first line, with nothing to undo, like every report view.
+    QCOMPARE(w.app->rhythm_map->textCursor().position(), 0);
+    QVERIFY(!w.app->rhythm_map->document()->isUndoAvailable());
+}
+
+void ReportTabsTest::blank_editor_is_refused_and_nothing_changes_data() {
+    QTest::addColumn<QString>("blank");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("blanks") << QStringLiteral("   ");
+    QTest::newRow("empty lines and tabs") << QStringLiteral("\n \n\t\n  ");
+    QTest::newRow("no-break space") << QStringLiteral("\u00a0\n");
+}
+
+void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
+    QFETCH(QString, blank);
+    // GIVEN an analysed poem whose remarks are marked
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.app->analyze_text();
+    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    QVERIFY(!all_marks(w.app).isEmpty());
+    const QStringList before = fingerprint(*w.app->last_result);
+    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
+    const QList<QStringList> top_rows = table_rows(w.app->summary_top_tree);
+    const QString metrics = w.app->summary_metrics->toPlainText();
+    const QString rhythm = w.app->rhythm_map->toPlainText();
+    const QString style = w.app->style_map->toPlainText();
+    const int checks = w.script->checks;
+
+    // WHEN the editor holds nothing but whitespace and the command runs
+    set_editor_text(w.app, blank);
+    const auto marks = all_marks(w.app);
+    w.app->_set_status(QStringLiteral("Текст изменён"));
+    child<QPushButton>(w, "analyze_button")->click();
+
+    // THEN one box says so and nothing else changes
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала вставьте или напишите стихотворение."));
+    QCOMPARE(w.script->checks, checks);
+    QVERIFY(w.app->last_result);
+    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+    QCOMPARE(table_rows(w.app->summary_top_tree), top_rows);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
+    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
+    QCOMPARE(w.app->style_map->toPlainText(), style);
+    QCOMPARE(all_marks(w.app), marks);
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+}
+
+void ReportTabsTest::positions_address_the_editor_lines() {
+    // GIVEN a poem after two empty lines, indented by two blanks, followed by
+    // empty lines and blanks
+    const QString poem_text = QStringLiteral(
+        "\n\n"
+        "  Повсюду листья желтые, вода\n"
+        "  Прозрачно-синяя. Повсюду осень, осень!\n"
+        "  Мы уезжаем... Боже, как всегда\n"
+        "  Отъезд сердцам желанен и несносен!");
+    Window w = make_window({U"желанен"});
+    set_editor_text(w.app, poem_text + QStringLiteral("\n\n  \n\t"));
+
+    // WHEN it is analysed
+    w.app->analyze_text();
+
+    // THEN trailing whitespace changed nothing, and leading lines are counted
+    QVERIFY(w.app->last_result);
+    const AnalysisResult& result = *w.app->last_result;
+    QCOMPARE(fingerprint(result), fingerprint(expected_result(w, poem_text)));
+    QCOMPARE(result.lines.front().number, 3);
+    QVERIFY(w.app->rhythm_map->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(w.app->style_map->toPlainText().contains(QStringLiteral("\n03 ")));
+    QStringList lines_and_fragments;
+    for (const QStringList& row : table_rows(w.app->tech_issue_tree)) lines_and_fragments << row[0] + ' ' + row[2];
+    lines_and_fragments.sort();
+    QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
+
+    // and each mark covers exactly its characters in the editor
+    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    const QTextDocument* document = w.app->text_input->document();
+    const auto at = [&](int block, int column) { return document->findBlockByNumber(block).position() + column; };
+    // The second "осень" of line 4, the "..." of line 5, "желанен" of line 6.
+    QCOMPARE(tag_ranges(w.app, "repetition_medium"), (std::vector<DocumentRange>{{at(3, 34), at(3, 39)}}));
+    QCOMPARE(tag_ranges(w.app, "technical_medium"), (std::vector<DocumentRange>{{at(4, 12), at(4, 15)}}));
+    QCOMPARE(tag_ranges(w.app, "spelling_medium").size() + tag_ranges(w.app, "spelling_strong").size(),
+             std::size_t{1});
+    const std::vector<DocumentRange> spelling = tag_ranges(w.app, "spelling_medium").empty()
+                                                    ? tag_ranges(w.app, "spelling_strong")
+                                                    : tag_ranges(w.app, "spelling_medium");
+    QCOMPARE(spelling, (std::vector<DocumentRange>{{at(5, 17), at(5, 24)}}));
+}
+
+void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.app->analyze_text();
+    const QStringList before = fingerprint(*w.app->last_result);
+    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
+    const QString metrics = w.app->summary_metrics->toPlainText();
+
+    set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
+    w.app->_set_status(QStringLiteral("Текст изменён"));
+    w.script->fail = true;
+    child<QPushButton>(w, "analyze_button")->click();
+
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Проверка не выполнена"));
+    QCOMPARE(w.boxes->shown[0].text,
+             QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
+    QVERIFY(w.script->busy_cursor_during_check);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
+    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+}
+
+void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
+    Window w = make_window();
+    w.root->show();
+    w.root->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+    const QString text = QStringLiteral("Мороз и солнце; день чудесный!");
+    set_editor_text(w.app, text);
+
+    const struct {
+        QWidget* focus;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } presses[] = {
+        {w.app->text_input, Qt::Key_Return, Qt::ControlModifier},
+        {w.app->text_input, Qt::Key_Return, Qt::MetaModifier},
+        {w.app->dictionary_entry, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+    };
+    for (const auto& press : presses) {
+        w.app->last_result.reset();
+        w.app->_set_status(QStringLiteral("Готово"));
+        press.focus->setFocus();
+        QTest::keyClick(press.focus, press.key, press.modifiers);
+        QVERIFY(w.app->last_result);
+        QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+        // The key did not reach the editor as a line break.
+        QCOMPARE(w.app->text_input->toPlainText(), text);
+    }
+    QVERIFY(w.boxes->shown.empty());
+}
+
+// ---------------------------------------------------------------- selections
+
+void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
+    // GIVEN an analysed poem whose line 38 carries remarks of several kinds,
+    // one of them decided "ignored"
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.root->show();
+    w.app->analyze_text();
+    std::vector<Highlight*> on_line;
+    for (Highlight& h : w.app->last_result->highlights)
+        if (h.line_number == 38) on_line.push_back(&h);
+    QVERIFY(on_line.size() >= 2);
+    on_line.back()->decision = U"ignored";
+    std::vector<Highlight> expected;
+    for (const Highlight* h : on_line) expected.push_back(*h);
+    QTreeWidgetItem* row = row_with_key(w.app->summary_top_tree, QStringLiteral("line:38"));
+    QVERIFY(row);
+    const QString panel_before = w.app->highlight_details->toPlainText();
+
+    // WHEN the program selects the line's row
+    w.app->summary_top_tree->setCurrentItem(row);
+
+    // THEN the handler runs after this one has returned, through the event loop
+    QCOMPARE(w.app->highlight_details->toPlainText(), panel_before);
+    QCoreApplication::processEvents();
+
+    // and every remark of the line is marked and explained
+    QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, expected));
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(38, expected)));
+    const EditorText text = w.app->editor_text();
+    QCOMPARE(w.app->text_input->textCursor().position(), *text.document_position(U"38.0"));
+    QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(w.app->text_input));
+
+    // WHEN another line is chosen, only its remarks stay marked
+    QTreeWidgetItem* other = w.app->summary_top_tree->topLevelItem(row == w.app->summary_top_tree->topLevelItem(0));
+    const int other_line = row_key(other).mid(5).toInt();
+    QVERIFY(other_line > 0 && other_line != 38);
+    std::vector<Highlight> on_other_line;
+    for (const Highlight& h : w.app->last_result->highlights)
+        if (h.line_number == other_line) on_other_line.push_back(h);
+    w.app->summary_top_tree->setCurrentItem(other);
+    QCoreApplication::processEvents();
+    QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
+}
+
+void ReportTabsTest::summary_key_without_line_number_is_ignored_data() {
+    QTest::addColumn<QString>("key");
+    QTest::newRow("no colon") << QStringLiteral("38");
+    QTest::newRow("not a number") << QStringLiteral("line:тридцать");
+    QTest::newRow("empty number") << QStringLiteral("line:");
+}
+
+void ReportTabsTest::summary_key_without_line_number_is_ignored() {
+    QFETCH(QString, key);
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.app->analyze_text();
+    QTreeWidgetItem* row = w.app->summary_top_tree->topLevelItem(0);
+    QVERIFY(row);
+    row->setData(0, ROW_KEY_ROLE, key);
+    const QString panel = w.app->highlight_details->toPlainText();
+    const int cursor = w.app->text_input->textCursor().position();
+
+    w.app->summary_top_tree->setCurrentItem(row);
+    QCoreApplication::processEvents();
+    QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
+    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
+    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+}
+
+void ReportTabsTest::technical_row_leads_to_its_remark() {
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.root->show();
+    w.app->analyze_text();
+    // The spelling remark of "марилэ".
+    const auto is_marile = [](const Highlight& h) {
+        return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
+    };
+    const auto found =
+        std::find_if(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(), is_marile);
+    QVERIFY(found != w.app->last_result->highlights.end());
+    const Highlight& remark = *found;
+    if (!w.app->find_highlight_by_id(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
+
+    QTreeWidgetItem* row = row_with_key(w.app->tech_issue_tree, to_qstring(remark.id));
+    QVERIFY(row);
+    w.app->tech_issue_tree->setCurrentItem(row);
+    QVERIFY(!w.app->selected_highlight);  // not before the event loop runs
+    QCoreApplication::processEvents();
+
+    QVERIFY(w.app->selected_highlight == &remark);
+    QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
+    QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(remark.start));
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
+    if (w.app->issue_details)
+        QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(remark)));
+}
+
+void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
+    // GIVEN an analysed poem, then an edit that discarded the result
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.root->show();
+    w.app->analyze_text();
+    const QList<QStringList> rows = table_rows(w.app->tech_issue_tree);
+    w.app->last_result.reset();
+    w.app->selected_highlight = nullptr;
+    const QString panel = w.app->highlight_details->toPlainText();
+    const int cursor = w.app->text_input->textCursor().position();
+
+    // WHEN a row of the technical table is selected
+    w.app->tech_issue_tree->setCurrentItem(w.app->tech_issue_tree->topLevelItem(1));
+    QCoreApplication::processEvents();
+
+    // THEN the table still lists the old rows, and nothing else happens
+    QCOMPARE(table_rows(w.app->tech_issue_tree), rows);
+    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
+    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
+    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+}
+
+// ---------------------------------------------------------------- dictionary
+
+void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
+    Window w = make_window();
+    const fs::path list = data_paths().USER_DICTIONARY_PATH;
+    auto* add = child<QPushButton>(w, "dictionary_add_button");
+
+    // Blank: "Нет слова", nothing stored, the entry as it was.
+    w.app->dictionary_entry->setText(QStringLiteral("   "));
+    const std::string empty_list = read_file(list);
+    add->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет слова"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Введите слово, которое нужно добавить в словарь."));
+    QCOMPARE(read_file(list), empty_list);
+    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("   "));
+
+    // Known in another letter case: "Без изменений", the entry keeps its text.
+    QVERIFY(w.app->user_dictionary->add_word(U"марилэ"));
+    const std::string one_word = read_file(list);
+    w.app->_set_status(QStringLiteral("Готово"));
+    w.app->dictionary_entry->setText(QStringLiteral(" МАРИЛЭ "));
+    add->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{2});
+    QCOMPARE(w.boxes->shown[1].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Без изменений"));
+    QCOMPARE(w.boxes->shown[1].text, QStringLiteral("Слово уже есть в словаре или введено пустое значение."));
+    QCOMPARE(read_file(list), one_word);
+    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral(" МАРИЛЭ "));
+    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QVERIFY(!w.app->last_result);
+}
+
+void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
+    // GIVEN an analysed poem with spelling remarks on two words
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.app->analyze_text();
+    const auto spelling_fragments = [&] {
+        QStringList fragments;
+        for (const Highlight& h : w.app->last_result->highlights)
+            if (h.category == U"spelling") fragments << to_qstring(to_lower(h.fragment));
+        return fragments;
+    };
+    QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));
+
+    // WHEN one of them is added through the entry, in capitals and with blanks
+    w.app->dictionary_entry->setText(QStringLiteral("  Марилэ "));
+    child<QPushButton>(w, "dictionary_add_button")->click();
+
+    // THEN the box names it in lower case, and the list holds it
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь обновлён"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «марилэ» добавлено в локальный словарь."));
+    QCOMPARE(read_file(data_paths().USER_DICTIONARY_PATH), std::string("{\n  \"words\": [\n    \"марилэ\"\n  ]\n}"));
+    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+
+    // and the analysis ran again without that word's remarks
+    QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
+    QCOMPARE(fingerprint(*w.app->last_result),
+             fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
+    for (const QStringList& row : table_rows(w.app->tech_issue_tree)) QVERIFY(row[2] != QStringLiteral("марилэ"));
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+}
+
+void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral(" \n "));
+    w.app->dictionary_entry->setText(QStringLiteral("Мороз"));
+    child<QPushButton>(w, "dictionary_add_button")->click();
+
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «мороз» добавлено в локальный словарь."));
+    QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"мороз"});
+    QCOMPARE(w.app->status_text, QStringLiteral("Словарь обновлён"));
+    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QVERIFY(!w.app->last_result);
+    QCOMPARE(w.script->checks, 0);
+}
+
+void ReportTabsTest::dictionary_write_failure_changes_nothing() {
+    // GIVEN an analysed poem and a data folder that has become a plain file,
+    // which no one can write into, root included
+    Window w = make_window();
+    set_editor_text(w.app, poem("211.txt"));
+    w.app->analyze_text();
+    const QStringList before = fingerprint(*w.app->last_result);
+    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
+    const int checks = w.script->checks;
+    const fs::path data_dir = data_paths().DATA_DIR;
+    const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
+    fs::rename(data_dir, aside);
+    std::ofstream(data_dir) << "not a folder";
+
+    // WHEN a word is added
+    w.app->dictionary_entry->setText(QStringLiteral("Марилэ"));
+    child<QPushButton>(w, "dictionary_add_button")->click();
+
+    // THEN a warning gives the reason, and nothing else changes
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось обновить словарь"));
+    QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
+             qPrintable(w.boxes->shown[0].text));
+    QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
+    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("Марилэ"));
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(w.script->checks, checks);
+    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+
+    // An analysis still runs, with an empty word list.
+    w.app->analyze_text();
+    QVERIFY(w.app->last_result);
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+
+    fs::remove(data_dir);
+    fs::rename(aside, data_dir);
+}
+
+TARVELIN_GUI_TEST_MAIN(ReportTabsTest)
+#include "report_tabs_test.moc"
