@@ -373,7 +373,7 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
         added = user_dictionary->add_word(word);
     } catch (const std::exception& error) {
         // The list on disk is as it was: no decision, nothing else changes.
-        message_boxes().warning(QStringLiteral("Не удалось добавить слово"),
+        message_boxes().warning(QStringLiteral("Не удалось обновить словарь"),
                                 QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n%1")
                                     .arg(QString::fromUtf8(error.what())));
         return;

@@ -946,7 +946,7 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
     w.app->issue_dictionary_button->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
-    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось добавить слово"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось обновить словарь"));
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);
