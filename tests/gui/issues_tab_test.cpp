@@ -1,3 +1,4 @@
+#include <cstdlib>
 // The tab "Замечания": the issues table and its filter, the categories the
 // editor marks for each tab, a click in the editor, the selection of a remark
 // and the decisions on it. Results come from the real analysis of a poem with a
@@ -328,6 +329,15 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
     }
     QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
     QVERIFY(w.app->issue_details->isReadOnly());
+    // Four text lines high: the viewport holds exactly four lines and the
+    // document's own margins.
+    const QFontMetrics metrics(w.app->issue_details->document()->defaultFont());
+    const int four_lines =
+        4 * metrics.lineSpacing() + 2 * static_cast<int>(w.app->issue_details->document()->documentMargin());
+    QVERIFY2(std::abs(w.app->issue_details->viewport()->height() - four_lines) <= 1,
+             qPrintable(QStringLiteral("viewport %1 px for %2 px of text")
+                            .arg(w.app->issue_details->viewport()->height())
+                            .arg(four_lines)));
     // The details panel keeps its height when the window grows; the table takes it.
     const int details_height = w.app->issue_details->height();
     const int table_height = tree->height();
