@@ -46,11 +46,12 @@ QSize TextView::sizeHint() const {
     QSize hint = QTextEdit::sizeHint();
     if (preferred_lines_) {
         const QFontMetrics metrics(document()->defaultFont());
+        // Under the style sheet the contents margins hold the border and the
+        // padding; frameWidth() counts them again and would add a line.
         const QMargins margins = contentsMargins();
-        const int frame = 2 * frameWidth();
         const int text_height = static_cast<int>(*preferred_lines_ * metrics.lineSpacing() +
                                                  2 * document()->documentMargin());
-        hint.setHeight(text_height + margins.top() + margins.bottom() + frame);
+        hint.setHeight(text_height + margins.top() + margins.bottom());
     }
     return hint;
 }

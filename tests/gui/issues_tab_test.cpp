@@ -1,0 +1,989 @@
+#include <cstdlib>
+// The tab "Замечания": the issues table and its filter, the categories the
+// editor marks for each tab, a click in the editor, the selection of a remark
+// and the decisions on it. Results come from the real analysis of a poem with a
+// spelling check that flags chosen words; the data folder lives in a
+// temporary home.
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <set>
+#include <sstream>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTabWidget>
+#include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
+#include <QTreeWidget>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/pipeline.h"
+#include "analysis/user_dictionary.h"
+#include "gui/editor_tags.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "gui/text_views.h"
+#include "gui_test_support.h"
+#include "report/explanations.h"
+#include "report/vocabulary.h"
+#include "storage/feedback_manager.h"
+#include "storage/paths.h"
+
+namespace fs = std::filesystem;
+using namespace tarvelin;
+using namespace tarvelin::gui;
+using tarvelin::gui::testing::RecordingMessageBoxes;
+
+namespace {
+
+const QString NO_RESULT_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
+const QString CHOOSE_REMARK_TEXT =
+    QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
+
+// The poem of most tests: rhythm, technical, repetition and editorial remarks;
+// the spelling check adds "листья" (line 1, alone there) and "Herr" (line 38).
+const char* const POEM = "211.txt";
+const std::vector<std::u32string> FLAGGED_WORDS = {U"листья", U"Herr"};
+
+// Flags the first occurrence of each of its words, as LanguageTool reports a
+// match: offset and length in code points, replacements and a message.
+class FlaggingLanguageTool : public LanguageToolChecker {
+public:
+    explicit FlaggingLanguageTool(std::vector<std::u32string> words) : words_(std::move(words)) {}
+    std::vector<LanguageToolMatch> check(const std::u32string& text) override {
+        std::vector<LanguageToolMatch> matches;
+        for (const std::u32string& word : words_) {
+            const std::size_t at = text.find(word);
+            if (at == std::u32string::npos) continue;
+            LanguageToolMatch match;
+            match.offset = static_cast<long long>(at);
+            match.errorLength = static_cast<long long>(word.size());
+            match.replacements = std::vector<std::u32string>{U"вариант"};
+            match.message = U"Возможная орфографическая ошибка";
+            matches.push_back(std::move(match));
+        }
+        return matches;
+    }
+
+private:
+    std::vector<std::u32string> words_;
+};
+
+struct Window {
+    std::unique_ptr<QWidget> root;
+    TarvelinApp* app = nullptr;
+    RecordingMessageBoxes* boxes = nullptr;
+};
+
+Window make_window(std::vector<std::u32string> flagged = FLAGGED_WORDS) {
+    Window window;
+    window.root = std::make_unique<QWidget>();
+    auto boxes = std::make_unique<RecordingMessageBoxes>();
+    boxes->window = window.root.get();
+    window.boxes = boxes.get();
+    TarvelinAppServices services;
+    services.make_spelling_analyzer = [flagged = std::move(flagged)] {
+        return std::make_unique<SpellingAnalyzer>(
+            [flagged] { return std::make_unique<FlaggingLanguageTool>(flagged); });
+    };
+    services.message_boxes = std::move(boxes);
+    window.app = new TarvelinApp(window.root.get(), std::move(services));
+    return window;
+}
+
+template <typename T>
+T* child(const Window& window, const char* name) {
+    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
+    if (!widget) qFatal("no widget named %s", name);
+    return widget;
+}
+
+std::string read_file(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+QString poem_text(const char* name) {
+    return QString::fromStdString(read_file(fs::path(TARVELIN_POEMS_DIR) / name));
+}
+
+std::vector<std::string> log_lines() {
+    std::vector<std::string> lines;
+    std::istringstream in(read_file(data_paths().FEEDBACK_PATH));
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+void set_editor_text(TarvelinApp* app, const QString& text) {
+    QTextCursor cursor(app->text_input->document());
+    cursor.select(QTextCursor::Document);
+    cursor.insertText(text);
+    app->text_input->document()->setModified(false);
+}
+
+void analyze(TarvelinApp* app) {
+    app->analyze_text();
+    QVERIFY(app->last_result);
+}
+
+void analyze_poem_file(TarvelinApp* app, const char* name = POEM) {
+    set_editor_text(app, poem_text(name));
+    analyze(app);
+}
+
+void show_tab(TarvelinApp* app, const QString& label) {
+    for (int i = 0; i < app->notebook->count(); ++i)
+        if (app->notebook->tabText(i) == label) app->notebook->setCurrentIndex(i);
+    QCOMPARE(app->notebook->tabText(app->notebook->currentIndex()), label);
+}
+
+void pick_filter(TarvelinApp* app, const QString& label) {
+    const int index = app->issue_filter_box->findText(label);
+    QVERIFY(index >= 0);
+    app->issue_filter_box->setCurrentIndex(index);
+    Q_EMIT app->issue_filter_box->activated(index);
+}
+
+const Highlight& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
+    for (const Highlight& h : app->last_result->highlights)
+        if (h.category == category && (line == 0 || h.line_number == line)) return h;
+    qFatal("no remark of that category");
+}
+
+// Selects a remark's row as the user would and lets the selection arrive.
+void select_remark(TarvelinApp* app, const Highlight& highlight) {
+    app->select_issue_in_tree(highlight.id);
+    QTRY_VERIFY(app->selected_highlight == &highlight);
+}
+
+QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
+    return nullptr;
+}
+
+QStringList row_texts(const QTreeWidgetItem* item) {
+    QStringList texts;
+    for (int i = 0; i < item->columnCount(); ++i) texts << item->text(i);
+    return texts;
+}
+
+QStringList builder_texts(const Highlight& highlight) {
+    QStringList texts;
+    for (const std::u32string& cell : cells(issue_table_row(highlight))) texts << to_qstring(cell);
+    return texts;
+}
+
+// Highlight tags that cover at least one character now.
+std::set<QString> marked_tags(TarvelinApp* app) {
+    std::set<QString> tags;
+    const HighlightLayer& layer = app->text_input->highlight_layer();
+    for (const QString& tag : layer.tag_names())
+        if (tag != QString::fromLatin1(SELECTED_ISSUE_TAG) && !layer.tag_ranges(tag).empty()) tags.insert(tag);
+    return tags;
+}
+
+std::set<QString> expected_tags(TarvelinApp* app, const std::set<std::u32string>& categories) {
+    std::set<QString> tags;
+    for (const Highlight& h : app->last_result->highlights)
+        if (categories.count(h.category) && h.decision != std::optional<std::u32string>(U"ignored"))
+            tags.insert(to_qstring(_tag_for_highlight(h)));
+    return tags;
+}
+
+DocumentRange range_of(TarvelinApp* app, const Highlight& h) {
+    const EditorText text = app->editor_text();
+    return {*text.document_position(h.start), *text.document_position(h.end)};
+}
+
+bool tag_covers(TarvelinApp* app, const QString& tag, DocumentRange range) {
+    for (const auto& [from, to] : app->text_input->highlight_layer().tag_ranges(tag))
+        if (from < range.second && range.first < to) return true;
+    return false;
+}
+
+QPoint point_of(TarvelinApp* app, std::u32string_view position) {
+    QTextCursor cursor(app->text_input->document());
+    cursor.setPosition(*app->editor_text().document_position(position));
+    return app->text_input->cursorRect(cursor).center();
+}
+
+std::vector<QPushButton*> decision_buttons(TarvelinApp* app) {
+    return {app->accept_problem_button, app->authorial_button, app->ignore_button, app->check_later_button};
+}
+
+bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
+    return std::all_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->isEnabled() == enabled; });
+}
+
+std::set<std::u32string> as_set(const QStringList& keys) {
+    std::set<std::u32string> set;
+    for (const QString& key : keys) set.insert(to_u32(key));
+    return set;
+}
+
+}  // namespace
+
+class IssuesTabTest : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+
+    // The tab and its table
+    void tab_is_built_with_its_widgets();
+    void columns_keep_widths_and_only_two_stretch();
+    void rows_follow_the_builders_and_lead_back_to_their_remarks();
+    void without_result_or_remarks_the_panel_says_so();
+    void filter_lists_and_marks_its_categories_data();
+    void filter_lists_and_marks_its_categories();
+    void filter_choice_stays_across_analyses();
+
+    // Tabs and clicks
+    void tab_change_marks_its_categories_data();
+    void tab_change_marks_its_categories();
+    void click_selects_first_active_remark_after_the_click();
+    void click_lists_the_active_remarks_of_the_line_data();
+    void click_lists_the_active_remarks_of_the_line();
+    void click_before_any_analysis_only_places_the_cursor();
+    void topmost_of_several_selected_rows_counts();
+    void technical_table_selection_reaches_the_issues_table();
+
+    // Decisions
+    void decision_is_logged_then_shown();
+    void ignored_remark_loses_its_mark_for_good();
+    void unwritable_log_changes_nothing();
+    void commands_without_a_fitting_remark_explain_why_data();
+    void commands_without_a_fitting_remark_explain_why();
+    void dictionary_button_follows_its_rule_data();
+    void dictionary_button_follows_its_rule();
+    void dictionary_adds_the_word_then_logs_once();
+    void failed_dictionary_write_records_nothing();
+    void poem_title_is_the_first_non_blank_line_data();
+    void poem_title_is_the_first_non_blank_line();
+};
+
+void IssuesTabTest::init() {
+    std::error_code ignored;
+    fs::remove_all(data_paths().DATA_DIR, ignored);
+}
+
+// ------------------------------------------------------------ the tab
+
+void IssuesTabTest::tab_is_built_with_its_widgets() {
+    Window w = make_window();
+    auto* box = child<QComboBox>(w, "issue_filter_box");
+    QVERIFY(!box->isEditable());
+    QStringList labels;
+    for (int i = 0; i < box->count(); ++i) labels << box->itemText(i);
+    QCOMPARE(labels, QStringList({QStringLiteral("Все"), QStringLiteral("Ритмика"), QStringLiteral("Техника"),
+                                  QStringLiteral("Стиль"), QStringLiteral("Орфография"),
+                                  QStringLiteral("Повторы")}));
+    QCOMPARE(box->currentText(), QStringLiteral("Все"));
+    QCOMPARE(w.app->issue_filter, QStringLiteral("Все"));
+    QCOMPARE(box->minimumContentsLength(), 14);
+
+    auto* tree = child<QTreeWidget>(w, "issue_tree");
+    QCOMPARE(tree, w.app->issue_tree);
+    QVERIFY(!tree->rootIsDecorated());
+    QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
+    QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(tree->topLevelItemCount(), 0);
+
+    // Buttons in their places: row 1 "Принять", "Авторский приём",
+    // "Игнорировать"; row 2 "Позже", "В словарь", nothing.
+    struct Place {
+        const char* name;
+        const char* text;
+        int row;
+        int column;
+    };
+    const Place places[] = {{"accept_problem_button", "Принять", 0, 0},
+                            {"authorial_button", "Авторский приём", 0, 1},
+                            {"ignore_button", "Игнорировать", 0, 2},
+                            {"check_later_button", "Позже", 1, 0},
+                            {"issue_dictionary_button", "В словарь", 1, 1}};
+    auto* grid = qobject_cast<QGridLayout*>(w.app->accept_problem_button->parentWidget()->layout());
+    QVERIFY(grid);
+    QVERIFY(!grid->itemAtPosition(1, 2));
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    w.app->notebook->setCurrentWidget(w.app->issues_tab);
+    for (const Place& place : places) {
+        auto* button = child<QPushButton>(w, place.name);
+        QCOMPARE(button->text(), QString::fromUtf8(place.text));
+        QCOMPARE(grid->itemAtPosition(place.row, place.column)->widget(), button);
+        QVERIFY(!button->isEnabled());
+        // Three columns of equal width, each button filling its cell.
+        QCOMPARE(button->width(), w.app->accept_problem_button->width());
+    }
+    QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
+    QVERIFY(w.app->issue_details->isReadOnly());
+    // Four text lines high: the viewport holds exactly four lines and the
+    // document's own margins.
+    const QFontMetrics metrics(w.app->issue_details->document()->defaultFont());
+    const int four_lines =
+        4 * metrics.lineSpacing() + 2 * static_cast<int>(w.app->issue_details->document()->documentMargin());
+    QVERIFY2(std::abs(w.app->issue_details->viewport()->height() - four_lines) <= 1,
+             qPrintable(QStringLiteral("viewport %1 px for %2 px of text")
+                            .arg(w.app->issue_details->viewport()->height())
+                            .arg(four_lines)));
+    // The details panel keeps its height when the window grows; the table takes it.
+    const int details_height = w.app->issue_details->height();
+    const int table_height = tree->height();
+    w.root->resize(w.root->width(), w.root->height() + 200);
+    QTRY_COMPARE(tree->height(), table_height + 200);
+    QCOMPARE(w.app->issue_details->height(), details_height);
+}
+
+void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
+    Window w = make_window();
+    auto* table = qobject_cast<ReportTable*>(w.app->issue_tree);
+    QVERIFY(table);
+    const QStringList titles{QStringLiteral("Строка"),    QStringLiteral("Тип"),      QStringLiteral("Сила"),
+                             QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")};
+    const int widths[] = {60, 90, 80, 190, 240, 130};
+    QCOMPARE(table->columnCount(), 6);
+    for (int i = 0; i < 6; ++i) {
+        QCOMPARE(table->headerItem()->text(i), titles[i]);
+        QCOMPARE(table->designed_width(i), widths[i]);
+    }
+
+    // A wide window: only "Замечание" and "Фрагмент" take the extra width.
+    w.root->show();
+    w.app->notebook->setCurrentWidget(w.app->issues_tab);
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    w.root->resize(3000, w.root->height());
+    QTRY_VERIFY(table->viewport()->width() > 1000);
+    QHeaderView* header = table->header();
+    for (int i : {0, 1, 2, 5}) QCOMPARE(header->sectionSize(i), widths[i]);
+    QVERIFY(header->sectionSize(3) > 190);
+    QVERIFY(header->sectionSize(4) > 240);
+    int total = 0;
+    for (int i = 0; i < 6; ++i) total += header->sectionSize(i);
+    QCOMPARE(total, table->viewport()->width());
+}
+
+void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    const std::vector<Highlight>& highlights = w.app->last_result->highlights;
+    QVERIFY(highlights.size() > 10);
+    std::set<std::u32string> categories;
+    for (const Highlight& h : highlights) categories.insert(h.category);
+    QCOMPARE(categories, (std::set<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition",
+                                                   U"editorial"}));
+
+    QTreeWidget* tree = w.app->issue_tree;
+    QCOMPARE(tree->topLevelItemCount(), static_cast<int>(highlights.size()));
+    std::set<QString> keys;
+    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+        const QTreeWidgetItem* item = tree->topLevelItem(i);
+        const Highlight& h = highlights[static_cast<std::size_t>(i)];
+        QCOMPARE(row_key(item), to_qstring(h.id));
+        QCOMPARE(row_texts(item), builder_texts(h));
+        QCOMPARE(w.app->find_highlight_by_id(to_u32(row_key(item))), &h);
+        keys.insert(row_key(item));
+    }
+    QCOMPARE(keys.size(), highlights.size());
+    QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
+    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(!w.app->find_highlight_by_id(U"0000000000000000"));
+}
+
+void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
+    // A poem without a single remark.
+    Window w = make_window({});
+    analyze_poem_file(w.app, "213.txt");
+    QVERIFY(w.app->last_result->highlights.empty());
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Замечаний нет."));
+
+    // A new result while a remark of the replaced one is selected: that
+    // remark is gone with its result.
+    analyze_poem_file(w.app);
+    select_remark(w.app, w.app->last_result->highlights.front());
+    w.app->last_result = analyze_poem(w.app->editor_text().text, *w.app->spelling_analyzer, {});
+    w.app->refresh_issue_list();
+    QVERIFY(!w.app->selected_highlight);
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), static_cast<int>(w.app->last_result->highlights.size()));
+
+    // The result discarded after a selection: table, selection and buttons go.
+    select_remark(w.app, w.app->last_result->highlights.front());
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+    w.app->last_result.reset();
+    w.app->refresh_issue_list();
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
+    QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
+    QVERIFY(!w.app->find_highlight_by_id(U"5eda53b42d1e55d1"));
+}
+
+void IssuesTabTest::filter_lists_and_marks_its_categories_data() {
+    QTest::addColumn<QString>("label");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<bool>("with_spelling");
+    const QStringList all{"rhythm", "technical", "spelling", "repetition", "style", "editorial"};
+    QTest::newRow("all") << "Все" << all << true;
+    QTest::newRow("rhythm") << "Ритмика" << QStringList{"rhythm"} << true;
+    QTest::newRow("technical") << "Техника" << QStringList{"technical", "spelling", "repetition"} << true;
+    QTest::newRow("style") << "Стиль" << QStringList{"style", "editorial"} << true;
+    QTest::newRow("spelling") << "Орфография" << QStringList{"spelling"} << true;
+    QTest::newRow("spelling, none found") << "Орфография" << QStringList{"spelling"} << false;
+    QTest::newRow("repetition") << "Повторы" << QStringList{"repetition"} << true;
+}
+
+void IssuesTabTest::filter_lists_and_marks_its_categories() {
+    QFETCH(QString, label);
+    QFETCH(QStringList, categories);
+    QFETCH(bool, with_spelling);
+    Window w = make_window(with_spelling ? FLAGGED_WORDS : std::vector<std::u32string>{});
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    // A remark selected, then another choice first, so that the marks have to change.
+    select_remark(w.app, first_of(w.app, U"rhythm"));
+    pick_filter(w.app, label == QStringLiteral("Ритмика") ? QStringLiteral("Повторы") : QStringLiteral("Ритмика"));
+
+    pick_filter(w.app, label);
+    QCOMPARE(w.app->issue_filter, label);
+    // Refilling the table is no selection: the remark stays selected, but
+    // the buttons are off until a row is selected again.
+    QCoreApplication::processEvents();
+    QVERIFY(w.app->selected_highlight == &first_of(w.app, U"rhythm"));
+    const std::set<std::u32string> wanted = as_set(categories);
+    std::vector<const Highlight*> shown;
+    for (const Highlight& h : w.app->last_result->highlights)
+        if (wanted.count(h.category)) shown.push_back(&h);
+    QCOMPARE(w.app->issue_tree->topLevelItemCount(), static_cast<int>(shown.size()));
+    for (std::size_t i = 0; i < shown.size(); ++i)
+        QCOMPARE(row_key(w.app->issue_tree->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
+    if (!with_spelling) QVERIFY(shown.empty());
+    QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
+    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+
+    QCOMPARE(w.app->current_visible_categories, wanted);
+    QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
+    QVERIFY(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)).empty());
+}
+
+void IssuesTabTest::filter_choice_stays_across_analyses() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    pick_filter(w.app, QStringLiteral("Ритмика"));
+    analyze_poem_file(w.app);
+    QCOMPARE(w.app->issue_filter_box->currentText(), QStringLiteral("Ритмика"));
+    for (int i = 0; i < w.app->issue_tree->topLevelItemCount(); ++i)
+        QCOMPARE(w.app->issue_tree->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
+    QVERIFY(w.app->issue_tree->topLevelItemCount() > 0);
+}
+
+// ------------------------------------------------------- tabs and clicks
+
+void IssuesTabTest::tab_change_marks_its_categories_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QStringList>("categories");
+    QTest::addColumn<bool>("keeps_explanation");
+    QTest::newRow("summary") << "Сводка" << QStringList{} << false;
+    QTest::newRow("technical") << "Техника" << QStringList{"technical", "spelling", "repetition"} << true;
+    QTest::newRow("rhythm") << "Ритмика" << QStringList{"rhythm"} << true;
+    QTest::newRow("editor") << "Редактор" << QStringList{"style", "editorial"} << true;
+    QTest::newRow("issues, filter Повторы") << "Замечания" << QStringList{"repetition"} << true;
+    QTest::newRow("corpus") << "Корпус" << QStringList{} << false;
+}
+
+void IssuesTabTest::tab_change_marks_its_categories() {
+    QFETCH(QString, tab);
+    QFETCH(QStringList, categories);
+    QFETCH(bool, keeps_explanation);
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    pick_filter(w.app, QStringLiteral("Повторы"));
+    // Start from a tab with other marks.
+    show_tab(w.app, tab == QStringLiteral("Ритмика") ? QStringLiteral("Техника") : QStringLiteral("Ритмика"));
+    w.app->show_highlight_details(2, {first_of(w.app, U"rhythm")});
+    const QString explanation = w.app->highlight_details->toPlainText();
+    QVERIFY(!explanation.isEmpty());
+
+    show_tab(w.app, tab);
+    const std::set<std::u32string> wanted = as_set(categories);
+    QCOMPARE(w.app->current_visible_categories, wanted);
+    QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
+    QCOMPARE(marked_tags(w.app).empty(), wanted.empty());
+    QCOMPARE(w.app->highlight_details->toPlainText(), keeps_explanation ? explanation : QString());
+}
+
+void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    // Line 2 carries a rhythm remark over the whole line, then a repetition.
+    std::vector<Highlight> line_two;
+    for (const Highlight& h : w.app->last_result->highlights)
+        if (h.line_number == 2) line_two.push_back(h);
+    QCOMPARE(line_two.size(), std::size_t{2});
+    const Highlight& first = first_of(w.app, U"rhythm", 2);
+    QCOMPARE(first.id, line_two.front().id);
+
+    // GIVEN a click in the middle of line 2
+    const int clicked = *w.app->editor_text().document_position(U"2.10");
+    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    // THEN, as soon as the click has been handled: both remarks explained, the
+    // first one's row selected, the editor's cursor where the user clicked,
+    // and the selection not yet taken up.
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, line_two)));
+    QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(first.id));
+    QCOMPARE(w.app->issue_tree->selectedItems().size(), 1);
+    QCOMPARE(w.app->text_input->textCursor().position(), clicked);
+    QVERIFY(!w.app->selected_highlight);
+
+    // AND once the event loop runs, the selection arrives.
+    QTRY_VERIFY(w.app->selected_highlight == &first);
+    const DocumentRange range = range_of(w.app, first);
+    QCOMPARE(w.app->text_input->textCursor().position(), range.first);
+    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
+             std::vector<DocumentRange>{range});
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, {first})));
+    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(first)));
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(w.app->text_input->hasFocus());
+
+    // A second click on the line whose remark is already selected is taken up
+    // the same way.
+    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    QCOMPARE(w.app->text_input->textCursor().position(), clicked);
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, line_two)));
+    QTRY_COMPARE(w.app->text_input->textCursor().position(), range.first);
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, {first})));
+}
+
+void IssuesTabTest::click_lists_the_active_remarks_of_the_line_data() {
+    QTest::addColumn<QString>("tab");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<int>("line");
+    QTest::addColumn<QStringList>("listed");  // categories of the listed remarks, in order
+    QTest::addColumn<bool>("selects");
+    QTest::newRow("rhythm tab, line with spelling only")
+        << "Ритмика" << "Все" << 1 << QStringList{} << false;
+    QTest::newRow("technical tab, spelling line") << "Техника" << "Все" << 1 << QStringList{"spelling"} << true;
+    QTest::newRow("summary tab lists every remark")
+        << "Сводка" << "Все" << 38 << QStringList{"rhythm", "spelling", "technical"} << true;
+    QTest::newRow("first active remark hidden by the filter")
+        << "Техника" << "Ритмика" << 2 << QStringList{"repetition"} << false;
+    QTest::newRow("issues tab follows the filter") << "Замечания" << "Повторы" << 2 << QStringList{"repetition"}
+                                                   << true;
+}
+
+void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
+    QFETCH(QString, tab);
+    QFETCH(QString, filter);
+    QFETCH(int, line);
+    QFETCH(QStringList, listed);
+    QFETCH(bool, selects);
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    analyze_poem_file(w.app);
+    pick_filter(w.app, filter);
+    show_tab(w.app, tab);
+    // A row of another line is selected before the click.
+    const Highlight* before = nullptr;
+    for (const Highlight& h : w.app->last_result->highlights)
+        if (!before && h.line_number != line && filter_lets_through(to_u32(filter), h.category)) before = &h;
+    QVERIFY(before);
+    select_remark(w.app, *before);
+
+    std::vector<Highlight> active;
+    for (const Highlight& h : w.app->last_result->highlights)
+        if (h.line_number == line && (w.app->current_visible_categories.empty() ||
+                                      w.app->current_visible_categories.count(h.category)))
+            active.push_back(h);
+    QStringList active_categories;
+    for (const Highlight& h : active) active_categories << to_qstring(h.category);
+    QCOMPARE(active_categories, listed);
+
+    const QString position = QStringLiteral("%1.1").arg(line);
+    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      point_of(w.app, to_u32(position)));
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
+    if (selects) {
+        QTRY_VERIFY(w.app->selected_highlight && w.app->selected_highlight->id == active.front().id);
+        QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
+    } else {
+        QCoreApplication::processEvents();
+        QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(before->id));
+        QVERIFY(w.app->selected_highlight == before);
+        QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
+    }
+}
+
+void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    set_editor_text(w.app, poem_text(POEM));
+    const QString explanation = w.app->highlight_details->toPlainText();
+    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    QCoreApplication::processEvents();
+    QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(U"2.10"));
+    QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
+    QVERIFY(!w.app->selected_highlight);
+}
+
+void IssuesTabTest::topmost_of_several_selected_rows_counts() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    QTreeWidget* tree = w.app->issue_tree;
+    tree->topLevelItem(5)->setSelected(true);
+    tree->topLevelItem(2)->setSelected(true);
+    tree->topLevelItem(7)->setSelected(true);
+    QTRY_VERIFY(w.app->selected_highlight == &w.app->last_result->highlights[2]);
+    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(w.app->last_result->highlights[2])));
+}
+
+void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    const auto technical_remarks = [&] {
+        std::vector<const Highlight*> out;
+        for (const Highlight& h : w.app->last_result->highlights)
+            if (h.category == U"technical") out.push_back(&h);
+        return out;
+    }();
+    QVERIFY(technical_remarks.size() >= 2);
+    const auto select_in_technical_table = [&](const Highlight& h) {
+        w.app->tech_issue_tree->setCurrentItem(find_row(w.app->tech_issue_tree, to_qstring(h.id)));
+        QCoreApplication::processEvents();
+    };
+
+    // Listed under the filter: its row in the issues table follows, and the
+    // buttons come on once that selection arrives.
+    select_in_technical_table(*technical_remarks[0]);
+    QTRY_COMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(technical_remarks[0]->id));
+    QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
+    QVERIFY(w.app->selected_highlight == technical_remarks[0]);
+
+    // Hidden by the filter: the issues table keeps its row and the buttons
+    // their state, and a decision applies to the remark chosen last.
+    pick_filter(w.app, QStringLiteral("Ритмика"));
+    const Highlight& rhythm = first_of(w.app, U"rhythm");
+    select_remark(w.app, rhythm);
+    select_in_technical_table(*technical_remarks[1]);
+    QCoreApplication::processEvents();
+    QVERIFY(w.app->selected_highlight == technical_remarks[1]);
+    QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(rhythm.id));
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+    w.app->check_later_button->click();
+    QCOMPARE(technical_remarks[1]->decision, std::optional<std::u32string>(U"check_later"));
+    QVERIFY(!rhythm.decision);
+    QCOMPARE(nlohmann::ordered_json::parse(log_lines().back())["category"].get<std::string>(),
+             std::string("technical"));
+}
+
+// ------------------------------------------------------------ decisions
+
+void IssuesTabTest::decision_is_logged_then_shown() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    const Highlight& remark = first_of(w.app, U"technical");
+    select_remark(w.app, remark);
+    const std::size_t lines_before = log_lines().size();
+    const int row = w.app->issue_tree->indexOfTopLevelItem(find_row(w.app->issue_tree, to_qstring(remark.id)));
+
+    w.app->accept_problem_button->click();
+    std::vector<std::string> lines = log_lines();
+    QCOMPARE(lines.size(), lines_before + 1);
+    const auto record = nlohmann::ordered_json::parse(lines.back());
+    QCOMPARE(QString::fromStdString(record["decision"].get<std::string>()), QStringLiteral("accepted_problem"));
+    QCOMPARE(QString::fromStdString(record["category"].get<std::string>()), QStringLiteral("technical"));
+    QCOMPARE(record["line_number"].get<int>(), remark.line_number);
+    QCOMPARE(from_utf8(record["fragment"].get<std::string>()), remark.fragment);
+    QCOMPARE(from_utf8(record["message"].get<std::string>()), remark.message);
+    QCOMPARE(from_utf8(record["poem_title"].get<std::string>()), std::u32string(U"Повсюду листья желтые, вода"));
+    QVERIFY(record["poem_id"].is_null());
+    QCOMPARE(record["note"].get<std::string>(), std::string());
+
+    QCOMPARE(remark.decision, std::optional<std::u32string>(U"accepted_problem"));
+    QCOMPARE(w.app->issue_tree->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
+    QCOMPARE(row_texts(w.app->issue_tree->topLevelItem(row)), builder_texts(remark));
+    QCOMPARE(w.app->issue_details->toPlainText(),
+             to_qstring(issue_details_text(remark, U"Решение сохранено: принято как проблема.")));
+    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
+    QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
+    QVERIFY(w.app->selected_highlight == &remark);
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+
+    // A second decision: its own record, and the table shows the latest.
+    w.app->check_later_button->click();
+    lines = log_lines();
+    QCOMPARE(lines.size(), lines_before + 2);
+    QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
+    QCOMPARE(w.app->issue_tree->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
+    QCOMPARE(w.app->issue_details->toPlainText(),
+             to_qstring(issue_details_text(remark, U"Решение сохранено: проверить позже.")));
+    // The mark stays for any decision but "ignored".
+    QVERIFY(tag_covers(w.app, to_qstring(_tag_for_highlight(remark)), range_of(w.app, remark)));
+}
+
+void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
+    Window w = make_window();
+    w.root->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    const Highlight& remark = first_of(w.app, U"technical");
+    const QString tag = to_qstring(_tag_for_highlight(remark));
+    const DocumentRange range = range_of(w.app, remark);
+    const std::size_t tag_ranges = w.app->text_input->highlight_layer().tag_ranges(tag).size();
+    QVERIFY(tag_ranges > 1);
+    select_remark(w.app, remark);
+    QVERIFY(tag_covers(w.app, tag, range));
+
+    w.app->ignore_button->click();
+    QVERIFY(!tag_covers(w.app, tag, range));
+    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
+    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
+             std::vector<DocumentRange>{range});
+    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
+    QVERIFY(w.app->issue_details->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
+
+    for (const QString& tab : {QStringLiteral("Техника"), QStringLiteral("Сводка"), QStringLiteral("Замечания")}) {
+        show_tab(w.app, tab);
+        QVERIFY2(!tag_covers(w.app, tag, range), qPrintable(tab));
+    }
+    pick_filter(w.app, QStringLiteral("Техника"));
+    QVERIFY(!tag_covers(w.app, tag, range));
+    QVERIFY(find_row(w.app->issue_tree, to_qstring(remark.id)));
+
+    // A click on its line still lists it.
+    w.app->on_text_click(point_of(w.app, remark.start));
+    QVERIFY(w.app->highlight_details->toPlainText().contains(to_qstring(remark.title)));
+}
+
+void IssuesTabTest::unwritable_log_changes_nothing() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    const Highlight& remark = first_of(w.app, U"technical");
+    select_remark(w.app, remark);
+    const QStringList row = row_texts(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    const QString details = w.app->issue_details->toPlainText();
+    const QString explanation = w.app->highlight_details->toPlainText();
+    const QString tag = to_qstring(_tag_for_highlight(remark));
+    const auto marks = w.app->text_input->highlight_layer().tag_ranges(tag);
+    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+
+    // The data folder turns into a plain file: not even root can write the
+    // log below it.
+    const fs::path data_dir = data_paths().DATA_DIR;
+    fs::remove_all(data_dir);
+    std::ofstream(data_dir) << "not a folder";
+
+    for (QPushButton* button : {w.app->accept_problem_button, w.app->ignore_button}) {
+        w.boxes->shown.clear();
+        button->click();
+        QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+        QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+        QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось сохранить решение"));
+        QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n")),
+                 qPrintable(w.boxes->shown[0].text));
+        QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
+        QVERIFY(!remark.decision);
+        QCOMPARE(row_texts(find_row(w.app->issue_tree, to_qstring(remark.id))), row);
+        QCOMPARE(w.app->issue_details->toPlainText(), details);
+        QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
+        QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag), marks);
+        QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    }
+    QVERIFY(w.app->selected_highlight == &remark);
+}
+
+void IssuesTabTest::commands_without_a_fitting_remark_explain_why_data() {
+    QTest::addColumn<QString>("selected");  // category of the selected remark, or "" for none
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("dictionary");  // the dictionary command, else a decision
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("decision without remark") << "" << "" << false << "Нет замечания" << "Сначала выберите замечание.";
+    QTest::newRow("dictionary without remark") << "" << "" << true << "Нет замечания" << "Сначала выберите замечание.";
+    QTest::newRow("dictionary, not spelling")
+        << "technical" << "слово" << true << "Не орфография"
+        << "Добавление в словарь доступно только для орфографических замечаний.";
+    QTest::newRow("dictionary, no Russian word")
+        << "spelling" << "Herr" << true << "Нет слова" << "Не удалось выделить слово для словаря.";
+}
+
+void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
+    QFETCH(QString, selected);
+    QFETCH(QString, fragment);
+    QFETCH(bool, dictionary);
+    QFETCH(QString, title);
+    QFETCH(QString, text);
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    if (!selected.isEmpty()) {
+        // Selected from another table, for instance, while the buttons were on.
+        Highlight& remark = const_cast<Highlight&>(first_of(w.app, to_u32(selected)));
+        remark.fragment = to_u32(fragment);
+        w.app->selected_highlight = &remark;
+    }
+    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+    const std::size_t lines_before = log_lines().size();
+    if (dictionary)
+        w.app->add_selected_issue_to_dictionary();
+    else
+        QVERIFY(!w.app->save_issue_decision(U"accepted_problem"));
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, title);
+    QCOMPARE(w.boxes->shown[0].text, text);
+    QCOMPARE(log_lines().size(), lines_before);
+    QVERIFY(w.app->user_dictionary->load_words().empty());
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    for (const Highlight& h : w.app->last_result->highlights) QVERIFY(!h.decision);
+}
+
+void IssuesTabTest::dictionary_button_follows_its_rule_data() {
+    QTest::addColumn<QString>("category");
+    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<bool>("enabled");
+    QTest::newRow("spelling, Russian word") << "spelling" << "Ёлка" << true;
+    QTest::newRow("spelling, word after Latin") << "spelling" << "Herr ёлка" << true;
+    QTest::newRow("spelling, Latin only") << "spelling" << "Herr" << false;
+    QTest::newRow("spelling, digits") << "spelling" << "123" << false;
+    QTest::newRow("technical with a word") << "technical" << "Ёлка" << false;
+}
+
+void IssuesTabTest::dictionary_button_follows_its_rule() {
+    QFETCH(QString, category);
+    QFETCH(QString, fragment);
+    QFETCH(bool, enabled);
+    Window w = make_window();
+    set_editor_text(w.app, QStringLiteral("Ёлка Herr 123"));
+    Highlight remark;
+    remark.id = U"0123456789abcdef";
+    remark.category = to_u32(category);
+    remark.severity = U"medium";
+    remark.line_number = 1;
+    remark.start = U"1.0";
+    remark.end = U"1.4";
+    remark.title = U"Возможная ошибка";
+    remark.fragment = to_u32(fragment);
+    w.app->last_result = AnalysisResult{};
+    w.app->last_result->highlights = {remark};
+    w.app->refresh_issue_list();
+
+    select_remark(w.app, w.app->last_result->highlights.front());
+    QVERIFY(all_enabled(decision_buttons(w.app), true));
+    QCOMPARE(w.app->issue_dictionary_button->isEnabled(), enabled);
+    w.app->set_issue_buttons_state(false);
+    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
+}
+
+void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    show_tab(w.app, QStringLiteral("Замечания"));
+    const Highlight& remark = first_of(w.app, U"spelling", 1);
+    QCOMPARE(remark.fragment, std::u32string(U"листья"));
+    select_remark(w.app, remark);
+    QVERIFY(w.app->issue_dictionary_button->isEnabled());
+    const std::size_t lines_before = log_lines().size();
+
+    w.app->issue_dictionary_button->click();
+    QVERIFY(w.boxes->shown.empty());
+    QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"листья"});
+    QCOMPARE(log_lines().size(), lines_before + 1);
+    QCOMPARE(nlohmann::ordered_json::parse(log_lines().back())["decision"].get<std::string>(),
+             std::string("added_to_dictionary"));
+    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
+    QCOMPARE(w.app->issue_details->toPlainText(),
+             to_qstring(issue_details_text(remark, U"Добавлено в словарь: листья.")));
+    QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
+    // No new analysis: the remark stays listed and marked.
+    QVERIFY(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    QVERIFY(tag_covers(w.app, to_qstring(_tag_for_highlight(remark)), range_of(w.app, remark)));
+
+    // The same word again: nothing is written and no decision recorded.
+    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+    w.app->issue_dictionary_button->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь без изменений"));
+    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «листья» уже есть в локальном словаре."));
+    QCOMPARE(log_lines().size(), lines_before + 1);
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+
+    // The next analysis passes over the word.
+    analyze(w.app);
+    for (const Highlight& h : w.app->last_result->highlights)
+        QVERIFY(h.category != U"spelling" || h.fragment != U"листья");
+    QVERIFY(std::any_of(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(),
+                        [](const Highlight& h) { return h.category == U"spelling"; }));
+}
+
+void IssuesTabTest::failed_dictionary_write_records_nothing() {
+    Window w = make_window();
+    analyze_poem_file(w.app);
+    const Highlight& remark = first_of(w.app, U"spelling", 1);
+    select_remark(w.app, remark);
+    const QString details = w.app->issue_details->toPlainText();
+    const std::size_t lines_before = log_lines().size();
+    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+
+    // The word list lies below a plain file; the log stays writable.
+    const fs::path blocker = data_paths().DATA_DIR / "blocker";
+    std::ofstream(blocker) << "not a folder";
+    w.app->user_dictionary->path = blocker / "user_dictionary.json";
+
+    w.app->issue_dictionary_button->click();
+    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось обновить словарь"));
+    QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
+             qPrintable(w.boxes->shown[0].text));
+    QVERIFY(w.boxes->shown[0].text.size() > 45);
+    QCOMPARE(log_lines().size(), lines_before);
+    QVERIFY(!remark.decision);
+    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
+    QCOMPARE(w.app->issue_details->toPlainText(), details);
+    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+}
+
+void IssuesTabTest::poem_title_is_the_first_non_blank_line_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("first line") << "Буря мглою\nнебо кроет" << "Буря мглою";
+    QTest::newRow("blank lines and blanks around") << "\n \t\n   Буря мглою  \nнебо" << "Буря мглою";
+    QTest::newRow("cut to 80 characters") << QString(85, QChar(0x0436)) << QString(80, QChar(0x0436));
+    QTest::newRow("nothing but blanks") << " \n\t\n " << "Без названия";
+    QTest::newRow("empty") << "" << "Без названия";
+}
+
+void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
+    QFETCH(QString, text);
+    QFETCH(QString, title);
+    Window w = make_window();
+    set_editor_text(w.app, text);
+    QCOMPARE(to_qstring(w.app->_current_poem_title()), title);
+}
+
+TARVELIN_GUI_TEST_MAIN(IssuesTabTest)
+#include "issues_tab_test.moc"
