@@ -16,7 +16,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "analysis/pipeline.h"
 #include "analysis/text_stats.h"
 #include "gui/qt_text.h"
 #include "gui/text_shortcuts.h"
@@ -46,19 +45,15 @@ const QString POEM = QStringLiteral(
     "И тишина стоит вокруг\n"
     "Ночь");
 
-// What "Проверить текст" leaves behind: the result of the editor's text, the
-// marks of every category, the modified flag off.
+// "Проверить текст", with the tab "Замечания" current so that the editor shows
+// the marks of every category.
 void analyse(TarvelinApp* app) {
-    std::u32string text = app->editor_text().text;
-    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
-    app->last_result = analyze_poem(text, *app->spelling_analyzer, {});
-    app->apply_highlights_for_categories(ALL_CATEGORIES);
-    app->text_input->document()->setModified(false);
-    app->_set_status(QStringLiteral("Анализ выполнен"));
+    app->notebook->setCurrentWidget(app->issues_tab);
+    app->analyze_button->click();
     settle();
 }
 
-// The window after an analysis of POEM.
+// A window whose editor shows POEM, analysed.
 Window analysed_window() {
     Window w = make_window();
     insert_into_editor(w.app, POEM);
@@ -506,6 +501,7 @@ void TextCommandsTest::toolbar_paste_over_a_result_discards_it() {
     QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
     settle();
     verify_result_discarded(w);
+    if (QTest::currentTestFailed()) return;
 }
 
 void TextCommandsTest::clear_answered_no_changes_nothing() {
@@ -521,6 +517,7 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
     QCOMPARE(editor_raw_text(w.app), POEM);
     QCOMPARE(marked_range_count(w.app), marks);
     verify_result_kept(w);
+    if (QTest::currentTestFailed()) return;
 }
 
 void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
@@ -593,6 +590,7 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     QVERIFY(w.app->last_result);
     settle();
     verify_result_discarded(w);
+    if (QTest::currentTestFailed()) return;
     QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QCOMPARE(w.app->summary_category_tree->topLevelItemCount(), 0);
     QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
@@ -608,6 +606,7 @@ void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
     type_text(editor, QStringLiteral("ь"));
     settle();
     verify_result_discarded(w);
+    if (QTest::currentTestFailed()) return;
 
     // Nothing left to discard: the panels and the status line keep what they show.
     w.app->_set_status(QStringLiteral("Сохранено в корпус"));
@@ -649,6 +648,7 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     press(w.app->corpus_preview, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     settle();
     verify_result_kept(w);
+    if (QTest::currentTestFailed()) return;
     QVERIFY(!editor->document()->isModified());
     QCOMPARE(editor_raw_text(w.app), POEM);
 }
