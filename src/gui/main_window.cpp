@@ -185,6 +185,9 @@ void TarvelinApp::_create_widgets() {
         auto* button = new QPushButton(text, toolbar);
         button->setObjectName(QString::fromLatin1(object_name));
         if (look) button->setProperty(LOOK_PROPERTY, QString::fromLatin1(look));
+        // A click leaves the keyboard focus where it was (a paste lands in the
+        // editor the author was typing in); Tab still reaches the buttons.
+        button->setFocusPolicy(Qt::TabFocus);
         connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         toolbar_layout->addWidget(button);
         toolbar_layout->addSpacing(8);

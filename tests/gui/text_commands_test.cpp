@@ -489,9 +489,14 @@ void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
     QVERIFY(!w.app->text_input->document()->isModified());
     QVERIFY(w.boxes->shown.empty());
 
-    // A second paste follows the first.
-    w.app->paste_button->click();
+    // A second paste, by a real click, follows the first; the click does not
+    // take the keyboard focus either.
+    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
+    w.app->corpus_preview->setFocus();
+    QTest::mouseClick(w.app->paste_button, Qt::LeftButton);
+    settle();
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер, ветер и солнце"));
+    QCOMPARE(QApplication::focusWidget(), w.app->corpus_preview);
 }
 
 void TextCommandsTest::toolbar_paste_over_a_result_discards_it() {
