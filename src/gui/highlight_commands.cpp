@@ -40,13 +40,13 @@ void move_cursor(PoemEditor* editor, int position) {
 
 void TarvelinApp::configure_highlight_tags() {
     HighlightLayer& layer = text_input->highlight_layer();
-    for (const EditorTagSpec& spec : EDITOR_TAGS) {
+    for (const EditorTagSpec& tag : EDITOR_TAGS) {
         TagLook look;
-        look.background = theme_colour(spec.background);
-        look.underline = spec.underline;
-        look.border = spec.border;
+        look.background = theme_colour(tag.background);
+        look.underline = tag.underline;
+        look.border = tag.border;
         look.border_colour = theme_colour(THEME.text);
-        layer.configure_tag(QString::fromLatin1(spec.name), look);
+        layer.configure_tag(QString::fromLatin1(tag.name), look);
     }
 }
 

@@ -368,17 +368,10 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
         return;
     }
 
-    bool added = false;
-    try {
-        added = user_dictionary->add_word(word);
-    } catch (const std::exception& error) {
-        // The list on disk is as it was: no decision, nothing else changes.
-        message_boxes().warning(QStringLiteral("Не удалось обновить словарь"),
-                                QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n%1")
-                                    .arg(QString::fromUtf8(error.what())));
-        return;
-    }
-    if (!added) {
+    // A failed write has been reported; no decision then, nothing else changes.
+    const std::optional<bool> added = _add_to_dictionary(word);
+    if (!added) return;
+    if (!*added) {
         message_boxes().information(QStringLiteral("Словарь без изменений"),
                                     QStringLiteral("Слово «%1» уже есть в локальном словаре.").arg(to_qstring(word)));
         return;

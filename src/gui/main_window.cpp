@@ -346,4 +346,15 @@ void TarvelinApp::_show_startup_warning() {
 
 EditorText TarvelinApp::editor_text() const { return read_editor_text(*text_input->document()); }
 
+std::optional<bool> TarvelinApp::_add_to_dictionary(const std::u32string& word) {
+    try {
+        return user_dictionary->add_word(word);
+    } catch (const std::exception& error) {
+        message_boxes().warning(QStringLiteral("Не удалось обновить словарь"),
+                                QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n%1")
+                                    .arg(QString::fromUtf8(error.what())));
+        return std::nullopt;
+    }
+}
+
 }  // namespace tarvelin::gui

@@ -129,6 +129,9 @@ public:
     void _set_report(QTextEdit* view, const QString& text);
     void _set_status(const QString& text);
     void _show_startup_warning();
+    // add_word of the word list; a failed write is shown in a warning box and
+    // gives nothing, otherwise whether the word was added.
+    std::optional<bool> _add_to_dictionary(const std::u32string& word);
     // The editor's text with the author's characters and its position map.
     [[nodiscard]] EditorText editor_text() const;
 

@@ -450,17 +450,10 @@ void TarvelinApp::add_word_to_dictionary() {
         return;
     }
 
-    bool added = false;
-    try {
-        added = user_dictionary->add_word(word);
-    } catch (const std::exception& error) {
-        // Nothing was stored: the entry keeps the word for another try.
-        message_boxes().warning(QStringLiteral("Не удалось обновить словарь"),
-                                QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n%1")
-                                    .arg(QString::fromUtf8(error.what())));
-        return;
-    }
-    if (!added) {
+    // After a failed write the entry keeps the word for another try.
+    const std::optional<bool> added = _add_to_dictionary(word);
+    if (!added) return;
+    if (!*added) {
         message_boxes().information(QStringLiteral("Без изменений"),
                                     QStringLiteral("Слово уже есть в словаре или введено пустое значение."));
         return;

@@ -8,9 +8,9 @@ namespace tarvelin::gui {
 
 namespace {
 
-QStringList family_list(const FontSpec& spec) {
+QStringList family_list(const FontSpec& font_spec) {
     QStringList families;
-    for (const char* family : spec.families)
+    for (const char* family : font_spec.families)
         if (family) families << QString::fromUtf8(family);
     return families;
 }
@@ -26,26 +26,26 @@ QString fill(QString text, std::initializer_list<std::pair<const char*, QString>
 
 QColor theme_colour(const char* hex) { return QColor(QString::fromLatin1(hex)); }
 
-QFont make_font(const FontSpec& spec) {
+QFont make_font(const FontSpec& font_spec) {
     QFont font;
-    font.setFamilies(family_list(spec));
-    font.setPointSize(spec.point_size);
-    font.setWeight(spec.bold ? QFont::Bold : QFont::Normal);
+    font.setFamilies(family_list(font_spec));
+    font.setPointSize(font_spec.point_size);
+    font.setWeight(font_spec.bold ? QFont::Bold : QFont::Normal);
     // Without the hint a missing monospaced family falls back to a proportional
     // face and the columns of the maps no longer line up.
-    font.setStyleHint(spec.monospace ? QFont::TypeWriter : QFont::AnyStyle);
-    if (spec.monospace) font.setFixedPitch(true);
+    font.setStyleHint(font_spec.monospace ? QFont::TypeWriter : QFont::AnyStyle);
+    if (font_spec.monospace) font.setFixedPitch(true);
     return font;
 }
 
-QString css_font(const FontSpec& spec) {
+QString css_font(const FontSpec& font_spec) {
     QStringList quoted;
-    for (const QString& family : family_list(spec)) quoted << QLatin1Char('"') + family + QLatin1Char('"');
-    if (spec.monospace) quoted << QStringLiteral("monospace");
+    for (const QString& family : family_list(font_spec)) quoted << QLatin1Char('"') + family + QLatin1Char('"');
+    if (font_spec.monospace) quoted << QStringLiteral("monospace");
     return QStringLiteral("font-family: %1; font-size: %2pt; font-weight: %3;")
         .arg(quoted.join(QStringLiteral(", ")))
-        .arg(spec.point_size)
-        .arg(spec.bold ? QStringLiteral("bold") : QStringLiteral("normal"));
+        .arg(font_spec.point_size)
+        .arg(font_spec.bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
 void set_look(QWidget* widget, const char* look) {

@@ -72,9 +72,9 @@ inline constexpr int VIEW_BORDER_PX = 1;
 inline constexpr int VIEW_FOCUS_RING_PX = 1;
 
 [[nodiscard]] QColor theme_colour(const char* hex);
-[[nodiscard]] QFont make_font(const FontSpec& spec);
+[[nodiscard]] QFont make_font(const FontSpec& font_spec);
 // The font as style sheet declarations ("font-family: ...; font-size: ...; ...").
-[[nodiscard]] QString css_font(const FontSpec& spec);
+[[nodiscard]] QString css_font(const FontSpec& font_spec);
 [[nodiscard]] QString build_style_sheet();
 void set_look(QWidget* widget, const char* look);
 

@@ -360,19 +360,19 @@ void WindowTest::fonts_fall_back_to_installed_families_data() {
 void WindowTest::fonts_fall_back_to_installed_families() {
     QFETCH(int, which);
     const FontSpec* specs[] = {&FONTS.title, &FONTS.ui, &FONTS.ui_bold, &FONTS.poem, &FONTS.mono};
-    const FontSpec& spec = *specs[which];
-    const QFont font = make_font(spec);
+    const FontSpec& font_spec = *specs[which];
+    const QFont font = make_font(font_spec);
     const QFontInfo info(font);
     QStringList families;
-    for (const char* family : spec.families)
+    for (const char* family : font_spec.families)
         if (family) families << QString::fromUtf8(family);
     QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
-    QCOMPARE(info.pointSize(), spec.point_size);
-    QCOMPARE(info.bold(), spec.bold);
+    QCOMPARE(info.pointSize(), font_spec.point_size);
+    QCOMPARE(info.bold(), font_spec.bold);
     const QFontMetrics metrics(font);
     for (const char32_t c : std::u32string(U"ЖжЁёЩщ«»—…"))
         QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString::number(c, 16)));
-    if (spec.monospace) {
+    if (font_spec.monospace) {
         QVERIFY(info.fixedPitch());
         for (const char32_t c : std::u32string(U"█▓░·•↑↓!"))
             QVERIFY2(metrics.inFontUcs4(c), qPrintable(QString::number(c, 16)));
@@ -415,7 +415,7 @@ void WindowTest::qt_message_boxes_speak_russian() {
 void WindowTest::tags_are_configured_in_order() {
     Window w = make_window();
     QStringList expected;
-    for (const EditorTagSpec& spec : EDITOR_TAGS) expected << QString::fromLatin1(spec.name);
+    for (const EditorTagSpec& tag : EDITOR_TAGS) expected << QString::fromLatin1(tag.name);
     QCOMPARE(w.app->text_input->highlight_layer().tag_names(), expected);
     QCOMPARE(expected.first(), QStringLiteral("rhythm_medium"));
     QCOMPARE(expected.size(), 14);
