@@ -359,8 +359,8 @@ void WindowTest::fonts_fall_back_to_installed_families_data() {
 
 void WindowTest::fonts_fall_back_to_installed_families() {
     QFETCH(int, which);
-    const FontSpec* specs[] = {&FONTS.title, &FONTS.ui, &FONTS.ui_bold, &FONTS.poem, &FONTS.mono};
-    const FontSpec& font_spec = *specs[which];
+    const FontSpec* fonts[] = {&FONTS.title, &FONTS.ui, &FONTS.ui_bold, &FONTS.poem, &FONTS.mono};
+    const FontSpec& font_spec = *fonts[which];
     const QFont font = make_font(font_spec);
     const QFontInfo info(font);
     QStringList families;
