@@ -18,6 +18,7 @@
 
 #include "analysis/user_dictionary.h"
 #include "gui/main_window.h"
+#include "gui/layout_helpers.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -68,24 +69,18 @@ QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
     return nullptr;
 }
 
-QFrame* plain_frame(QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::NoFrame);
-    return frame;
-}
-
 }  // namespace
 
 void TarvelinApp::_build_issues_tab() {
     auto* tab_layout = qobject_cast<QVBoxLayout*>(issues_tab->layout());
 
     // List area: the filter line over the table; it takes all height left over.
-    QFrame* list_area = plain_frame(issues_tab);
+    QFrame* list_area = make_frame(issues_tab);
     auto* list_layout = new QVBoxLayout(list_area);
     list_layout->setContentsMargins(0, 0, 0, 0);
     list_layout->setSpacing(0);
 
-    QFrame* filter_line = plain_frame(list_area);
+    QFrame* filter_line = make_frame(list_area);
     auto* filter_layout = new QHBoxLayout(filter_line);
     filter_layout->setContentsMargins(0, 0, 0, 0);
     filter_layout->setSpacing(0);
@@ -113,7 +108,7 @@ void TarvelinApp::_build_issues_tab() {
     tab_layout->addSpacing(8);
 
     // Details area: a fixed height, full width.
-    QFrame* details_area = plain_frame(issues_tab);
+    QFrame* details_area = make_frame(issues_tab);
     auto* details_layout = new QVBoxLayout(details_area);
     details_layout->setContentsMargins(0, 0, 0, 0);
     details_layout->setSpacing(0);
@@ -140,7 +135,7 @@ void TarvelinApp::_build_issues_tab() {
     tab_layout->addSpacing(8);
 
     // Button area: three columns of equal width, two rows.
-    QFrame* button_area = plain_frame(issues_tab);
+    QFrame* button_area = make_frame(issues_tab);
     auto* button_grid = new QGridLayout(button_area);
     button_grid->setContentsMargins(4, 3, 4, 3);
     button_grid->setHorizontalSpacing(8);

@@ -1,4 +1,5 @@
 #include "gui/main_window.h"
+#include "gui/layout_helpers.h"
 
 #include <QApplication>
 #include <QFrame>
@@ -35,33 +36,6 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
 const QString DETAILS_INITIAL_TEXT = QStringLiteral("Выберите замечание или подсвеченную строку.");
-
-QFrame* make_frame(QWidget* parent, const char* look = nullptr) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::NoFrame);
-    if (look) frame->setProperty(LOOK_PROPERTY, QString::fromLatin1(look));
-    return frame;
-}
-
-QLabel* make_label(const QString& text, QWidget* parent, const char* look = nullptr) {
-    auto* label = new QLabel(text, parent);
-    if (look) label->setProperty(LOOK_PROPERTY, QString::fromLatin1(look));
-    return label;
-}
-
-QVBoxLayout* column_layout(QWidget* widget, const QMargins& margins = {}) {
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(0);
-    return layout;
-}
-
-QHBoxLayout* row_layout(QWidget* widget, const QMargins& margins = {}) {
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(0);
-    return layout;
-}
 
 }  // namespace
 

@@ -23,6 +23,7 @@
 #include "analysis/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
+#include "gui/layout_helpers.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -61,26 +62,6 @@ const std::vector<TableColumn> TECH_COLUMNS{
     {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
     {"status", "Статус", 140, false},
 };
-
-QFrame* plain_frame(QWidget* parent) {
-    auto* frame = new QFrame(parent);
-    frame->setFrameShape(QFrame::NoFrame);
-    return frame;
-}
-
-QVBoxLayout* column_layout(QWidget* widget, const QMargins& margins = {}) {
-    auto* layout = new QVBoxLayout(widget);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(0);
-    return layout;
-}
-
-QHBoxLayout* row_layout(QWidget* widget, const QMargins& margins = {}) {
-    auto* layout = new QHBoxLayout(widget);
-    layout->setContentsMargins(margins);
-    layout->setSpacing(0);
-    return layout;
-}
 
 QLabel* new_label(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
@@ -177,14 +158,14 @@ void TarvelinApp::_build_summary_tab() {
     auto* tab_layout = qobject_cast<QVBoxLayout*>(summary_tab->layout());
 
     // Upper row at its natural height: the metrics and the distribution.
-    QFrame* upper = plain_frame(summary_tab);
+    QFrame* upper = make_frame(summary_tab);
     upper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     QHBoxLayout* upper_layout = row_layout(upper);
-    QFrame* metrics_half = plain_frame(upper);
+    QFrame* metrics_half = make_frame(upper);
     add_caption(column_layout(metrics_half, QMargins(0, 0, 8, 0)), metrics_half, QStringLiteral("Метрики"));
     summary_metrics = _create_report_text(metrics_half, SUMMARY_VIEW_LINES, FONTS.mono);
     summary_metrics->setObjectName(QStringLiteral("summary_metrics"));
-    QFrame* bars_half = plain_frame(upper);
+    QFrame* bars_half = make_frame(upper);
     add_caption(column_layout(bars_half, QMargins(8, 0, 0, 0)), bars_half, QStringLiteral("Распределение"));
     summary_bars = _create_report_text(bars_half, SUMMARY_VIEW_LINES, FONTS.mono);
     summary_bars->setObjectName(QStringLiteral("summary_bars"));
@@ -194,14 +175,14 @@ void TarvelinApp::_build_summary_tab() {
     tab_layout->addSpacing(10);
 
     // Lower row taking the rest: the two tables.
-    QFrame* lower = plain_frame(summary_tab);
+    QFrame* lower = make_frame(summary_tab);
     QHBoxLayout* lower_layout = row_layout(lower);
-    QFrame* category_half = plain_frame(lower);
+    QFrame* category_half = make_frame(lower);
     QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 8, 0));
     add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
     summary_category_tree = new_table(CATEGORY_COLUMNS, SUMMARY_TABLE_ROWS, category_half, "summary_category_tree");
     category_layout->addWidget(summary_category_tree, 1);
-    QFrame* top_half = plain_frame(lower);
+    QFrame* top_half = make_frame(lower);
     QVBoxLayout* top_layout = column_layout(top_half, QMargins(8, 0, 0, 0));
     add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
     summary_top_tree = new_table(TOP_LINE_COLUMNS, SUMMARY_TABLE_ROWS, top_half, "summary_top_tree");
@@ -221,7 +202,7 @@ void TarvelinApp::_build_summary_tab() {
 void TarvelinApp::_build_tech_tab() {
     auto* tab_layout = qobject_cast<QVBoxLayout*>(tech_tab->layout());
 
-    QFrame* controls = plain_frame(tech_tab);
+    QFrame* controls = make_frame(tech_tab);
     QHBoxLayout* controls_layout = row_layout(controls);
     controls_layout->addWidget(new_label(QStringLiteral("Добавить слово в словарь"), controls));
     controls_layout->addSpacing(10);
