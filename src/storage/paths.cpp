@@ -93,8 +93,6 @@ fs::path user_data_dir_for(Platform platform, const fs::path& home) {
 
 fs::path get_user_data_dir() { return user_data_dir_for(current_platform(), home_directory()); }
 
-namespace {
-
 fs::path executable_path() {
 #if defined(__APPLE__)
     std::uint32_t size = 0;
@@ -118,7 +116,19 @@ fs::path executable_path() {
 #endif
 }
 
-}  // namespace
+std::optional<fs::path> find_resource(std::string_view name) {
+    const fs::path executable = executable_path();
+    if (executable.empty()) return std::nullopt;
+    const fs::path folder = executable.parent_path();
+    // A build folder keeps its programs beside share/; an installed tree keeps
+    // them in bin/, beside share/.
+    for (const fs::path& candidate : {folder / "share" / "tarvelin" / fs::path(name),
+                                      folder.parent_path() / "share" / "tarvelin" / fs::path(name)}) {
+        std::error_code error;
+        if (fs::is_regular_file(candidate, error)) return candidate;
+    }
+    return std::nullopt;
+}
 
 fs::path get_legacy_data_dir() {
     const fs::path executable = executable_path();

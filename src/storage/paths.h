@@ -5,6 +5,7 @@
 #include <array>
 #include <filesystem>
 #include <iosfwd>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -30,6 +31,14 @@ enum class Platform { macos, windows, other };
 
 // The data folder of the running platform. Touches nothing on disk.
 [[nodiscard]] std::filesystem::path get_user_data_dir();
+
+// The running program's executable; empty when it cannot be found.
+[[nodiscard]] std::filesystem::path executable_path();
+
+// A file the program ships (for example the stress lexicon): looked up in
+// share/tarvelin beside the executable (a build folder), then in
+// ../share/tarvelin (an installed tree). nullopt when it is in neither.
+[[nodiscard]] std::optional<std::filesystem::path> find_resource(std::string_view name);
 
 // The folder "data" next to the running program's executable, where older
 // installations kept the three files; empty when the executable's location
