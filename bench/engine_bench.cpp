@@ -29,7 +29,7 @@ void BM_AnalyzePoem(benchmark::State& state) {
     std::size_t highlights = 0;
     for (auto _ : state) {
         AnalysisResult r = analyze_poem(text, analyzer, {});
-        highlights = r.highlights.size();
+        highlights = r.remarks.size();
         benchmark::DoNotOptimize(r);
     }
     state.counters["lines"] = static_cast<double>(split_lines(text).size());

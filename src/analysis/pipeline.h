@@ -6,6 +6,11 @@
 
 namespace tarvelin {
 
+// The text as the window and the command line hand it to the analysis: the
+// trailing whitespace goes, leading blank lines and indentation stay, so that
+// every position of the result addresses the author's own lines and columns.
+[[nodiscard]] std::u32string text_for_analysis(std::u32string text);
+
 [[nodiscard]] AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
                                           const WordSet& ignored_words);
 

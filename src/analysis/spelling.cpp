@@ -6,8 +6,8 @@
 namespace tarvelin {
 
 SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory) {
-    _load_language_tool(tool_factory);
-    _load_spellchecker(spell_factory);
+    load_language_tool(tool_factory);
+    load_spellchecker(spell_factory);
 }
 
 namespace {
@@ -26,7 +26,7 @@ std::u32string current_failure_description() {
 
 }  // namespace
 
-void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
+void SpellingAnalyzer::load_language_tool(const LanguageToolFactory& factory) {
     if (!factory) return;
     try {
         tool_ = factory();
@@ -41,7 +41,7 @@ void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
     }
 }
 
-void SpellingAnalyzer::_load_spellchecker(const FallbackFactory& factory) {
+void SpellingAnalyzer::load_spellchecker(const FallbackFactory& factory) {
     if (!factory) return;
     try {
         spell_ = factory();
@@ -54,12 +54,12 @@ std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnaly
     const std::u32string& text, const WordSet& ignored_words) {
     last_runtime_warning_.reset();
     if (tool_) {
-        std::vector<SpellingIssue> issues = _analyze_with_languagetool(text, ignored_words);
+        std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words);
         std::vector<std::u32string> warnings;
         if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
         return {std::move(issues), std::move(warnings)};
     }
-    if (spell_) return {_analyze_with_spellchecker(text, ignored_words), {}};
+    if (spell_) return {analyze_with_spellchecker(text, ignored_words), {}};
     return {{},
             {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
              std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
@@ -70,7 +70,7 @@ CheckerStatus SpellingAnalyzer::get_status() const {
             {std::u32string(FALLBACK_CHECKER_NAME), spell_ ? U"доступен" : U"недоступен"}};
 }
 
-std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const std::u32string& text,
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std::u32string& text,
                                                                         const WordSet& ignored_words) {
     std::vector<LanguageToolMatch> matches;
     try {
@@ -80,12 +80,12 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
             current_failure_description();
-        return spell_ ? _analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
+        return spell_ ? analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
     }
 
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
-        const std::u32string fragment = strip(_get_match_fragment(text, match));
+        const std::u32string fragment = strip(get_match_fragment(text, match));
         const std::vector<std::u32string> words = extract_russian_words(fragment);
         if (!words.empty() &&
             std::all_of(words.begin(), words.end(), [&](const auto& w) { return ignored_words.count(w) > 0; }))
@@ -95,7 +95,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
             const auto& r = *match.replacements;
             suggestions.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, r.size())));
         }
-        PositionTriple pos = _match_indexes(text, match, fragment);
+        PositionTriple pos = match_indexes(text, match, fragment);
         issues.push_back(SpellingIssue{fragment.empty() ? std::u32string(U"фрагмент") : fragment,
                                        match.message ? *match.message : std::u32string(U"Требует внимания"),
                                        std::move(suggestions), U"LanguageTool", pos.line_number,
@@ -104,7 +104,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
     return issues;
 }
 
-std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const std::u32string& text,
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const std::u32string& text,
                                                                         const WordSet& ignored_words) {
     if (!spell_) return {};
     std::vector<std::u32string> words;
@@ -119,7 +119,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const st
     for (const std::u32string& word : unknown) {
         std::vector<std::u32string> candidates = spell_->candidates(word);
         if (candidates.size() > 5) candidates.resize(5);
-        PositionTriple pos = _find_word_indexes(text, word);
+        PositionTriple pos = find_word_indexes(text, word);
         issues.push_back(SpellingIssue{word, U"Возможная орфографическая неточность", std::move(candidates),
                                        std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
                                        std::move(pos.start), std::move(pos.end)});
@@ -160,7 +160,7 @@ PositionTriple find_in_lines(const std::u32string& text, const std::u32string& n
 
 }  // namespace
 
-std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
+std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
     if (match.matchedText && !match.matchedText->empty()) return *match.matchedText;
     const long long length = carried_length(match).value_or(0);
     if (match.offset && length != 0) {
@@ -176,7 +176,7 @@ std::u32string _get_match_fragment(const std::u32string& text, const LanguageToo
     return U"не удалось определить фрагмент";
 }
 
-PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                               const std::u32string& fragment) {
     const std::optional<long long> length = carried_length(match);
     if (match.offset && length && *length != 0) {
@@ -191,15 +191,15 @@ PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatc
         return {line, number_text(line) + U"." + number_text(column),
                 number_text(line) + U"." + number_text(column + *length)};
     }
-    return _find_fragment_indexes(text, fragment);
+    return find_fragment_indexes(text, fragment);
 }
 
-PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
+PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
     if (fragment.empty()) return {};
     return find_in_lines(text, fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
 
-PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word) {
+PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word) {
     return find_in_lines(text, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
         return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
     });

@@ -59,8 +59,6 @@ public:
 using LanguageToolFactory = std::function<std::unique_ptr<LanguageToolChecker>()>;
 using FallbackFactory = std::function<std::unique_ptr<FallbackChecker>()>;
 
-using WordSet = std::set<std::u32string>;
-
 // (line number, start, end): all present or all absent.
 struct PositionTriple {
     std::optional<int> line_number;
@@ -82,14 +80,14 @@ public:
         return last_runtime_warning_;
     }
 
-    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_languagetool(const std::u32string& text,
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_languagetool(const std::u32string& text,
                                                                         const WordSet& ignored_words);
-    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_spellchecker(const std::u32string& text,
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_spellchecker(const std::u32string& text,
                                                                         const WordSet& ignored_words);
 
 private:
-    void _load_language_tool(const LanguageToolFactory& factory);
-    void _load_spellchecker(const FallbackFactory& factory);
+    void load_language_tool(const LanguageToolFactory& factory);
+    void load_spellchecker(const FallbackFactory& factory);
 
     std::unique_ptr<LanguageToolChecker> tool_;
     std::unique_ptr<FallbackChecker> spell_;
@@ -98,10 +96,10 @@ private:
 };
 
 // Stateless helpers of the check.
-[[nodiscard]] std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
-[[nodiscard]] PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+[[nodiscard]] std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
+[[nodiscard]] PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                                             const std::u32string& fragment);
-[[nodiscard]] PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word);
-[[nodiscard]] PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
+[[nodiscard]] PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word);
+[[nodiscard]] PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
 
 }  // namespace tarvelin

@@ -7,7 +7,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QWidget>
 
 #include "analysis/spelling_backends.h"
 #include "gui/main_window.h"
@@ -18,7 +17,7 @@ namespace {
 std::unique_ptr<tarvelin::SpellingAnalyzer> make_spelling_analyzer() {
     std::filesystem::path data_dir;
     try {
-        data_dir = tarvelin::data_paths().DATA_DIR;
+        data_dir = tarvelin::data_paths().data_dir;
     } catch (const std::exception&) {
         // The window reports a data folder it cannot find right after this.
     }
@@ -39,14 +38,14 @@ int main(int, char** argv) {
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_translation);
 
-    QWidget root;
+    std::unique_ptr<tarvelin::gui::TarvelinApp> window;
     try {
         tarvelin::gui::TarvelinAppServices services;
         services.make_spelling_analyzer = make_spelling_analyzer;
-        new tarvelin::gui::TarvelinApp(&root, std::move(services));  // owned by root
+        window = std::make_unique<tarvelin::gui::TarvelinApp>(std::move(services));
     } catch (const tarvelin::gui::StartupError&) {
         return 1;
     }
-    root.show();
+    window->show();
     return QApplication::exec();
 }

@@ -15,6 +15,7 @@
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/spelling_backends.h"
+#include "cli/options.h"
 #include "cli/result_json.h"
 #include "cli/storage_options.h"
 #include "report/maps.h"
@@ -23,75 +24,6 @@
 namespace {
 
 using namespace tarvelin;
-
-constexpr const char* kUsage =
-    "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
-    "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
-    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
-    "с --add-word и без ФАЙЛА ничего не проверяется.\n"
-    "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
-    "--spelling=languagetool  только LanguageTool\n"
-    "--spelling=hunspell      только Hunspell\n"
-    "--spelling=off           без проверки орфографии\n"
-    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
-
-struct Options {
-    bool json = false;
-    SpellingMode spelling = SpellingMode::automatic;
-    std::optional<std::string> languagetool_url;
-    std::vector<std::string> files;
-    std::optional<std::filesystem::path> dictionary;
-    bool save_to_corpus = false;
-    std::vector<std::string> words_to_add;
-
-    [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
-};
-
-// nullopt on a usage error (already reported).
-std::optional<Options> parse_options(int argc, char** argv) {
-    Options options;
-    bool only_files = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (only_files || arg == "-" || arg.rfind("--", 0) != 0) {
-            options.files.push_back(arg);
-        } else if (arg == "--") {
-            only_files = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.rfind("--spelling=", 0) == 0) {
-            const std::optional<SpellingMode> mode = parse_spelling_mode(std::string_view(arg).substr(11));
-            if (!mode) {
-                std::cerr << "tarvelin-check: неизвестный способ проверки орфографии «" << arg.substr(11) << "»\n"
-                          << kUsage;
-                return std::nullopt;
-            }
-            options.spelling = *mode;
-        } else if (arg.rfind("--languagetool-url=", 0) == 0) {
-            if (arg.size() == 19) {
-                std::cerr << "tarvelin-check: не указан адрес LanguageTool\n" << kUsage;
-                return std::nullopt;
-            }
-            options.languagetool_url = arg.substr(19);
-        } else if (arg.rfind("--dictionary=", 0) == 0) {
-            options.dictionary = std::filesystem::path(arg.substr(std::strlen("--dictionary=")));
-        } else if (arg == "--save-to-corpus") {
-            options.save_to_corpus = true;
-        } else if (arg.rfind("--add-word=", 0) == 0) {
-            options.words_to_add.push_back(arg.substr(std::strlen("--add-word=")));
-        } else if (arg == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else {
-            std::cerr << "tarvelin-check: неизвестный параметр «" << arg << "»\n" << kUsage;
-            return std::nullopt;
-        }
-    }
-    // Adding a word is a task of its own: without files, nothing is analysed.
-    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
-    return options;
-}
 
 // The data folder, searched first for a LanguageTool installation; empty
 // (not searched) when there is no home folder to put it in.
@@ -123,23 +55,14 @@ std::optional<std::string> read_input(const std::string& file, std::string& erro
     return bytes;
 }
 
-std::u32string without_trailing_whitespace(std::u32string text) {
-    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
-    return text;
-}
-
+// Counted from 1 for people; a line's end reads as its first column.
 std::string column_of(const std::u32string& position) {
-    const std::size_t dot = position.find(U'.');
-    if (dot == std::u32string::npos) return "1";
-    try {
-        return std::to_string(std::stoll(to_utf8(position.substr(dot + 1))) + 1);
-    } catch (const std::exception&) {
-        return "1";
-    }
+    const std::optional<TextPosition> parsed = TextPosition::parse(position);
+    return parsed && parsed->column ? std::to_string(*parsed->column + 1) : "1";
 }
 
 void print_for_people(const std::string& file, const AnalysisResult& result) {
-    for (const Highlight& h : result.highlights) {
+    for (const Remark& h : result.remarks) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
                   << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
@@ -152,8 +75,16 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
 
 int main(int argc, char** argv) {
     std::ios::sync_with_stdio(false);
-    const std::optional<Options> options = parse_options(argc, argv);
-    if (!options) return 2;
+    const cli::ParsedOptions parsed = cli::parse_check_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "tarvelin-check: " << parsed.error << '\n' << cli::CHECK_USAGE;
+        return 2;
+    }
+    const cli::CheckOptions* options = &*parsed.options;
+    if (options->help) {
+        std::cout << cli::CHECK_USAGE;
+        return 0;
+    }
 
     // Confirmations of stored changes stay off standard output in JSON mode,
     // which carries one object per line and nothing else.
@@ -190,7 +121,7 @@ int main(int argc, char** argv) {
             all_analysed = false;
             continue;
         }
-        const std::u32string text = without_trailing_whitespace(*decoded);
+        const std::u32string text = text_for_analysis(*decoded);
         if (is_blank(text)) {
             std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
             all_analysed = false;

@@ -103,7 +103,7 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
     j["editorial_commentary"] = str(r.editorial_commentary);
 
     Json highlights = Json::array();
-    for (const Highlight& h : r.highlights) {
+    for (const Remark& h : r.remarks) {
         Json o;
         o["id"] = str(h.id);
         o["category"] = str(h.category);

@@ -4,7 +4,7 @@
 #include <ostream>
 
 #include "analysis/text_stats.h"
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/paths.h"
 
@@ -27,7 +27,7 @@ bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ost
         return false;
     }
     try {
-        if (UserDictionaryManager(data_paths().USER_DICTIONARY_PATH).add_word(*decoded))
+        if (UserDictionaryManager(data_paths().user_dictionary).add_word(*decoded))
             out << "Слово «" << to_utf8(to_lower(strip(*decoded))) << "» добавлено в локальный словарь.\n";
         else
             out << "Слово уже есть в словаре или введено пустое значение.\n";
@@ -40,7 +40,7 @@ bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ost
 
 bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ostream& errors) {
     try {
-        const CorpusEntry entry = CorpusManager(data_paths().CORPUS_PATH).save_text(strip(text));
+        const CorpusEntry entry = CorpusManager(data_paths().corpus).save_text(strip(text));
         out << "Текст добавлен в корпус:\n" << to_utf8(entry.title) << '\n';
         return true;
     } catch (const std::exception& e) {
@@ -51,7 +51,7 @@ bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ost
 
 WordSet read_ignored_words(const std::optional<std::filesystem::path>& file) {
     try {
-        return UserDictionaryManager(file ? *file : data_paths().USER_DICTIONARY_PATH).read_words();
+        return UserDictionaryManager(file ? *file : data_paths().user_dictionary).read_words();
     } catch (const std::exception&) {
         // No home directory: there is no personal word list to read.
         return {};

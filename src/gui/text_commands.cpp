@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "gui/explanation_panel.h"
 #include "gui/main_window.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
@@ -17,7 +18,7 @@ const QString TEXT_CHANGED_DETAILS =
 
 }  // namespace
 
-void TarvelinApp::_bind_shortcuts() {
+void TarvelinApp::bind_shortcuts() {
     // Every text field exists by now; the window creates none later.
     if (!shortcuts) shortcuts = new StandardShortcuts(this);
     bind_shortcuts_recursive(root, shortcuts);
@@ -28,12 +29,12 @@ void TarvelinApp::on_text_modified() {
     // The notification of the flag being turned off.
     if (!document->isModified()) return;
     if (last_result) {
-        selected_highlight = nullptr;
+        selected_remark_id.reset();
         last_result.reset();
         clear_highlights();
         current_visible_categories.clear();
-        _set_report(highlight_details, TEXT_CHANGED_DETAILS);
-        _set_status(TEXT_CHANGED);
+        explanation_area->show_text(TEXT_CHANGED_DETAILS);
+        set_status(TEXT_CHANGED);
         clear_summary_visuals();
         refresh_issue_list();
     }
@@ -53,7 +54,7 @@ void TarvelinApp::paste_from_clipboard() {
     insertion.clearSelection();
     insertion.insertText(text);
     text_input->setTextCursor(insertion);
-    _set_status(QStringLiteral("Текст вставлен"));
+    set_status(QStringLiteral("Текст вставлен"));
 }
 
 void TarvelinApp::clear_text() {
@@ -63,13 +64,13 @@ void TarvelinApp::clear_text() {
     QTextCursor everything(text_input->document());
     everything.select(QTextCursor::Document);
     everything.removeSelectedText();
-    selected_highlight = nullptr;
+    selected_remark_id.reset();
     last_result.reset();
     clear_highlights();
     show_highlight_details(std::nullopt, {});
     clear_summary_visuals();
     refresh_issue_list();
-    _set_status(QStringLiteral("Текст очищен"));
+    set_status(QStringLiteral("Текст очищен"));
 }
 
 }  // namespace tarvelin::gui

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "analysis/rhythm.h"
 #include "report/vocabulary.h"
 
 namespace tarvelin {
@@ -24,28 +25,24 @@ std::u32string join_lines(const std::vector<std::u32string>& lines) { return joi
 
 }  // namespace
 
-std::set<int> _abrupt_break_line_numbers(const AnalysisResult& result) {
+std::set<int> abrupt_break_line_numbers(const AnalysisResult& result) {
     std::set<int> numbers;
-    for (std::size_t i = 1; i < result.lines.size(); ++i) {
-        if (result.lines[i - 1].deviation > 3 && result.lines[i].deviation < -3) {
-            numbers.insert(result.lines[i].number);
-        }
-    }
+    for (const std::size_t i : abrupt_cut_indexes(result)) numbers.insert(result.lines[i].number);
     return numbers;
 }
 
-char32_t _rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
+char32_t rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
                         std::optional<int> previous_syllables) {
     if (abrupt_lines.contains(line.number)) return U'↓';
-    if (std::fabs(line.deviation) > 4) return RHYTHM_STRONG_MARKER;
+    if (std::fabs(line.deviation) > STRONG_DEVIATION) return RHYTHM_STRONG_MARKER;
     if (previous_syllables && line.syllables - *previous_syllables > 4) return U'↑';
-    if (std::fabs(line.deviation) > 2) return BULLET;
+    if (std::fabs(line.deviation) > MEDIUM_DEVIATION) return BULLET;
     return MIDDLE_DOT;
 }
 
-std::u32string _build_clean_rhythm_map(const AnalysisResult& result) {
+std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
     std::vector<std::u32string> rows{std::u32string(RHYTHM_MAP_LEGEND), U"", std::u32string(RHYTHM_MAP_HEADER)};
-    const std::set<int> abrupt = _abrupt_break_line_numbers(result);
+    const std::set<int> abrupt = abrupt_break_line_numbers(result);
     std::optional<int> previous_syllables;
     for (const LineAnalysis& line : result.lines) {
         const int blocks = std::clamp(line.syllables, 0, RHYTHM_BAR_WIDTH);
@@ -57,19 +54,19 @@ std::u32string _build_clean_rhythm_map(const AnalysisResult& result) {
         row += U' ';
         row += pad_left(format_one_decimal(line.deviation, /*explicit_sign=*/true), COUNT_WIDTH);
         row += U"  ";
-        row += _rhythm_marker(line, abrupt, previous_syllables);
+        row += rhythm_marker(line, abrupt, previous_syllables);
         rows.push_back(std::move(row));
         previous_syllables = line.syllables;
     }
     return join_lines(rows);
 }
 
-std::u32string _build_style_map(const AnalysisResult& result, const std::vector<Highlight>& style_highlights) {
-    std::map<int, std::vector<Highlight>> by_line;
+std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_highlights) {
+    std::map<int, std::vector<Remark>> by_line;
     std::map<char32_t, int> marker_counts;
-    for (const Highlight& h : style_highlights) {
+    for (const Remark& h : style_highlights) {
         by_line[h.line_number].push_back(h);
-        ++marker_counts[_style_marker(h)];
+        ++marker_counts[style_marker(h)];
     }
 
     std::u32string counters;
@@ -86,25 +83,25 @@ std::u32string _build_style_map(const AnalysisResult& result, const std::vector<
         rows.emplace_back(NO_LINES_TEXT);
         return join_lines(rows);
     }
-    const std::vector<Highlight> none;
+    const std::vector<Remark> none;
     for (const LineAnalysis& line : result.lines) {
         const auto found = by_line.find(line.number);
-        const std::vector<Highlight>& on_line = found == by_line.end() ? none : found->second;
+        const std::vector<Remark>& on_line = found == by_line.end() ? none : found->second;
         std::u32string row = row_number(line.number);
         row += U' ';
-        row += _heat_symbol(on_line);
+        row += heat_symbol(on_line);
         row += U' ';
         std::vector<std::u32string> markers;
-        for (const Highlight& h : on_line) markers.emplace_back(1, _style_marker(h));
+        for (const Remark& h : on_line) markers.emplace_back(1, style_marker(h));
         row += join(markers, U" ");
         rows.push_back(std::move(row));
     }
     return join_lines(rows);
 }
 
-std::vector<Highlight> style_and_editorial_highlights(const AnalysisResult& result) {
-    std::vector<Highlight> selected;
-    for (const Highlight& h : result.highlights) {
+std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
+    std::vector<Remark> selected;
+    for (const Remark& h : result.remarks) {
         if (h.category == U"style" || h.category == U"editorial") selected.push_back(h);
     }
     return selected;
@@ -112,11 +109,11 @@ std::vector<Highlight> style_and_editorial_highlights(const AnalysisResult& resu
 
 std::u32string rhythm_map_text(const AnalysisResult& result) {
     if (result.lines.empty()) return std::u32string(NO_LINES_TEXT);
-    return _build_clean_rhythm_map(result);
+    return build_clean_rhythm_map(result);
 }
 
 std::u32string style_map_text(const AnalysisResult& result) {
-    return _build_style_map(result, style_and_editorial_highlights(result));
+    return build_style_map(result, style_and_editorial_remarks(result));
 }
 
 }  // namespace tarvelin

@@ -11,7 +11,7 @@ namespace tarvelin {
 using nlohmann::ordered_json;
 
 ordered_json build_report_json(const AnalysisResult& result) {
-    const VisualSummary summary = _build_visual_summary(result);
+    const VisualSummary summary = build_visual_summary(result);
 
     ordered_json category_rows = ordered_json::array();
     for (const CategoryTableRow& row : category_table_rows(summary)) {
@@ -34,8 +34,8 @@ ordered_json build_report_json(const AnalysisResult& result) {
     }
 
     ordered_json issue_details = ordered_json::array();
-    std::map<int, std::vector<Highlight>> by_line;
-    for (const Highlight& h : result.highlights) {
+    std::map<int, std::vector<Remark>> by_line;
+    for (const Remark& h : result.remarks) {
         issue_details.push_back(to_utf8(issue_details_text(h)));
         by_line[h.line_number].push_back(h);
     }
@@ -45,8 +45,8 @@ ordered_json build_report_json(const AnalysisResult& result) {
     }
 
     ordered_json report = ordered_json::object();
-    report["summary_metrics"] = to_utf8(_format_metrics_block(result, summary));
-    report["summary_bars"] = to_utf8(_format_distribution_bars(summary));
+    report["summary_metrics"] = to_utf8(format_metrics_block(result, summary));
+    report["summary_bars"] = to_utf8(format_distribution_bars(summary));
     report["category_rows"] = std::move(category_rows);
     report["top_line_rows"] = std::move(top_rows);
     report["rhythm_map"] = to_utf8(rhythm_map_text(result));

@@ -24,14 +24,14 @@ std::u32string member_text(const Json& object, const char* name, std::u32string_
 CorpusManager::CorpusManager(std::filesystem::path path, LocalClock clock)
     : path(std::move(path)), clock_(std::move(clock)) {}
 
-void CorpusManager::_ensure_file() const {
+void CorpusManager::ensure_file() const {
     make_directories(path.parent_path());
     std::error_code error;
-    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) _write_entries({});
+    if (std::filesystem::status(path, error).type() == std::filesystem::file_type::not_found) write_entries({});
 }
 
-CorpusManager::LoadedEntries CorpusManager::_load() const {
-    _ensure_file();
+CorpusManager::LoadedEntries CorpusManager::load() const {
+    ensure_file();
     const StoredFileRead stored = read_json_file(path);
     if (stored.state == StoredFileState::missing) return {};
     if (stored.state == StoredFileState::damaged || !stored.value.is_array()) return {{}, true};
@@ -45,24 +45,24 @@ CorpusManager::LoadedEntries CorpusManager::_load() const {
     return loaded;
 }
 
-std::vector<CorpusEntry> CorpusManager::load_entries() const { return _load().entries; }
+std::vector<CorpusEntry> CorpusManager::load_entries() const { return load().entries; }
 
 CorpusEntry CorpusManager::save_text(const std::u32string& text) const {
-    LoadedEntries loaded = _load();
+    LoadedEntries loaded = load();
     const LocalDateTime now = clock_();
-    CorpusEntry entry{iso_local_time_for_names(now), _extract_title(text), iso_local_time(now), text, {}};
+    CorpusEntry entry{iso_local_time_for_names(now), poem_title(text), iso_local_time(now), text, {}};
     if (loaded.damaged) keep_damaged_file_aside(path, now);
     loaded.entries.push_back(entry);
-    _write_entries(loaded.entries);
+    write_entries(loaded.entries);
     return entry;
 }
 
 void CorpusManager::clear() const {
-    if (_load().damaged) keep_damaged_file_aside(path, clock_());
-    _write_entries({});
+    if (load().damaged) keep_damaged_file_aside(path, clock_());
+    write_entries({});
 }
 
-void CorpusManager::_write_entries(const std::vector<CorpusEntry>& entries) const {
+void CorpusManager::write_entries(const std::vector<CorpusEntry>& entries) const {
     Json list = Json::array();
     for (const CorpusEntry& entry : entries) {
         list.push_back(Json{{"id", to_utf8(entry.entry_id)},
@@ -74,7 +74,7 @@ void CorpusManager::_write_entries(const std::vector<CorpusEntry>& entries) cons
     write_json_file(path, list);
 }
 
-std::u32string CorpusManager::_extract_title(std::u32string_view text) {
+std::u32string poem_title(std::u32string_view text) {
     for (std::u32string_view line : split_lines(text)) {
         const std::u32string_view stripped = strip_view(line);
         if (!stripped.empty()) return std::u32string(stripped.substr(0, MAX_TITLE_LENGTH));

@@ -23,6 +23,10 @@ struct CorpusEntry {
 inline constexpr std::u32string_view UNTITLED_TITLE = U"Без названия";
 inline constexpr std::size_t MAX_TITLE_LENGTH = 80;
 
+// A poem's title wherever one is shown or stored: its first non-blank line,
+// stripped, cut to 80 characters; UNTITLED_TITLE when every line is blank.
+[[nodiscard]] std::u32string poem_title(std::u32string_view text);
+
 // Keeps nothing in memory: every listing reads the file, every save reads it
 // whole and writes it anew (atomically).
 class CorpusManager {
@@ -41,10 +45,8 @@ public:
     // Empties the corpus (the file holds "[]"); a damaged file is kept aside.
     void clear() const;
 
-    void _ensure_file() const;
-    void _write_entries(const std::vector<CorpusEntry>& entries) const;
-    // The first non-blank line, stripped, cut to 80 characters.
-    [[nodiscard]] static std::u32string _extract_title(std::u32string_view text);
+    void ensure_file() const;
+    void write_entries(const std::vector<CorpusEntry>& entries) const;
 
     std::filesystem::path path;
 
@@ -53,7 +55,7 @@ private:
         std::vector<CorpusEntry> entries;
         bool damaged = false;
     };
-    [[nodiscard]] LoadedEntries _load() const;
+    [[nodiscard]] LoadedEntries load() const;
 
     LocalClock clock_;
 };

@@ -13,7 +13,7 @@ void FeedbackManager::ensure_file() const {
     append_to_file(path, {});
 }
 
-AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Highlight& highlight,
+AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Remark& highlight,
                                               const std::u32string& poem_title,
                                               std::optional<std::u32string> poem_id, std::u32string note) const {
     nlohmann::ordered_json record;

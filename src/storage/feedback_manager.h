@@ -14,8 +14,11 @@
 
 namespace tarvelin {
 
-// (success, the system's description of the failure when there was one).
-using AppendResult = std::pair<bool, std::optional<std::u32string>>;
+struct AppendResult {
+    bool written = false;
+    // The system's description of why the record was not written.
+    std::optional<std::u32string> failure;
+};
 
 class FeedbackManager {
 public:
@@ -28,7 +31,7 @@ public:
     // Appends the record of a decision on the highlight: created_at, decision,
     // category, severity, line_number, fragment, title, message, poem_title,
     // poem_id (null when absent), note.
-    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Highlight& highlight,
+    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Remark& highlight,
                                                const std::u32string& poem_title,
                                                std::optional<std::u32string> poem_id = {},
                                                std::u32string note = {}) const;

@@ -163,7 +163,7 @@ void migrate_legacy_data(const fs::path& data_dir, const fs::path& legacy_dir, s
     }
 }
 
-void migrate_legacy_data() { migrate_legacy_data(data_paths().DATA_DIR, get_legacy_data_dir(), std::cerr); }
+void migrate_legacy_data() { migrate_legacy_data(data_paths().data_dir, get_legacy_data_dir(), std::cerr); }
 
 void initialize_user_data_dir(const fs::path& data_dir, const fs::path& legacy_dir, std::ostream& errors) {
     make_directories(data_dir);
@@ -174,6 +174,6 @@ void initialize_user_data_dir(const fs::path& data_dir, const fs::path& legacy_d
     }
 }
 
-void initialize_user_data_dir() { initialize_user_data_dir(data_paths().DATA_DIR, get_legacy_data_dir(), std::cerr); }
+void initialize_user_data_dir() { initialize_user_data_dir(data_paths().data_dir, get_legacy_data_dir(), std::cerr); }
 
 }  // namespace tarvelin

@@ -46,10 +46,10 @@ enum class Platform { macos, windows, other };
 [[nodiscard]] std::filesystem::path get_legacy_data_dir();
 
 struct DataPaths {
-    std::filesystem::path DATA_DIR;
-    std::filesystem::path USER_DICTIONARY_PATH;
-    std::filesystem::path CORPUS_PATH;
-    std::filesystem::path FEEDBACK_PATH;
+    std::filesystem::path data_dir;
+    std::filesystem::path user_dictionary;
+    std::filesystem::path corpus;
+    std::filesystem::path feedback_log;
 };
 
 // The data folder and the three file paths, computed at the first call and

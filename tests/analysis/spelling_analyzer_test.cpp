@@ -350,7 +350,7 @@ TEST(SpellingAnalyzer, FallbackIssuesSitAtTheFirstWholeWordOccurrence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = _find_word_indexes(c.text, c.word);
+        const PositionTriple p = find_word_indexes(c.text, c.word);
         expect_place(p.line_number, p.start, p.end, c.place);
     }
 
@@ -395,23 +395,23 @@ TEST(SpellingAnalyzer, FragmentSearchFoldsCaseAndStaysWithinOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = _find_fragment_indexes(c.text, c.fragment);
+        const PositionTriple p = find_fragment_indexes(c.text, c.fragment);
         expect_place(p.line_number, p.start, p.end, c.place);
     }
 }
 
 TEST(SpellingAnalyzer, AnEmptyWordStandsWhereNoRussianLetterTouchesIt) {
-    const PositionTriple p = _find_word_indexes(U"абв\nx", U"");
+    const PositionTriple p = find_word_indexes(U"абв\nx", U"");
     expect_place(p.line_number, p.start, p.end, {2, U"2.0", U"2.0"});
-    const PositionTriple none = _find_word_indexes(U"абв", U"");
+    const PositionTriple none = find_word_indexes(U"абв", U"");
     expect_place(none.line_number, none.start, none.end, NOWHERE);
 }
 
 TEST(SpellingAnalyzer, MatchFragmentPrefersMatchedTextThenTheCoveredTextThenTheContext) {
     const std::u32string text = U"один два";
-    EXPECT_EQ(_get_match_fragment(text, {.matchedText = U"свой", .offset = 0, .length = 4}), U"свой");
-    EXPECT_EQ(_get_match_fragment(text, {.matchedText = U"", .offset = 5, .length = 10}), U"два");
-    EXPECT_EQ(_get_match_fragment(text, {.offset = 8, .length = 2, .context = U"ctx"}), U"ctx");
-    EXPECT_EQ(_get_match_fragment(text, {.offset = 2}), U"не удалось определить фрагмент");
-    EXPECT_EQ(_get_match_fragment(text, {.length = 3}), U"не удалось определить фрагмент");
+    EXPECT_EQ(get_match_fragment(text, {.matchedText = U"свой", .offset = 0, .length = 4}), U"свой");
+    EXPECT_EQ(get_match_fragment(text, {.matchedText = U"", .offset = 5, .length = 10}), U"два");
+    EXPECT_EQ(get_match_fragment(text, {.offset = 8, .length = 2, .context = U"ctx"}), U"ctx");
+    EXPECT_EQ(get_match_fragment(text, {.offset = 2}), U"не удалось определить фрагмент");
+    EXPECT_EQ(get_match_fragment(text, {.length = 3}), U"не удалось определить фрагмент");
 }

@@ -1,4 +1,4 @@
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 
 #include <utility>
 
@@ -24,14 +24,14 @@ Json words_payload(const WordSet& words) {
 UserDictionaryManager::UserDictionaryManager(std::filesystem::path path, LocalClock clock)
     : path(std::move(path)), clock_(std::move(clock)) {}
 
-WordSet UserDictionaryManager::load_words() const { return _load(true).words; }
+WordSet UserDictionaryManager::load_words() const { return load(true).words; }
 
-WordSet UserDictionaryManager::read_words() const { return _load(false).words; }
+WordSet UserDictionaryManager::read_words() const { return load(false).words; }
 
-UserDictionaryManager::LoadedWords UserDictionaryManager::_load(bool create_missing) const {
+UserDictionaryManager::LoadedWords UserDictionaryManager::load(bool create_missing) const {
     const StoredFileRead stored = read_json_file(path);
     if (stored.state == StoredFileState::missing) {
-        if (create_missing) _save(words_payload({}));
+        if (create_missing) save(words_payload({}));
         return {};
     }
     if (stored.state == StoredFileState::damaged || !stored.value.is_object()) return {{}, true};
@@ -53,14 +53,14 @@ UserDictionaryManager::LoadedWords UserDictionaryManager::_load(bool create_miss
 bool UserDictionaryManager::add_word(const std::u32string& word) const {
     std::u32string normalised = normalise(word);
     if (normalised.empty()) return false;
-    LoadedWords loaded = _load(true);
+    LoadedWords loaded = load(true);
     if (loaded.words.count(normalised)) return false;
     if (loaded.damaged) keep_damaged_file_aside(path, clock_());
     loaded.words.insert(std::move(normalised));
-    _save(words_payload(loaded.words));
+    save(words_payload(loaded.words));
     return true;
 }
 
-void UserDictionaryManager::_save(const Json& payload) const { write_json_file(path, payload); }
+void UserDictionaryManager::save(const Json& payload) const { write_json_file(path, payload); }
 
 }  // namespace tarvelin

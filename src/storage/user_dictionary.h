@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/spelling.h"
+#include "analysis/text_stats.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {
@@ -33,7 +33,7 @@ public:
     [[nodiscard]] bool add_word(const std::u32string& word) const;
 
     // Replaces the file with payload in the stored layout, creating folders.
-    void _save(const nlohmann::ordered_json& payload) const;
+    void save(const nlohmann::ordered_json& payload) const;
 
     std::filesystem::path path;
 
@@ -42,7 +42,7 @@ private:
         WordSet words;
         bool damaged = false;
     };
-    [[nodiscard]] LoadedWords _load(bool create_missing) const;
+    [[nodiscard]] LoadedWords load(bool create_missing) const;
 
     LocalClock clock_;
 };

@@ -1,0 +1,110 @@
+#include "cli/options.h"
+
+#include <string_view>
+
+namespace tarvelin::cli {
+
+const char* const CHECK_USAGE =
+    "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
+    "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
+    "с --add-word и без ФАЙЛА ничего не проверяется.\n"
+    "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
+    "--spelling=languagetool  только LanguageTool\n"
+    "--spelling=hunspell      только Hunspell\n"
+    "--spelling=off           без проверки орфографии\n"
+    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
+
+namespace {
+
+// An option given as NAME alone, or as NAME=VALUE when it takes a value.
+struct OptionSpec {
+    std::string_view name;
+    bool takes_value;
+    // Records the option; the reason when the value is wrong, else "".
+    std::string (*apply)(CheckOptions& options, std::string_view value);
+};
+
+const OptionSpec OPTIONS[] = {
+    {"--json", false,
+     [](CheckOptions& options, std::string_view) {
+         options.json = true;
+         return std::string();
+     }},
+    {"--spelling", true,
+     [](CheckOptions& options, std::string_view value) {
+         const std::optional<SpellingMode> mode = parse_spelling_mode(value);
+         if (!mode) return "неизвестный способ проверки орфографии «" + std::string(value) + "»";
+         options.spelling = *mode;
+         return std::string();
+     }},
+    {"--languagetool-url", true,
+     [](CheckOptions& options, std::string_view value) {
+         if (value.empty()) return std::string("не указан адрес LanguageTool");
+         options.languagetool_url = std::string(value);
+         return std::string();
+     }},
+    {"--dictionary", true,
+     [](CheckOptions& options, std::string_view value) {
+         options.dictionary = std::filesystem::path(std::string(value));
+         return std::string();
+     }},
+    {"--save-to-corpus", false,
+     [](CheckOptions& options, std::string_view) {
+         options.save_to_corpus = true;
+         return std::string();
+     }},
+    {"--add-word", true,
+     [](CheckOptions& options, std::string_view value) {
+         options.words_to_add.emplace_back(value);
+         return std::string();
+     }},
+    {"--help", false,
+     [](CheckOptions& options, std::string_view) {
+         options.help = true;
+         return std::string();
+     }},
+};
+
+// The table's entry for the argument and the value it carries, or null.
+const OptionSpec* find_option(std::string_view arg, std::string_view& value) {
+    for (const OptionSpec& spec : OPTIONS) {
+        if (!spec.takes_value) {
+            if (arg == spec.name) return &spec;
+            continue;
+        }
+        if (arg.size() > spec.name.size() && arg.starts_with(spec.name) && arg[spec.name.size()] == '=') {
+            value = arg.substr(spec.name.size() + 1);
+            return &spec;
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+ParsedOptions parse_check_options(const std::vector<std::string>& args) {
+    CheckOptions options;
+    bool only_files = false;
+    for (const std::string& arg : args) {
+        if (only_files || arg == "-" || !arg.starts_with("--")) {
+            options.files.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            only_files = true;
+            continue;
+        }
+        std::string_view value;
+        const OptionSpec* spec = find_option(arg, value);
+        if (!spec) return {std::nullopt, "неизвестный параметр «" + arg + "»"};
+        if (std::string error = spec->apply(options, value); !error.empty()) return {std::nullopt, std::move(error)};
+        if (options.help) return {std::move(options), {}};
+    }
+    // Adding a word is a task of its own: without files, nothing is analysed.
+    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
+    return {std::move(options), {}};
+}
+
+}  // namespace tarvelin::cli
