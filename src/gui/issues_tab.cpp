@@ -193,7 +193,7 @@ void TarvelinApp::refresh_issue_list() {
         // Refilling the table is no selection by anyone: the selected remark
         // stays, only the buttons go off.
         const QSignalBlocker blocker(remark_table);
-        replace_table_rows(remark_table, rows, true);
+        fill_table(remark_table, rows, true);
     }
     // A remark the result no longer holds is no longer anyone's to select.
     if (!selected_remark()) selected_remark_id.reset();

@@ -22,7 +22,9 @@
 #include "gui/corpus_panel.h"
 #include "gui/explanation_panel.h"
 #include "gui/map_panels.h"
+#include "gui/summary_panel.h"
 #include "gui/qt_text.h"
+#include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "storage/feedback_manager.h"
@@ -237,8 +239,12 @@ void TarvelinApp::create_widgets() {
         column_layout(frame, QMargins(10, 10, 10, 10));
         return frame;
     };
-    add_tab(summary_tab = plain_tab(), "summary_tab", QStringLiteral("Сводка"));
-    build_summary_tab();
+    add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
+    summary_metrics = summary_tab->metrics_view();
+    summary_bars = summary_tab->bars_view();
+    category_table = summary_tab->category_table();
+    top_lines_table = summary_tab->top_lines_table();
+    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
     add_tab(tech_tab = plain_tab(), "tech_tab", QStringLiteral("Техника"));
     build_tech_tab();
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));

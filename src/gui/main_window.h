@@ -55,6 +55,7 @@ class ExplanationPanel;
 class PoemEditor;
 class RhythmPanel;
 class StylePanel;
+class SummaryPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
@@ -117,7 +118,7 @@ public:
     PoemEditor* text_input = nullptr;
     TextView* highlight_details = nullptr;
     QTabWidget* report_tabs = nullptr;
-    QFrame* summary_tab = nullptr;
+    SummaryPanel* summary_tab = nullptr;
     QFrame* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;
     StylePanel* editor_tab = nullptr;
@@ -187,15 +188,10 @@ private:
     void remove_tag_everywhere(const QString& tag);
 
     // ------------------------------------ report tabs (report_tabs.cpp)
-    void build_summary_tab();
     void build_tech_tab();
     void update_technical_tab(const AnalysisResult& result);
-    void update_summary_visuals(const AnalysisResult& result);
-    void clear_summary_visuals();
-    // Empties the table, then appends the rows in order; with keys, each row
-    // carries its key (row_key), otherwise none.
-    void replace_table_rows(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows_have_keys = false);
-    void on_summary_line_selected();
+    // The line chosen in the summary: every remark of it marked and explained.
+    void on_summary_line_selected(int line_number);
     void on_aux_issue_selected();
     void add_word_to_dictionary();
     // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.

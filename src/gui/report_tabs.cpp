@@ -25,6 +25,7 @@
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
 #include "gui/map_panels.h"
+#include "gui/summary_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -36,24 +37,12 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString PRESS_CHECK_FIRST = QStringLiteral("Сначала нажмите «Проверить текст».");
 const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
 
-constexpr int SUMMARY_VIEW_LINES = 10;
-constexpr int SUMMARY_TABLE_ROWS = 7;
 constexpr int TECH_TABLE_ROWS = 12;
 constexpr int DICTIONARY_ENTRY_CHARS = 28;
 constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
 
-const std::vector<TableColumn> CATEGORY_COLUMNS{
-    {"type", "Тип", 110, false},       {"total", "Всего", 60, false}, {"strong", "Сильные", 70, false},
-    {"medium", "Средние", 70, false},  {"weak", "Слабые", 70, false}, {"lines", "Строки", 140, true},
-};
-const std::vector<TableColumn> TOP_LINE_COLUMNS{
-    {"line", "Строка", 70, false},
-    {"index", "Индекс", 70, false},
-    {"reasons", "Причины", 260, true},
-};
 const std::vector<TableColumn> TECH_COLUMNS{
     {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
     {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
@@ -119,51 +108,6 @@ QStringList to_qstrings(const std::vector<std::u32string>& texts) {
 }  // namespace
 
 // ------------------------------------------------------------------ tabs
-
-void TarvelinApp::build_summary_tab() {
-    auto* tab_layout = qobject_cast<QVBoxLayout*>(summary_tab->layout());
-
-    // Upper row at its natural height: the metrics and the distribution.
-    QFrame* upper = make_frame(summary_tab);
-    upper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    QHBoxLayout* upper_layout = row_layout(upper);
-    QFrame* metrics_half = make_frame(upper);
-    add_caption(column_layout(metrics_half, QMargins(0, 0, 8, 0)), metrics_half, QStringLiteral("Метрики"));
-    summary_metrics = add_report_view(metrics_half, SUMMARY_VIEW_LINES, FONTS.mono);
-    summary_metrics->setObjectName(QStringLiteral("summary_metrics"));
-    QFrame* bars_half = make_frame(upper);
-    add_caption(column_layout(bars_half, QMargins(8, 0, 0, 0)), bars_half, QStringLiteral("Распределение"));
-    summary_bars = add_report_view(bars_half, SUMMARY_VIEW_LINES, FONTS.mono);
-    summary_bars->setObjectName(QStringLiteral("summary_bars"));
-    upper_layout->addWidget(metrics_half, 1);
-    upper_layout->addWidget(bars_half, 1);
-    tab_layout->addWidget(upper);
-    tab_layout->addSpacing(10);
-
-    // Lower row taking the rest: the two tables.
-    QFrame* lower = make_frame(summary_tab);
-    QHBoxLayout* lower_layout = row_layout(lower);
-    QFrame* category_half = make_frame(lower);
-    QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 8, 0));
-    add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
-    category_table = new_table(CATEGORY_COLUMNS, SUMMARY_TABLE_ROWS, category_half, "category_table");
-    category_layout->addWidget(category_table, 1);
-    QFrame* top_half = make_frame(lower);
-    QVBoxLayout* top_layout = column_layout(top_half, QMargins(8, 0, 0, 0));
-    add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
-    top_lines_table = new_table(TOP_LINE_COLUMNS, SUMMARY_TABLE_ROWS, top_half, "top_lines_table");
-    top_layout->addWidget(top_lines_table, 1);
-    lower_layout->addWidget(category_half, 1);
-    lower_layout->addWidget(top_half, 1);
-    tab_layout->addWidget(lower, 1);
-
-    // Queued: a selection made by the program reaches the handler after the
-    // handler that made it has returned, as the user's own does.
-    connect(top_lines_table, &QTreeWidget::itemSelectionChanged, this, [this] { on_summary_line_selected(); },
-            Qt::QueuedConnection);
-
-    clear_summary_visuals();
-}
 
 void TarvelinApp::build_tech_tab() {
     auto* tab_layout = qobject_cast<QVBoxLayout*>(tech_tab->layout());
@@ -236,7 +180,7 @@ void TarvelinApp::analyze_text() {
             update_technical_tab(*last_result);
             rhythm_tab->show_result(*last_result);
             editor_tab->show_result(*last_result);
-            update_summary_visuals(*last_result);
+            summary_tab->show_result(*last_result);
             refresh_issue_list();
             on_tab_changed();
         }
@@ -253,60 +197,17 @@ void TarvelinApp::analyze_text() {
     set_status(QStringLiteral("Анализ выполнен"));
 }
 
-void TarvelinApp::replace_table_rows(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows_have_keys) {
-    table->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const TableRow& row : rows) {
-        auto* item = new QTreeWidgetItem(row.values);
-        if (rows_have_keys) item->setData(0, ROW_KEY_ROLE, row.key);
-        items << item;
-    }
-    table->addTopLevelItems(items);
-}
-
 void TarvelinApp::update_technical_tab(const AnalysisResult& result) {
     std::vector<TableRow> rows;
     for (const TechnicalRow& row : technical_table_rows(result))
         rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    replace_table_rows(technical_table, rows, true);
+    fill_table(technical_table, rows, true);
 }
 
 // ---------------------------------------------------------------- summary
 
-void TarvelinApp::update_summary_visuals(const AnalysisResult& result) {
-    const VisualSummary summary = build_visual_summary(result);
-    set_report(summary_metrics, to_qstring(format_metrics_block(result, summary)));
-    set_report(summary_bars, to_qstring(format_distribution_bars(summary)));
-
-    std::vector<TableRow> category_rows;
-    for (const CategoryTableRow& row : category_table_rows(summary))
-        category_rows.push_back({{}, to_qstrings(cells(row))});
-    replace_table_rows(category_table, category_rows);
-
-    std::vector<TableRow> top_rows;
-    for (const TopLineRow& row : top_line_rows(result, summary))
-        top_rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    replace_table_rows(top_lines_table, top_rows, true);
-}
-
-void TarvelinApp::clear_summary_visuals() {
-    if (!summary_metrics || !summary_bars || !category_table || !top_lines_table) return;
-    set_report(summary_metrics, PRESS_CHECK_FIRST);
-    set_report(summary_bars, QString());
-    category_table->clear();
-    top_lines_table->clear();
-}
-
-void TarvelinApp::on_summary_line_selected() {
-    const QTreeWidgetItem* item = topmost_selected_row(top_lines_table);
-    if (!item || !last_result) return;
-    const QString key = row_key(item);
-    const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon < 0) return;
-    bool is_number = false;
-    const int line_number = key.mid(colon + 1).toInt(&is_number, 10);
-    if (!is_number) return;
+void TarvelinApp::on_summary_line_selected(int line_number) {
+    if (!last_result) return;
 
     jump_to_line(line_number);
     // Every remark of the line, whatever its category or decision.

@@ -5,6 +5,7 @@
 
 #include "gui/explanation_panel.h"
 #include "gui/main_window.h"
+#include "gui/summary_panel.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 
@@ -35,7 +36,7 @@ void TarvelinApp::on_text_modified() {
         current_visible_categories.clear();
         explanation_area->show_text(TEXT_CHANGED_DETAILS);
         set_status(TEXT_CHANGED);
-        clear_summary_visuals();
+        summary_tab->clear();
         refresh_issue_list();
     }
     // Turned off after every change, so that the next change is noticed too.
@@ -68,7 +69,7 @@ void TarvelinApp::clear_text() {
     last_result.reset();
     clear_highlights();
     show_highlight_details(std::nullopt, {});
-    clear_summary_visuals();
+    summary_tab->clear();
     refresh_issue_list();
     set_status(QStringLiteral("Текст очищен"));
 }

@@ -234,7 +234,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QFrame* tab;
         QStringList captions;
     } tabs[] = {
-        {w.app->summary_tab, {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
+        {child<QFrame>(w, "summary_tab"), {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
         {w.app->tech_tab, {"Добавить слово в словарь", "Технические замечания"}},
         {child<QFrame>(w, "rhythm_tab"), {"Карта строк"}},
         {child<QFrame>(w, "editor_tab"), {"Карта стиля"}},
@@ -299,8 +299,8 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QCOMPARE(t.tree->sizeHint().height(), t.tree->header()->sizeHint().height() +
                                                   t.rows * TABLE_ROW_HEIGHT_PX + 2 * t.tree->frameWidth());
     }
-    for (QFrame* tab : {w.app->summary_tab, w.app->tech_tab}) {
-        w.app->report_tabs->setCurrentWidget(tab);
+    for (const char* name : {"summary_tab", "tech_tab"}) {
+        w.app->report_tabs->setCurrentWidget(child<QFrame>(w, name));
         QCoreApplication::processEvents();
     }
     for (const auto& t : tables) {

@@ -28,6 +28,7 @@
 #include "gui/corpus_panel.h"
 #include "gui/editor_tags.h"
 #include "gui/map_panels.h"
+#include "gui/summary_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
