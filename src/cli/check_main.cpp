@@ -1,5 +1,6 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -83,6 +84,10 @@ int main(int argc, char** argv) {
     const cli::CheckOptions* options = &*parsed.options;
     if (options->help) {
         std::cout << cli::CHECK_USAGE;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n";
         return 0;
     }
 

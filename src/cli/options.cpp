@@ -8,13 +8,21 @@ const char* const CHECK_USAGE =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
     "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "       tarvelin-check --help | --version\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
+    "--json                   весь анализ каждого файла одной строкой JSON\n"
     "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
     "--spelling=languagetool  только LanguageTool\n"
     "--spelling=hunspell      только Hunspell\n"
     "--spelling=off           без проверки орфографии\n"
-    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
+    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n"
+    "--dictionary=ФАЙЛ        личный словарь из ФАЙЛА (только для чтения)\n"
+    "--save-to-corpus         сохранить каждый проверенный текст в корпус\n"
+    "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
+    "--help                   эта справка\n"
+    "--version                версия программы\n"
+    "Подробнее: man tarvelin-check\n";
 
 namespace {
 
@@ -65,6 +73,11 @@ const OptionSpec OPTIONS[] = {
          options.help = true;
          return std::string();
      }},
+    {"--version", false,
+     [](CheckOptions& options, std::string_view) {
+         options.version = true;
+         return std::string();
+     }},
 };
 
 // The table's entry for the argument and the value it carries, or null.
@@ -100,7 +113,7 @@ ParsedOptions parse_check_options(const std::vector<std::string>& args) {
         const OptionSpec* spec = find_option(arg, value);
         if (!spec) return {std::nullopt, "неизвестный параметр «" + arg + "»"};
         if (std::string error = spec->apply(options, value); !error.empty()) return {std::nullopt, std::move(error)};
-        if (options.help) return {std::move(options), {}};
+        if (options.help || options.version) return {std::move(options), {}};
     }
     // Adding a word is a task of its own: without files, nothing is analysed.
     if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");

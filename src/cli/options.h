@@ -19,8 +19,9 @@ struct CheckOptions {
     std::optional<std::filesystem::path> dictionary;
     bool save_to_corpus = false;
     std::vector<std::string> words_to_add;
-    // --help was given: nothing after it is read.
+    // --help or --version was given: nothing after it is read.
     bool help = false;
+    bool version = false;
 
     [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
 };
