@@ -23,6 +23,7 @@
 #include "gui/explanation_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -245,8 +246,11 @@ void TarvelinApp::create_widgets() {
     category_table = summary_tab->category_table();
     top_lines_table = summary_tab->top_lines_table();
     connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
-    add_tab(tech_tab = plain_tab(), "tech_tab", QStringLiteral("Техника"));
-    build_tech_tab();
+    add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
+    dictionary_entry = tech_tab->word_entry();
+    technical_table = tech_tab->remark_table();
+    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
+    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_aux_issue_selected);
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
     rhythm_map = rhythm_tab->map_view();
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));

@@ -56,6 +56,7 @@ class PoemEditor;
 class RhythmPanel;
 class StylePanel;
 class SummaryPanel;
+class TechnicalPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
@@ -119,7 +120,7 @@ public:
     TextView* highlight_details = nullptr;
     QTabWidget* report_tabs = nullptr;
     SummaryPanel* summary_tab = nullptr;
-    QFrame* tech_tab = nullptr;
+    TechnicalPanel* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;
     StylePanel* editor_tab = nullptr;
     QFrame* issues_tab = nullptr;
@@ -188,11 +189,10 @@ private:
     void remove_tag_everywhere(const QString& tag);
 
     // ------------------------------------ report tabs (report_tabs.cpp)
-    void build_tech_tab();
-    void update_technical_tab(const AnalysisResult& result);
     // The line chosen in the summary: every remark of it marked and explained.
     void on_summary_line_selected(int line_number);
-    void on_aux_issue_selected();
+    // A remark chosen in the technical table: selected, shown and marked.
+    void on_aux_issue_selected(const QString& remark_id);
     void add_word_to_dictionary();
     // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
     void bind_analyze_shortcut();

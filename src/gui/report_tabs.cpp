@@ -26,6 +26,7 @@
 #include "gui/layout_helpers.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -39,55 +40,6 @@ namespace {
 
 const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
 
-constexpr int TECH_TABLE_ROWS = 12;
-constexpr int DICTIONARY_ENTRY_CHARS = 28;
-constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
-
-const std::vector<TableColumn> TECH_COLUMNS{
-    {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
-    {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
-    {"status", "Статус", 140, false},
-};
-
-ReportTable* new_table(const std::vector<TableColumn>& columns, int rows, QWidget* parent, const char* name) {
-    auto* table = new ReportTable(columns, rows, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setFont(make_font(FONTS.ui));
-    return table;
-}
-
-// A one-line field as wide as a number of characters of its font. In a narrow
-// window it gives up width rather than push the button beside it out of view.
-class CharacterWideEntry : public QLineEdit {
-public:
-    CharacterWideEntry(int characters, int fewest_characters, QWidget* parent)
-        : QLineEdit(parent), characters_(characters), fewest_characters_(fewest_characters) {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-
-    [[nodiscard]] QSize sizeHint() const override { return size_for(characters_); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return size_for(fewest_characters_); }
-
-private:
-    [[nodiscard]] QSize size_for(int characters) const {
-        ensurePolished();
-        const QSize base = QLineEdit::sizeHint();
-        const QMargins text = textMargins();
-        const QMargins contents = contentsMargins();
-        // 2 px each side: the line edit's own inner margin.
-        const int content_width = characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + text.left() +
-                                  text.right() + contents.left() + contents.right() + 4;
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QSize sized =
-            style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content_width, base.height()), this);
-        return {sized.width(), base.height()};
-    }
-
-    int characters_;
-    int fewest_characters_;
-};
-
 // The pointer shows that the window is busy for as long as this lives, also
 // when the work ends in an exception.
 class BusyCursor {
@@ -98,42 +50,9 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-QStringList to_qstrings(const std::vector<std::u32string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::u32string& text : texts) list << to_qstring(text);
-    return list;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ tabs
-
-void TarvelinApp::build_tech_tab() {
-    auto* tab_layout = qobject_cast<QVBoxLayout*>(tech_tab->layout());
-
-    QFrame* controls = make_frame(tech_tab);
-    QHBoxLayout* controls_layout = row_layout(controls);
-    controls_layout->addWidget(new_label(QStringLiteral("Добавить слово в словарь"), controls));
-    controls_layout->addSpacing(10);
-    dictionary_entry = new CharacterWideEntry(DICTIONARY_ENTRY_CHARS, DICTIONARY_ENTRY_FEWEST_CHARS, controls);
-    dictionary_entry->setObjectName(QStringLiteral("dictionary_entry"));
-    controls_layout->addWidget(dictionary_entry);
-    controls_layout->addSpacing(8);
-    auto* add_button = new QPushButton(QStringLiteral("Добавить"), controls);
-    add_button->setObjectName(QStringLiteral("dictionary_add_button"));
-    connect(add_button, &QPushButton::clicked, this, [this] { add_word_to_dictionary(); });
-    controls_layout->addWidget(add_button);
-    controls_layout->addStretch(1);
-    tab_layout->addWidget(controls);
-    tab_layout->addSpacing(10);
-
-    add_caption(tab_layout, tech_tab, QStringLiteral("Технические замечания"));
-    technical_table = new_table(TECH_COLUMNS, TECH_TABLE_ROWS, tech_tab, "technical_table");
-    tab_layout->addWidget(technical_table, 1);
-    connect(technical_table, &QTreeWidget::itemSelectionChanged, this, [this] { on_aux_issue_selected(); },
-            Qt::QueuedConnection);
-}
 
 void TarvelinApp::bind_analyze_shortcut() {
     // On macOS Qt reads Command as Control, and the Control key as Meta.
@@ -177,7 +96,7 @@ void TarvelinApp::analyze_text() {
             // The selection belonged to the result being replaced.
             selected_remark_id.reset();
             last_result = std::move(result);
-            update_technical_tab(*last_result);
+            tech_tab->show_result(*last_result);
             rhythm_tab->show_result(*last_result);
             editor_tab->show_result(*last_result);
             summary_tab->show_result(*last_result);
@@ -195,13 +114,6 @@ void TarvelinApp::analyze_text() {
     // The analysis is no edit: the text-change handling must not discard it.
     text_input->document()->setModified(false);
     set_status(QStringLiteral("Анализ выполнен"));
-}
-
-void TarvelinApp::update_technical_tab(const AnalysisResult& result) {
-    std::vector<TableRow> rows;
-    for (const TechnicalRow& row : technical_table_rows(result))
-        rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    fill_table(technical_table, rows, true);
 }
 
 // ---------------------------------------------------------------- summary
@@ -224,11 +136,9 @@ void TarvelinApp::on_summary_line_selected(int line_number) {
 
 // -------------------------------------------------------------- technical
 
-void TarvelinApp::on_aux_issue_selected() {
+void TarvelinApp::on_aux_issue_selected(const QString& remark_id) {
     if (!last_result) return;
-    const QTreeWidgetItem* item = topmost_selected_row(technical_table);
-    if (!item) return;
-    Remark* highlight = find_remark(to_u32(row_key(item)));
+    Remark* highlight = find_remark(to_u32(remark_id));
     if (!highlight) return;
 
     selected_remark_id = highlight->id;

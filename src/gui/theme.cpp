@@ -57,8 +57,9 @@ QString build_style_sheet() {
     static const char* const TEMPLATE = R"(
 #tarvelin_root { background-color: {bg}; }
 .QWidget { background-color: {bg}; }
-.QFrame, .tarvelin--gui--SummaryPanel, .tarvelin--gui--RhythmPanel, .tarvelin--gui--StylePanel,
-.tarvelin--gui--CorpusPanel, .tarvelin--gui--ExplanationPanel { background-color: {bg}; border: none; }
+.QFrame, .tarvelin--gui--SummaryPanel, .tarvelin--gui--TechnicalPanel, .tarvelin--gui--RhythmPanel,
+.tarvelin--gui--StylePanel, .tarvelin--gui--CorpusPanel, .tarvelin--gui--ExplanationPanel {
+  background-color: {bg}; border: none; }
 .QFrame[look="Alt"], .tarvelin--gui--ExplanationPanel[look="Alt"] { background-color: {panel_alt}; }
 
 .QLabel { background-color: {bg}; color: {text}; {font_ui} }

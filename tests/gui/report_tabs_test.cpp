@@ -235,7 +235,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QStringList captions;
     } tabs[] = {
         {child<QFrame>(w, "summary_tab"), {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
-        {w.app->tech_tab, {"Добавить слово в словарь", "Технические замечания"}},
+        {child<QFrame>(w, "tech_tab"), {"Добавить слово в словарь", "Технические замечания"}},
         {child<QFrame>(w, "rhythm_tab"), {"Карта строк"}},
         {child<QFrame>(w, "editor_tab"), {"Карта стиля"}},
     };

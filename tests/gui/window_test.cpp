@@ -29,6 +29,7 @@
 #include "gui/editor_tags.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
