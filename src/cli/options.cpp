@@ -27,14 +27,14 @@ const char* const CHECK_USAGE =
 namespace {
 
 // An option given as NAME alone, or as NAME=VALUE when it takes a value.
-struct OptionSpec {
+struct OptionRow {
     std::string_view name;
     bool takes_value;
     // Records the option; the reason when the value is wrong, else "".
     std::string (*apply)(CheckOptions& options, std::string_view value);
 };
 
-const OptionSpec OPTIONS[] = {
+const OptionRow OPTIONS[] = {
     {"--json", false,
      [](CheckOptions& options, std::string_view) {
          options.json = true;
@@ -81,15 +81,15 @@ const OptionSpec OPTIONS[] = {
 };
 
 // The table's entry for the argument and the value it carries, or null.
-const OptionSpec* find_option(std::string_view arg, std::string_view& value) {
-    for (const OptionSpec& spec : OPTIONS) {
-        if (!spec.takes_value) {
-            if (arg == spec.name) return &spec;
+const OptionRow* find_option(std::string_view arg, std::string_view& value) {
+    for (const OptionRow& row : OPTIONS) {
+        if (!row.takes_value) {
+            if (arg == row.name) return &row;
             continue;
         }
-        if (arg.size() > spec.name.size() && arg.starts_with(spec.name) && arg[spec.name.size()] == '=') {
-            value = arg.substr(spec.name.size() + 1);
-            return &spec;
+        if (arg.size() > row.name.size() && arg.starts_with(row.name) && arg[row.name.size()] == '=') {
+            value = arg.substr(row.name.size() + 1);
+            return &row;
         }
     }
     return nullptr;
@@ -110,9 +110,9 @@ ParsedOptions parse_check_options(const std::vector<std::string>& args) {
             continue;
         }
         std::string_view value;
-        const OptionSpec* spec = find_option(arg, value);
-        if (!spec) return {std::nullopt, "неизвестный параметр «" + arg + "»"};
-        if (std::string error = spec->apply(options, value); !error.empty()) return {std::nullopt, std::move(error)};
+        const OptionRow* row = find_option(arg, value);
+        if (!row) return {std::nullopt, "неизвестный параметр «" + arg + "»"};
+        if (std::string error = row->apply(options, value); !error.empty()) return {std::nullopt, std::move(error)};
         if (options.help || options.version) return {std::move(options), {}};
     }
     // Adding a word is a task of its own: without files, nothing is analysed.
