@@ -19,6 +19,8 @@
 #include "cli/storage_options.h"
 #include "report/maps.h"
 #include "storage/paths.h"
+#include "verse/verse.h"
+#include "verse/verse_report.h"
 
 namespace {
 
@@ -27,14 +29,15 @@ using namespace tarvelin;
 constexpr const char* kUsage =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse] [ФАЙЛ...]\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
     "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
     "--spelling=languagetool  только LanguageTool\n"
     "--spelling=hunspell      только Hunspell\n"
     "--spelling=off           без проверки орфографии\n"
-    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
+    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n"
+    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n";
 
 struct Options {
     bool json = false;
@@ -44,6 +47,7 @@ struct Options {
     std::optional<std::filesystem::path> dictionary;
     bool save_to_corpus = false;
     std::vector<std::string> words_to_add;
+    bool verse = false;
 
     [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
 };
@@ -76,6 +80,8 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.languagetool_url = arg.substr(19);
         } else if (arg.rfind("--dictionary=", 0) == 0) {
             options.dictionary = std::filesystem::path(arg.substr(std::strlen("--dictionary=")));
+        } else if (arg == "--verse") {
+            options.verse = true;
         } else if (arg == "--save-to-corpus") {
             options.save_to_corpus = true;
         } else if (arg.rfind("--add-word=", 0) == 0) {
@@ -138,6 +144,20 @@ std::string column_of(const std::u32string& position) {
     }
 }
 
+// The stress lexicon shipped with the program; nullopt after a message on
+// standard error when it is missing or damaged.
+std::optional<verse::StressLexicon> load_stress_lexicon() {
+    constexpr std::string_view kName = "stress-lexicon.txt";
+    try {
+        const std::optional<std::filesystem::path> path = find_resource(kName);
+        if (!path) throw verse::LexiconError("словарь ударений не найден (" + std::string(kName) + ")");
+        return verse::StressLexicon::load(*path);
+    } catch (const verse::LexiconError& e) {
+        std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
+        return std::nullopt;
+    }
+}
+
 void print_for_people(const std::string& file, const AnalysisResult& result) {
     for (const Highlight& h : result.highlights) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
@@ -172,6 +192,11 @@ int main(int argc, char** argv) {
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
 
     bool all_analysed = all_done;
+    std::optional<verse::StressLexicon> lexicon;
+    if (options->verse) {
+        lexicon = load_stress_lexicon();
+        if (!lexicon) all_analysed = false;
+    }
     bool first = true;
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
@@ -206,12 +231,16 @@ int main(int argc, char** argv) {
                 auto& warnings = j["technical_warnings"];
                 warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
             }
+            if (options->verse)
+                j["verse"] = lexicon ? verse::verse_to_json(verse::analyze_verse(text, *lexicon))
+                                     : nlohmann::ordered_json(nullptr);
             std::cout << j.dump() << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
+            if (lexicon) std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(text, *lexicon))) << '\n';
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

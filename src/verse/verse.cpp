@@ -1,0 +1,328 @@
+#include "verse/verse.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <numeric>
+
+#include "analysis/text_stats.h"
+#include "verse/rhyme.h"
+#include "verse/scan.h"
+#include "verse/words.h"
+
+namespace tarvelin::verse {
+
+namespace {
+
+constexpr std::array<Metre, 5> kClassical = {Metre::iamb, Metre::trochee, Metre::dactyl, Metre::amphibrach,
+                                             Metre::anapaest};
+// A feet count or pattern holds when this share of lines agrees with it.
+constexpr double kFeetAgreement = 0.8;
+// Accentual verse is chosen only when it explains this much more of the lines.
+constexpr double kAccentualGain = 0.15;
+constexpr double kClassicalGood = 0.75;
+constexpr double kSomeMetre = 0.5;
+constexpr int kRhymeReach = 4;  // lines apart, within a stanza
+constexpr int kWindow = 4;      // lines per stanza in a text without blank lines
+
+bool has_vowel(std::u32string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char32_t c) {
+        return std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ").find(c) != std::u32string_view::npos;
+    });
+}
+
+bool is_blank_line(std::u32string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char32_t c) {
+        return c == U' ' || c == U'\t' || c == U'\r' || c == U'\u00A0' || c == U'\f' || c == U'\v';
+    });
+}
+
+struct PoemLine {
+    int number = 0;
+    std::u32string text;
+    int stanza = 0;
+    int place = 0;  // index within the stanza
+    LineWords words;
+};
+
+// The feet every line shares, or the pattern the lines of each stanza repeat.
+std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<LineScan>& scans) {
+    std::vector<int> all;
+    for (const LineScan& s : scans)
+        if (s.feet) all.push_back(*s.feet);
+    if (all.empty()) return {};
+    std::map<int, int> counts;
+    for (int f : all) ++counts[f];
+    const auto mode = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (mode->second >= kFeetAgreement * static_cast<double>(all.size())) return {mode->first};
+    for (int period = 2; period <= 4; ++period) {
+        std::vector<std::map<int, int>> by_place(static_cast<std::size_t>(period));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (scans[i].feet) ++by_place[static_cast<std::size_t>(lines[i].place % period)][*scans[i].feet];
+        std::vector<int> pattern;
+        int agree = 0;
+        for (const auto& place : by_place) {
+            if (place.empty()) break;
+            const auto best = std::max_element(place.begin(), place.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            pattern.push_back(best->first);
+            agree += best->second;
+        }
+        if (static_cast<int>(pattern.size()) != period) continue;
+        if (std::all_of(pattern.begin(), pattern.end(), [&](int f) { return f == pattern[0]; })) continue;
+        if (agree >= kFeetAgreement * static_cast<double>(all.size())) {
+            // 4/3/4/3 is the pattern 4/3.
+            if (period == 4 && pattern[0] == pattern[2] && pattern[1] == pattern[3]) pattern.resize(2);
+            return pattern;
+        }
+    }
+    return {};
+}
+
+bool line_fits(const LineScan& scan, const std::vector<int>& feet, int place) {
+    if (!scan.breaks.empty()) return false;
+    if (feet.empty() || !scan.feet) return true;
+    return *scan.feet == feet[static_cast<std::size_t>(place) % feet.size()];
+}
+
+struct Fit {
+    std::vector<LineScan> scans;
+    std::vector<int> feet;
+    double share = 0.0;
+    double cost = 0.0;
+};
+
+Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre) {
+    Fit fit;
+    for (const PoemLine& line : lines) {
+        fit.scans.push_back(scan_words(line.words, metre));
+        fit.cost += fit.scans.back().cost;
+    }
+    fit.feet = feet_of(lines, fit.scans);
+    int fitting = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) fitting += line_fits(fit.scans[i], fit.feet, lines[i].place) ? 1 : 0;
+    fit.share = lines.empty() ? 0.0 : static_cast<double>(fitting) / static_cast<double>(lines.size());
+    return fit;
+}
+
+std::u32string feet_text(const std::vector<int>& feet) {
+    std::u32string out;
+    for (std::size_t i = 0; i < feet.size(); ++i) {
+        if (i > 0) out += U'/';
+        for (char c : std::to_string(feet[i])) out += static_cast<char32_t>(c);
+    }
+    return out;
+}
+
+std::u32string metre_name(Metre metre, const std::vector<int>& feet) {
+    switch (metre) {
+        case Metre::none: return U"";
+        case Metre::free: return U"Свободный стих";
+        case Metre::dolnik: return feet.size() == 1 ? U"Дольник " + feet_text(feet) + U"-иктный" : U"Дольник";
+        case Metre::taktovik: return feet.size() == 1 ? U"Тактовик " + feet_text(feet) + U"-иктный" : U"Тактовик";
+        default: break;
+    }
+    const std::u32string base = metre == Metre::iamb ? U"ямб" : metre == Metre::trochee ? U"хорей"
+                                : metre == Metre::dactyl ? U"дактиль" : metre == Metre::amphibrach ? U"амфибрахий"
+                                                                                                  : U"анапест";
+    std::u32string capital = base;
+    capital[0] = capital[0] - 32;
+    if (feet.empty()) return (metre == Metre::iamb ? U"Вольный " : U"Разностопный ") + base;
+    return capital + U" " + feet_text(feet) + U"-стопный";
+}
+
+struct Linker {
+    std::vector<int> parent;
+    int find(int i) { return parent[static_cast<std::size_t>(i)] == i ? i : parent[static_cast<std::size_t>(i)] = find(parent[static_cast<std::size_t>(i)]); }
+};
+
+void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
+    const std::size_t n = lines.size();
+    std::vector<RhymeSound> sounds(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const LineScan& s = out.lines[i].scan;
+        if (!s.stresses.empty()) sounds[i] = rhyme_sound(lines[i].text, s.stresses.back());
+    }
+    Linker link{std::vector<int>(n)};
+    std::iota(link.parent.begin(), link.parent.end(), 0);
+    std::vector<bool> paired(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        // The nearest earlier line with the best rhyme within the stanza.
+        int best = -1;
+        RhymeQuality best_quality = RhymeQuality::assonance;
+        for (std::size_t back = 1; back <= kRhymeReach && back <= j; ++back) {
+            const std::size_t i = j - back;
+            if (lines[i].stanza != lines[j].stanza) break;
+            const std::optional<RhymeQuality> q = compare_rhyme(sounds[i], sounds[j]);
+            if (!q || *q == RhymeQuality::assonance) continue;
+            if (best < 0 || static_cast<int>(*q) < static_cast<int>(best_quality)) {
+                best = static_cast<int>(i);
+                best_quality = *q;
+            }
+        }
+        if (best < 0) continue;
+        out.rhymes.push_back({lines[static_cast<std::size_t>(best)].number, lines[j].number, best_quality});
+        paired[j] = paired[static_cast<std::size_t>(best)] = true;
+        link.parent[static_cast<std::size_t>(link.find(static_cast<int>(j)))] = link.find(best);
+    }
+    // Letters run on through the poem (aBaB cDcD), as they are usually written.
+    std::map<int, char32_t> letter_of_group;
+    int next_letter = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!paired[i]) continue;
+        const int group = link.find(static_cast<int>(i));
+        auto it = letter_of_group.find(group);
+        if (it == letter_of_group.end()) {
+            it = letter_of_group.emplace(group, static_cast<char32_t>(U'a' + next_letter)).first;
+            next_letter = (next_letter + 1) % 26;
+        }
+        const bool upper = out.lines[i].scan.ending != Ending::masculine;
+        out.lines[i].rhyme = upper ? it->second - 32 : it->second;
+    }
+}
+
+std::u32string scheme_of(const std::vector<VerseLine>& lines, const std::vector<int>& numbers) {
+    std::u32string out;
+    for (int number : numbers)
+        for (const VerseLine& l : lines)
+            if (l.number == number) out.push_back(l.rhyme ? *l.rhyme : U'-');
+    return out;
+}
+
+}  // namespace
+
+std::string_view metre_id(Metre metre) {
+    switch (metre) {
+        case Metre::iamb: return "iamb";
+        case Metre::trochee: return "trochee";
+        case Metre::dactyl: return "dactyl";
+        case Metre::amphibrach: return "amphibrach";
+        case Metre::anapaest: return "anapaest";
+        case Metre::dolnik: return "dolnik";
+        case Metre::taktovik: return "taktovik";
+        case Metre::free: return "free";
+        case Metre::none: break;
+    }
+    return "";
+}
+
+std::string_view ending_id(Ending ending) {
+    switch (ending) {
+        case Ending::masculine: return "masculine";
+        case Ending::feminine: return "feminine";
+        case Ending::dactylic: return "dactylic";
+        case Ending::hyperdactylic: return "hyperdactylic";
+    }
+    return "";
+}
+
+std::string_view break_id(BreakKind kind) {
+    return kind == BreakKind::stress_on_weak ? "stress_on_weak" : "missing_stress";
+}
+
+std::string_view quality_id(RhymeQuality quality) {
+    switch (quality) {
+        case RhymeQuality::exact: return "exact";
+        case RhymeQuality::approximate: return "approximate";
+        case RhymeQuality::assonance: return "assonance";
+    }
+    return "";
+}
+
+LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon) {
+    return scan_words(read_line_words(line, lexicon), metre);
+}
+
+std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32string_view second,
+                                          const StressLexicon& lexicon) {
+    const LineScan a = plain_scan(read_line_words(first, lexicon));
+    const LineScan b = plain_scan(read_line_words(second, lexicon));
+    if (a.stresses.empty() || b.stresses.empty()) return std::nullopt;
+    return compare_rhyme(rhyme_sound(first, a.stresses.back()), rhyme_sound(second, b.stresses.back()));
+}
+
+VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon) {
+    VerseAnalysis out;
+    std::vector<PoemLine> lines;
+    bool any_blank = false;
+    int stanza = 0;
+    int place = 0;
+    bool previous_blank = true;
+    const std::vector<std::u32string_view> raw = split_lines(text);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (is_blank_line(raw[i])) {
+            if (!previous_blank) any_blank = true;
+            previous_blank = true;
+            continue;
+        }
+        if (previous_blank && !lines.empty()) {
+            ++stanza;
+            place = 0;
+        }
+        previous_blank = false;
+        if (!has_vowel(raw[i])) continue;
+        lines.push_back({static_cast<int>(i) + 1, std::u32string(raw[i]), stanza, place++, {}});
+    }
+    if (!any_blank) {
+        // Without blank lines, windows of four lines stand for stanzas.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lines[i].stanza = static_cast<int>(i) / kWindow;
+            lines[i].place = static_cast<int>(i) % kWindow;
+        }
+    }
+    for (PoemLine& line : lines) line.words = read_line_words(line.text, lexicon);
+
+    Fit chosen;
+    if (lines.size() >= 2) {
+        out.metre = Metre::iamb;
+        bool first = true;
+        for (Metre m : kClassical) {
+            Fit fit = fit_metre(lines, m);
+            if (first || fit.cost < chosen.cost - 1e-9) {
+                chosen = std::move(fit);
+                out.metre = m;
+                first = false;
+            }
+        }
+        if (chosen.share < kClassicalGood) {
+            for (Metre m : {Metre::dolnik, Metre::taktovik}) {
+                Fit fit = fit_metre(lines, m);
+                if (fit.share >= chosen.share + kAccentualGain && fit.share >= kSomeMetre) {
+                    chosen = std::move(fit);
+                    out.metre = m;
+                }
+            }
+        }
+        if (chosen.share < kSomeMetre) out.metre = Metre::free;
+    }
+    if (out.metre == Metre::none || out.metre == Metre::free) {
+        chosen.scans.clear();
+        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(line.words));
+        chosen.feet.clear();
+    }
+    out.feet = chosen.feet;
+    out.name = metre_name(out.metre, out.feet);
+    int fitting = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        VerseLine v;
+        v.number = lines[i].number;
+        v.text = lines[i].text;
+        v.scan = std::move(chosen.scans[i]);
+        if (out.metre == Metre::none || out.metre == Metre::free) v.scan.feet.reset();
+        v.fits = line_fits(v.scan, out.feet, lines[i].place);
+        fitting += v.fits ? 1 : 0;
+        out.lines.push_back(std::move(v));
+    }
+    out.fit = lines.empty() ? 0.0 : static_cast<double>(fitting) / static_cast<double>(lines.size());
+    find_rhymes(out, lines);
+    for (const PoemLine& line : lines) {
+        if (out.stanzas.empty() || out.stanzas.back().number != line.stanza + 1)
+            out.stanzas.push_back({line.stanza + 1, {}, {}});
+        out.stanzas.back().line_numbers.push_back(line.number);
+    }
+    for (VerseStanza& s : out.stanzas) s.rhyme_scheme = scheme_of(out.lines, s.line_numbers);
+    return out;
+}
+
+}  // namespace tarvelin::verse
