@@ -179,10 +179,9 @@ std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound&
         return std::nullopt;
     if (a.tail.empty() && b.tail.empty()) {
         // An open masculine ending rhymes through the consonant before it.
+        // (мои́ / любви́ is heard as a rhyme, less rich than ты / мечты́).
         if (a.support == b.support) return RhymeQuality::exact;
-        if (!a.support.empty() && !b.support.empty() && voice_pair(a.support[0]) == voice_pair(b.support[0]))
-            return RhymeQuality::approximate;
-        return RhymeQuality::assonance;
+        return RhymeQuality::approximate;
     }
     if (a.tail == b.tail) return RhymeQuality::exact;
     const double distance = tail_distance(a.tail, b.tail);

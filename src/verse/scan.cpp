@@ -20,6 +20,7 @@ constexpr double kLightSkip = 0.2;       // a strong place on a function word
 constexpr double kTake = 0.3;            // по́ морю
 constexpr double kYield = 0.5;
 constexpr double kNoStress = 10.0;
+constexpr double kOnAnacrusis = 0.5;  // Е́сли про́за…: a stress before the first strong place is heard as an upbeat
 constexpr double kLongClausula = 1.0;  // for each unstressed syllable past the third at the end
 
 enum class OptionRole { normal, take, yield };
@@ -66,7 +67,7 @@ struct Reading {
 };
 
 LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& choices, const Reading& r,
-                  double cost, bool metrical, bool report_missing) {
+                  double cost, bool metrical, bool report_missing, int anacrusis = 0) {
     LineScan scan;
     scan.cost = cost;
     std::vector<bool> stressed(static_cast<std::size_t>(lw.syllables), false);
@@ -100,7 +101,8 @@ LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& c
     int ictuses = 0;
     for (std::size_t p = 0; p < stressed.size() && static_cast<int>(p) <= last; ++p) {
         if (r.ictus[p]) ++ictuses;
-        if (stressed[p] && !r.ictus[p] && (weak_is_break(kind[p]) || static_cast<int>(p) == last))
+        const bool upbeat = static_cast<int>(p) < anacrusis && static_cast<int>(p) != last;
+        if (stressed[p] && !r.ictus[p] && !upbeat && (weak_is_break(kind[p]) || static_cast<int>(p) == last))
             scan.breaks.push_back({column[p], BreakKind::stress_on_weak});
         if (!stressed[p] && r.ictus[p] && kind[p] != WordKind::function_mono && report_missing)
             scan.breaks.push_back({column[p], BreakKind::missing_stress});
@@ -144,7 +146,7 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
                             if (after > 3) add += kLongClausula * (after - 3);
                             seen = true;
                         } else if (!strong(p)) {
-                            add += weak_cost(word.kind);
+                            add += p < offset ? std::min(kOnAnacrusis, weak_cost(word.kind)) : weak_cost(word.kind);
                         }
                     } else if (seen && strong(p)) {
                         if (word.kind == WordKind::function_mono)
@@ -180,7 +182,7 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
     }
     r.ictus.resize(static_cast<std::size_t>(lw.syllables));
     for (int p = 0; p < lw.syllables; ++p) r.ictus[static_cast<std::size_t>(p)] = strong(p);
-    LineScan scan = describe(lw, choices, r, total, true, ternary);
+    LineScan scan = describe(lw, choices, r, total, true, ternary, offset);
     // Feet: the strong places up to the last stress.
     if (!scan.stresses.empty()) {
         const int last = static_cast<int>(scan.scheme.rfind(U'/'));

@@ -153,9 +153,10 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
         RhymeQuality best_quality = RhymeQuality::assonance;
         for (std::size_t back = 1; back <= kRhymeReach && back <= j; ++back) {
             const std::size_t i = j - back;
-            if (lines[i].stanza != lines[j].stanza) break;
             const std::optional<RhymeQuality> q = compare_rhyme(sounds[i], sounds[j]);
             if (!q || *q == RhymeQuality::assonance) continue;
+            // Across a stanza's end only an exact rhyme carries on (AbAb CbCb).
+            if (lines[i].stanza != lines[j].stanza && *q != RhymeQuality::exact) continue;
             if (best < 0 || static_cast<int>(*q) < static_cast<int>(best_quality)) {
                 best = static_cast<int>(i);
                 best_quality = *q;
