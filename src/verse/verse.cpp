@@ -56,7 +56,7 @@ std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<L
     const auto mode = std::max_element(counts.begin(), counts.end(),
                                        [](const auto& a, const auto& b) { return a.second < b.second; });
     if (mode->second >= kFeetAgreement * static_cast<double>(all.size())) return {mode->first};
-    for (int period = 2; period <= 4; ++period) {
+    for (int period = 2; period <= 6; ++period) {
         std::vector<std::map<int, int>> by_place(static_cast<std::size_t>(period));
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (scans[i].feet) ++by_place[static_cast<std::size_t>(lines[i].place % period)][*scans[i].feet];
@@ -89,7 +89,8 @@ bool line_fits(const LineScan& scan, const std::vector<int>& feet, int place) {
 struct Fit {
     std::vector<LineScan> scans;
     std::vector<int> feet;
-    double share = 0.0;
+    double share = 0.0;        // lines that fit, feet included
+    double clean_share = 0.0;  // lines without breaks: what compares metres
     double cost = 0.0;
 };
 
@@ -101,8 +102,14 @@ Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre) {
     }
     fit.feet = feet_of(lines, fit.scans);
     int fitting = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) fitting += line_fits(fit.scans[i], fit.feet, lines[i].place) ? 1 : 0;
-    fit.share = lines.empty() ? 0.0 : static_cast<double>(fitting) / static_cast<double>(lines.size());
+    int clean = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        fitting += line_fits(fit.scans[i], fit.feet, lines[i].place) ? 1 : 0;
+        clean += fit.scans[i].breaks.empty() ? 1 : 0;
+    }
+    const double n = std::max<double>(1.0, static_cast<double>(lines.size()));
+    fit.share = static_cast<double>(fitting) / n;
+    fit.clean_share = static_cast<double>(clean) / n;
     return fit;
 }
 
@@ -237,8 +244,18 @@ LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& l
 
 std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32string_view second,
                                           const StressLexicon& lexicon) {
-    const LineScan a = plain_scan(read_line_words(first, lexicon));
-    const LineScan b = plain_scan(read_line_words(second, lexicon));
+    // Each line read in the metre it fits best, as a poem's lines are.
+    auto best_scan = [&](std::u32string_view line) {
+        const LineWords words = read_line_words(line, lexicon);
+        LineScan best = scan_words(words, kClassical[0]);
+        for (Metre m : kClassical) {
+            LineScan s = scan_words(words, m);
+            if (s.cost < best.cost) best = std::move(s);
+        }
+        return best;
+    };
+    const LineScan a = best_scan(first);
+    const LineScan b = best_scan(second);
     if (a.stresses.empty() || b.stresses.empty()) return std::nullopt;
     return compare_rhyme(rhyme_sound(first, a.stresses.back()), rhyme_sound(second, b.stresses.back()));
 }
@@ -286,16 +303,17 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
                 first = false;
             }
         }
-        if (chosen.share < kClassicalGood) {
+        if (chosen.clean_share < kClassicalGood) {
             for (Metre m : {Metre::dolnik, Metre::taktovik}) {
                 Fit fit = fit_metre(lines, m);
-                if (fit.share >= chosen.share + kAccentualGain && fit.share >= kSomeMetre) {
+                const double gain = m == Metre::taktovik && out.metre == Metre::dolnik ? 2 * kAccentualGain : kAccentualGain;
+                if (fit.clean_share >= chosen.clean_share + gain && fit.clean_share >= kSomeMetre) {
                     chosen = std::move(fit);
                     out.metre = m;
                 }
             }
         }
-        if (chosen.share < kSomeMetre) out.metre = Metre::free;
+        if (chosen.clean_share < kSomeMetre) out.metre = Metre::free;
     }
     if (out.metre == Metre::none || out.metre == Metre::free) {
         chosen.scans.clear();
