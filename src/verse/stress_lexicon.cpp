@@ -1,5 +1,6 @@
 #include "verse/stress_lexicon.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 
@@ -24,12 +25,22 @@ bool is_vowel_code(char code) {
     }
 }
 
+char fold(char code) { return code == kYoCode ? 6 : code; }
+
 std::uint64_t suffix_key(const std::string& codes, int length) {
     std::uint64_t key = static_cast<std::uint64_t>(length);
     for (int i = 0; i < length; ++i)
-        key = (key << 6) | static_cast<std::uint8_t>(codes[codes.size() - length + i]);
+        key = (key << 6) | static_cast<std::uint8_t>(fold(codes[codes.size() - length + i]));
     return key;
 }
+
+std::uint64_t mix(std::uint64_t key) {
+    key ^= key >> 31;
+    key *= 0x7fb5d329728ea185ULL;
+    return key ^ (key >> 27);
+}
+
+constexpr std::size_t kSuffixSlots = 1u << 17;  // about 63,000 endings
 
 [[noreturn]] void damaged(std::size_t line, const char* what) {
     throw LexiconError("словарь ударений повреждён: строка " + std::to_string(line) + " — " + what);
@@ -54,8 +65,10 @@ StressLexicon StressLexicon::load(const std::filesystem::path& path) {
 
 StressLexicon StressLexicon::parse(std::string_view bytes) {
     StressLexicon lexicon;
-    lexicon.words_.reserve(400000);
-    lexicon.suffixes_.reserve(200000);
+    lexicon.entries_.reserve(bytes.size() / 6);
+    lexicon.suffixes_.resize(kSuffixSlots);
+    lexicon.letters_.reserve(bytes.size() / 2);
+    bool sorted = true;
     std::string previous;  // codes, ё kept as kYoCode
     std::string word;
     std::string key;
@@ -96,10 +109,15 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         int vowels = 0;
         for (std::size_t k = 0; k < word.size() && vowels < 40; ++k)
             if (word[k] == kYoCode || is_vowel_code(word[k])) vowel_at[vowels++] = static_cast<int>(k);
-        key = word;
-        for (char& c : key)
-            if (c == kYoCode) c = 6;
-        StressCandidates& entry = lexicon.words_[key];
+        if (word.size() > 255) damaged(line_number, "слишком длинное слово");
+        if (lexicon.entries_.empty() || lexicon.letters(lexicon.entries_.back(), lexicon.letters_) != word) {
+            if (!lexicon.entries_.empty() && lexicon.letters(lexicon.entries_.back(), lexicon.letters_) > word)
+                sorted = false;
+            lexicon.entries_.push_back({static_cast<std::uint32_t>(lexicon.letters_.size()),
+                                        static_cast<std::uint8_t>(word.size()), {}});
+            lexicon.letters_ += word;
+        }
+        StressCandidates& entry = lexicon.entries_.back().stresses;
         for (; i < line.size(); ++i) {
             const int v = digit_value(line[i]);
             if (v < 0 || v > vowels) damaged(line_number, "неверный номер ударной гласной");
@@ -117,30 +135,86 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
                 entry.yo_mask &= static_cast<std::uint8_t>(~(1u << found));
             }
         }
-        if (entry.count == 1 && vowels >= 2) lexicon.add_suffixes(key, vowels, entry.vowel[0]);
+        if (entry.count == 1 && vowels >= 2) lexicon.add_suffixes(word, vowels, entry.vowel[0]);
         previous = word;
     }
-    if (lexicon.words_.empty()) throw LexiconError("словарь ударений пуст или повреждён");
+    if (lexicon.entries_.empty()) throw LexiconError("словарь ударений пуст или повреждён");
+    auto by_letters = [](const std::string& block) {
+        return [&block](const Entry& a, const Entry& b) {
+            return std::string_view(block).substr(a.offset, a.length) < std::string_view(block).substr(b.offset, b.length);
+        };
+    };
+    if (!sorted) std::stable_sort(lexicon.entries_.begin(), lexicon.entries_.end(), by_letters(lexicon.letters_));
+    for (const Entry& e : lexicon.entries_) {
+        const std::string_view w = lexicon.letters(e, lexicon.letters_);
+        if (w.find(kYoCode) == std::string_view::npos) continue;
+        key.assign(w);
+        for (char& c : key)
+            if (c == kYoCode) c = 6;
+        lexicon.folded_.push_back({static_cast<std::uint32_t>(lexicon.folded_letters_.size()),
+                                   static_cast<std::uint8_t>(key.size()), e.stresses});
+        lexicon.folded_letters_ += key;
+    }
+    std::stable_sort(lexicon.folded_.begin(), lexicon.folded_.end(), by_letters(lexicon.folded_letters_));
     return lexicon;
+}
+
+const StressLexicon::Entry* StressLexicon::search(const std::vector<Entry>& list, const std::string& block,
+                                                  std::string_view codes) const {
+    const auto it = std::lower_bound(list.begin(), list.end(), codes,
+                                     [&](const Entry& e, std::string_view c) { return letters(e, block) < c; });
+    return it != list.end() && letters(*it, block) == codes ? &*it : nullptr;
+}
+
+const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {
+    if (suffixes_.empty()) return nullptr;
+    for (std::size_t i = mix(key) & (kSuffixSlots - 1);; i = (i + 1) & (kSuffixSlots - 1)) {
+        if (suffixes_[i].key == key) return &suffixes_[i];
+        if (suffixes_[i].key == 0) return nullptr;
+    }
 }
 
 void StressLexicon::add_suffixes(const std::string& codes, int vowels, int stress) {
     const int from_end = vowels - 1 - stress;
     if (from_end > 3) return;
     const int longest = std::min<int>(kMaxSuffix, static_cast<int>(codes.size()) - 1);
-    for (int length = 1; length <= longest; ++length) ++suffixes_[suffix_key(codes, length)].from_end[from_end];
+    for (int length = 1; length <= longest; ++length) {
+        const std::uint64_t key = suffix_key(codes, length);
+        std::size_t i = mix(key) & (kSuffixSlots - 1);
+        while (suffixes_[i].key != 0 && suffixes_[i].key != key) i = (i + 1) & (kSuffixSlots - 1);
+        // A full table only stops the model from learning more endings.
+        if (suffixes_[i].key == 0 && ++suffix_count_ > kSuffixSlots * 3 / 4) return;
+        suffixes_[i].key = key;
+        ++suffixes_[i].from_end[static_cast<std::size_t>(from_end)];
+    }
 }
 
-const StressCandidates* StressLexicon::find(std::u32string_view lower_word) const {
-    std::string key;
-    key.reserve(lower_word.size());
+std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_word) const {
+    std::string exact;
+    std::string folded;
     for (char32_t c : lower_word) {
         const char code = letter_code(c);
-        if (code == 0) return nullptr;
-        key.push_back(code);
+        if (code == 0) return std::nullopt;
+        exact.push_back(c == U'ё' ? kYoCode : code);
+        folded.push_back(code);
     }
-    const auto it = words_.find(key);
-    return it == words_.end() ? nullptr : &it->second;
+    const Entry* as_written = search(entries_, letters_, exact);
+    const Entry* with_yo = folded == exact ? search(folded_, folded_letters_, folded) : nullptr;
+    if (as_written == nullptr && with_yo == nullptr) return std::nullopt;
+    if (with_yo == nullptr) return as_written->stresses;
+    if (as_written == nullptr) return with_yo->stresses;
+    // все and всё: both readings stand.
+    StressCandidates merged = as_written->stresses;
+    for (int k = 0; k < with_yo->stresses.count && merged.count < merged.vowel.size(); ++k) {
+        const auto v = with_yo->stresses.vowel[static_cast<std::size_t>(k)];
+        bool have = false;
+        for (int m = 0; m < merged.count; ++m) have = have || merged.vowel[static_cast<std::size_t>(m)] == v;
+        if (have) continue;
+        merged.vowel[merged.count] = v;
+        if (with_yo->stresses.yo_mask & (1u << k)) merged.yo_mask |= static_cast<std::uint8_t>(1u << merged.count);
+        ++merged.count;
+    }
+    return merged;
 }
 
 int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
@@ -150,16 +224,15 @@ int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
     // The longest ending seen on enough words decides; shorter ones are
     // only a fallback, they mix unrelated words.
     for (int length = longest; length >= 1; --length) {
-        const auto it = suffixes_.find(suffix_key(codes, length));
-        if (it == suffixes_.end()) continue;
+        const SuffixSlot* slot = suffix(suffix_key(codes, length));
+        if (slot == nullptr) continue;
         std::uint32_t total = 0;
         int best = -1;
-        for (int k = 0; k < 4; ++k) {
-            if (k >= vowels) break;
-            total += it->second.from_end[k];
-            if (best < 0 || it->second.from_end[k] > it->second.from_end[best]) best = k;
+        for (int k = 0; k < 4 && k < vowels; ++k) {
+            total += slot->from_end[static_cast<std::size_t>(k)];
+            if (best < 0 || slot->from_end[static_cast<std::size_t>(k)] > slot->from_end[static_cast<std::size_t>(best)]) best = k;
         }
-        if (total < 3 || best < 0 || it->second.from_end[best] == 0) continue;
+        if (total < 3 || best < 0 || slot->from_end[static_cast<std::size_t>(best)] == 0) continue;
         return vowels - 1 - best;
     }
     return vowels >= 2 ? vowels - 2 : 0;

@@ -5,10 +5,11 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <vector>
 
 namespace tarvelin::verse {
 
@@ -32,21 +33,40 @@ public:
     static StressLexicon load(const std::filesystem::path& path);
     static StressLexicon parse(std::string_view bytes);
 
-    // The stresses of a lower-case word (ё may be written as е); nullptr when unknown.
-    [[nodiscard]] const StressCandidates* find(std::u32string_view lower_word) const;
+    // The stresses of a lower-case word (ё may be written as е); nullopt when unknown.
+    [[nodiscard]] std::optional<StressCandidates> find(std::u32string_view lower_word) const;
     // The 0-based vowel index the suffix model gives an unknown lower-case
     // word with `vowels` vowels (at least 1).
     [[nodiscard]] int guess(std::u32string_view lower_word, int vowels) const;
-    [[nodiscard]] std::size_t size() const { return words_.size(); }
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
 
 private:
-    struct SuffixCounts {
+    // The forms in the file's order (sorted, ё after я), their letters in
+    // one block: the lexicon loads with a few allocations, not one per form.
+    struct Entry {
+        std::uint32_t offset = 0;  // into letters_
+        std::uint8_t length = 0;
+        StressCandidates stresses;
+    };
+    struct SuffixSlot {
+        std::uint64_t key = 0;  // 0: empty slot
         std::array<std::uint32_t, 4> from_end{};  // stress on the last, second-last... vowel
     };
+    [[nodiscard]] std::string_view letters(const Entry& e, const std::string& block) const {
+        return std::string_view(block).substr(e.offset, e.length);
+    }
+    [[nodiscard]] const Entry* search(const std::vector<Entry>& list, const std::string& block,
+                                      std::string_view codes) const;
     void add_suffixes(const std::string& codes, int vowels, int stress);
+    [[nodiscard]] const SuffixSlot* suffix(std::uint64_t key) const;
 
-    std::unordered_map<std::string, StressCandidates> words_;
-    std::unordered_map<std::uint64_t, SuffixCounts> suffixes_;
+    std::string letters_;
+    std::vector<Entry> entries_;
+    // Forms written with ё, under their spelling with е (звёзды under звезды).
+    std::string folded_letters_;
+    std::vector<Entry> folded_;
+    std::vector<SuffixSlot> suffixes_;
+    std::size_t suffix_count_ = 0;
 };
 
 // One byte per letter of the Russian alphabet (ё folded to е); 0 for anything else.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 
 namespace tarvelin::verse {
 
@@ -64,7 +65,7 @@ int count_vowels(std::u32string_view w) {
 // prefix, or the suffix model.
 void lexical_options(LineWord& word, const StressLexicon& lexicon) {
     const int vowels = static_cast<int>(word.vowel_columns.size());
-    if (const StressCandidates* c = lexicon.find(word.lower); c != nullptr && c->count > 0) {
+    if (const std::optional<StressCandidates> c = lexicon.find(word.lower); c && c->count > 0) {
         for (int k = 0; k < c->count; ++k) {
             word.options.push_back({1u << c->vowel[k], 0.0F, false});
             if (c->yo_mask & (1u << k)) word.yo_mask |= static_cast<std::uint8_t>(1u << c->vowel[k]);
@@ -75,8 +76,8 @@ void lexical_options(LineWord& word, const StressLexicon& lexicon) {
     for (std::u32string_view prefix : kPrefixes) {
         if (word.lower.size() <= prefix.size() + 2 || word.lower.compare(0, prefix.size(), prefix) != 0) continue;
         const std::u32string_view rest = std::u32string_view(word.lower).substr(prefix.size());
-        const StressCandidates* c = lexicon.find(rest);
-        if (c == nullptr || c->count != 1) continue;
+        const std::optional<StressCandidates> c = lexicon.find(rest);
+        if (!c || c->count != 1) continue;
         // вы- takes the stress of the perfective verbs it makes.
         stress = prefix == U"вы" ? 0 : count_vowels(prefix) + c->vowel[0];
         break;

@@ -210,9 +210,14 @@ TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
     EXPECT_THROW((void)StressLexicon::parse("0мама7\n"), LexiconError);  // no seventh vowel
     EXPECT_THROW((void)StressLexicon::parse(""), LexiconError);
     const StressLexicon small = StressLexicon::parse("0замок12\n2мок2\n");
-    ASSERT_NE(small.find(U"замок"), nullptr);
+    ASSERT_TRUE(small.find(U"замок").has_value());
     EXPECT_EQ(small.find(U"замок")->count, 2);
-    EXPECT_EQ(small.find(U"зомок"), nullptr);
+    EXPECT_FALSE(small.find(U"зомок").has_value());
+    // A form written with ё is found under е as well, with its ё.
+    const StressLexicon yo = StressLexicon::parse("0звезды2\n3ёзды1\n");
+    ASSERT_TRUE(yo.find(U"звезды").has_value());
+    EXPECT_EQ(yo.find(U"звезды")->count, 2);
+    EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
 }
 
 }  // namespace
