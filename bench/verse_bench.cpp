@@ -26,7 +26,8 @@ std::u32string text_of_lines(int lines) {
     if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
     std::ifstream in(source, std::ios::binary);
     const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::vector<std::u32string_view> all = split_lines(from_utf8(bytes));
+    const std::u32string decoded = from_utf8(bytes);
+    const std::vector<std::u32string_view> all = split_lines(decoded);
     std::u32string text;
     for (int i = 0; i < lines; ++i) {
         text += all[static_cast<std::size_t>(i) % all.size()];

@@ -214,7 +214,7 @@ TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
     EXPECT_EQ(small.find(U"замок")->count, 2);
     EXPECT_FALSE(small.find(U"зомок").has_value());
     // A form written with ё is found under е as well, with its ё.
-    const StressLexicon yo = StressLexicon::parse("0звезды2\n3ёзды1\n");
+    const StressLexicon yo = StressLexicon::parse("0звезды2\n2ёзды1\n");
     ASSERT_TRUE(yo.find(U"звезды").has_value());
     EXPECT_EQ(yo.find(U"звезды")->count, 2);
     EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
