@@ -17,35 +17,9 @@ constexpr double kFinalOnWeak = 3.0;     // the last stress of the line off the 
 constexpr double kPyrrhic = 0.15;        // a binary metre's skipped stress
 constexpr double kTernarySkip = 0.7;     // a ternary metre's stress skipped inside a word
 constexpr double kLightSkip = 0.2;       // a strong place on a function word
-constexpr double kTake = 0.3;            // по́ морю
-constexpr double kYield = 0.5;
 constexpr double kNoStress = 10.0;
 constexpr double kOnAnacrusis = 0.5;  // Е́сли про́за…: a stress before the first strong place is heard as an upbeat
 constexpr double kLongClausula = 1.0;  // for each unstressed syllable past the third at the end
-
-enum class OptionRole { normal, take, yield };
-
-struct Choice {
-    StressOption option;
-    OptionRole role = OptionRole::normal;
-};
-
-std::vector<std::vector<Choice>> choices_of(const LineWords& lw) {
-    std::vector<std::vector<Choice>> out(lw.words.size());
-    for (std::size_t w = 0; w < lw.words.size(); ++w) {
-        const LineWord& word = lw.words[w];
-        for (const StressOption& o : word.options) out[w].push_back({o, OptionRole::normal});
-        const bool next_can_yield = w + 1 < lw.words.size() && !lw.words[w + 1].fixed &&
-                                    lw.words[w + 1].kind != WordKind::function_mono &&
-                                    lw.words[w + 1].vowel_columns.size() <= 2;
-        if (word.can_take && word.vowel_columns.size() == 1 && next_can_yield)
-            out[w].push_back({{1, static_cast<float>(kTake), false}, OptionRole::take});
-        if (w > 0 && lw.words[w - 1].can_take && lw.words[w - 1].vowel_columns.size() == 1 && !word.fixed &&
-            word.kind != WordKind::function_mono && word.vowel_columns.size() <= 2)
-            out[w].push_back({{0, static_cast<float>(kYield), false}, OptionRole::yield});
-    }
-    return out;
-}
 
 int period_of(Metre m) { return m == Metre::iamb || m == Metre::trochee ? 2 : 3; }
 int offset_of(Metre m) {
@@ -116,7 +90,7 @@ LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& c
 // line's last stress must be strong, the syllables after it are free) and
 // on the по́ морю coupling with its neighbour.
 LineScan scan_classical(const LineWords& lw, Metre metre) {
-    const auto choices = choices_of(lw);
+    const auto& choices = lw.choices;
     const int period = period_of(metre);
     const int offset = offset_of(metre);
     const bool ternary = period == 3;
@@ -194,7 +168,7 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
 // Accentual verse: beats on stresses with 1..max_interval syllables between
 // them; a beat on an unstressed syllable or a stress between beats is a break.
 LineScan scan_accentual(const LineWords& lw, int max_interval) {
-    const auto choices = choices_of(lw);
+    const auto& choices = lw.choices;
     const int max_anacrusis = max_interval;
     // state: distance code (0..3 anacrusis before the first beat, 4 + d after
     // one, d in 0..max_interval+1 where the last means "no more beats"),
@@ -299,7 +273,7 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
 }  // namespace
 
 LineScan plain_scan(const LineWords& lw) {
-    const auto choices = choices_of(lw);
+    const auto& choices = lw.choices;
     Reading r;
     for (std::size_t w = 0; w < lw.words.size(); ++w) {
         int best = 0;

@@ -24,6 +24,7 @@ constexpr double kClassicalGood = 0.75;
 constexpr double kSomeMetre = 0.5;
 constexpr int kRhymeReach = 4;  // lines apart, within a stanza
 constexpr int kWindow = 4;      // lines per stanza in a text without blank lines
+constexpr std::size_t kSampleLines = 400;
 
 bool has_vowel(std::u32string_view line) {
     return std::any_of(line.begin(), line.end(), [](char32_t c) {
@@ -94,8 +95,20 @@ struct Fit {
     double cost = 0.0;
 };
 
-Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre) {
+// How well a metre fits the lines at `sample` (all lines when empty).
+Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre, const std::vector<std::size_t>& sample = {}) {
     Fit fit;
+    if (!sample.empty()) {
+        int clean = 0;
+        for (std::size_t i : sample) {
+            const LineScan scan = scan_words(lines[i].words, metre);
+            fit.cost += scan.cost;
+            clean += scan.breaks.empty() ? 1 : 0;
+        }
+        fit.clean_share = static_cast<double>(clean) / static_cast<double>(sample.size());
+        return fit;
+    }
+    fit.scans.reserve(lines.size());
     for (const PoemLine& line : lines) {
         fit.scans.push_back(scan_words(line.words, metre));
         fit.cost += fit.scans.back().cost;
@@ -190,11 +203,10 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
     }
 }
 
-std::u32string scheme_of(const std::vector<VerseLine>& lines, const std::vector<int>& numbers) {
+// The letters of a stanza's lines; `first` is the index of its first line.
+std::u32string scheme_of(const std::vector<VerseLine>& lines, std::size_t first, std::size_t count) {
     std::u32string out;
-    for (int number : numbers)
-        for (const VerseLine& l : lines)
-            if (l.number == number) out.push_back(l.rhyme ? *l.rhyme : U'-');
+    for (std::size_t i = first; i < first + count; ++i) out.push_back(lines[i].rhyme ? *lines[i].rhyme : U'-');
     return out;
 }
 
@@ -291,12 +303,17 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     }
     for (PoemLine& line : lines) line.words = read_line_words(line.text, lexicon);
 
+    // The metre is chosen on an even sample of a long text's lines; every
+    // line is then read in that metre alone.
+    std::vector<std::size_t> sample;
+    const std::size_t step = (lines.size() + kSampleLines - 1) / kSampleLines;
+    for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) sample.push_back(i);
     Fit chosen;
     if (lines.size() >= 2) {
         out.metre = Metre::iamb;
         bool first = true;
         for (Metre m : kClassical) {
-            Fit fit = fit_metre(lines, m);
+            Fit fit = fit_metre(lines, m, sample);
             if (first || fit.cost < chosen.cost - 1e-9) {
                 chosen = std::move(fit);
                 out.metre = m;
@@ -305,7 +322,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kClassicalGood) {
             for (Metre m : {Metre::dolnik, Metre::taktovik}) {
-                Fit fit = fit_metre(lines, m);
+                Fit fit = fit_metre(lines, m, sample);
                 const double gain = m == Metre::taktovik && out.metre == Metre::dolnik ? 2 * kAccentualGain : kAccentualGain;
                 if (fit.clean_share >= chosen.clean_share + gain && fit.clean_share >= kSomeMetre) {
                     chosen = std::move(fit);
@@ -315,6 +332,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kSomeMetre) out.metre = Metre::free;
     }
+    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, out.metre);
     if (out.metre == Metre::none || out.metre == Metre::free) {
         chosen.scans.clear();
         for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(line.words));
@@ -340,7 +358,11 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
             out.stanzas.push_back({line.stanza + 1, {}, {}});
         out.stanzas.back().line_numbers.push_back(line.number);
     }
-    for (VerseStanza& s : out.stanzas) s.rhyme_scheme = scheme_of(out.lines, s.line_numbers);
+    std::size_t first = 0;
+    for (VerseStanza& s : out.stanzas) {
+        s.rhyme_scheme = scheme_of(out.lines, first, s.line_numbers.size());
+        first += s.line_numbers.size();
+    }
     return out;
 }
 

@@ -122,6 +122,27 @@ void add_word(LineWords& out, LineWord word, bool author_marked, std::uint32_t m
     out.words.push_back(std::move(word));
 }
 
+constexpr float kTake = 0.3F;   // по́ морю
+constexpr float kYield = 0.5F;
+
+std::vector<std::vector<Choice>> choices_of(const LineWords& lw) {
+    std::vector<std::vector<Choice>> out(lw.words.size());
+    for (std::size_t w = 0; w < lw.words.size(); ++w) {
+        const LineWord& word = lw.words[w];
+        for (const StressOption& o : word.options) out[w].push_back({o, OptionRole::normal});
+        const bool next_can_yield = w + 1 < lw.words.size() && !lw.words[w + 1].fixed &&
+                                    lw.words[w + 1].kind != WordKind::function_mono &&
+                                    lw.words[w + 1].vowel_columns.size() <= 2;
+        if (word.can_take && word.vowel_columns.size() == 1 && next_can_yield)
+            out[w].push_back({{1, kTake, false}, OptionRole::take});
+        if (w > 0 && lw.words[w - 1].can_take && lw.words[w - 1].vowel_columns.size() == 1 && !word.fixed &&
+            word.kind != WordKind::function_mono && word.vowel_columns.size() <= 2)
+            out[w].push_back({{0, kYield, false}, OptionRole::yield});
+    }
+    return out;
+}
+
+
 }  // namespace
 
 LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon) {
@@ -167,6 +188,7 @@ LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon
         i = j;
         if (i < line.size() && line[i] == U'-') ++i;
     }
+    out.choices = choices_of(out);
     return out;
 }
 

@@ -36,8 +36,17 @@ struct LineWord {
     int first_syllable = 0;
 };
 
+// по́ морю: a preposition takes the stress, the word after it yields it.
+enum class OptionRole { normal, take, yield };
+
+struct Choice {
+    StressOption option;
+    OptionRole role = OptionRole::normal;
+};
+
 struct LineWords {
     std::vector<LineWord> words;
+    std::vector<std::vector<Choice>> choices;  // per word: its options and the по́ морю ones
     int syllables = 0;
 };
 
