@@ -183,7 +183,7 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         int state = -1;
         bool ictus = false;
     };
-    std::vector<std::vector<Back>> back(S, std::vector<Back>(states));
+    std::vector<Back> back(S * states);  // one block: syllable p, state s at p * states + s
     std::vector<int> word_of(S), local(S);
     for (std::size_t w = 0; w < lw.words.size(); ++w)
         for (std::size_t k = 0; k < lw.words[w].vowel_columns.size(); ++k) {
@@ -208,7 +208,7 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
                 const std::size_t to = index(4, choice);
                 if (base + add < next[to]) {
                     next[to] = base + add;
-                    back[p][to] = {static_cast<int>(from), true};
+                    back[p * states + to] = {static_cast<int>(from), true};
                 }
             }
             // no beat here
@@ -220,7 +220,7 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
                 const std::size_t to = index(to_code, choice);
                 if (base + add < next[to]) {
                     next[to] = base + add;
-                    back[p][to] = {static_cast<int>(from), false};
+                    back[p * states + to] = {static_cast<int>(from), false};
                 }
             }
         };
@@ -264,8 +264,8 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
     r.ictus.assign(S, false);
     for (std::size_t p = S; p-- > 0;) {
         r.option[static_cast<std::size_t>(word_of[p])] = static_cast<int>(at / distance_codes);
-        r.ictus[p] = back[p][at].ictus;
-        at = static_cast<std::size_t>(back[p][at].state);
+        r.ictus[p] = back[p * states + at].ictus;
+        at = static_cast<std::size_t>(back[p * states + at].state);
     }
     return describe(lw, choices, r, best, true, true);
 }
