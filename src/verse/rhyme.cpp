@@ -42,11 +42,12 @@ char32_t stressed_class(char32_t v) {
         default: return U'и';  // и, ы
     }
 }
+// After the stress vowels fade: -ной and -ный, -ом and -ам sound alike.
 char32_t reduced(char32_t v) {
     switch (v) {
-        case U'а': case U'о': case U'я': return U'а';
+        case U'а': case U'о': case U'ы': case U'э': return U'а';
         case U'у': case U'ю': return U'у';
-        default: return U'и';
+        default: return U'и';  // е, и, я
     }
 }
 
@@ -152,8 +153,10 @@ double tail_distance(const std::u32string& a, const std::u32string& b) {
             const Unit& u = x[i - 1];
             const Unit& v = y[j - 1];
             double sub;
-            if (u.vowel || v.vowel)
-                sub = u.vowel && v.vowel && u.base == v.base ? 0.0 : 10.0;
+            if (u.vowel && v.vowel)
+                sub = u.base == v.base ? 0.0 : 1.0;
+            else if (u.vowel || v.vowel)
+                sub = 10.0;
             else if (u.base == v.base)
                 sub = u.soft == v.soft ? 0.0 : 0.5;
             else if (voice_pair(u.base) == voice_pair(v.base))

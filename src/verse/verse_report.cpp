@@ -115,10 +115,16 @@ Json verse_to_json(const VerseAnalysis& a) {
 std::u32string verse_summary(const VerseAnalysis& a) {
     if (a.metre == Metre::none) return U"Стих не определён: меньше двух строк стиха";
     std::u32string out = a.name;
-    std::map<std::u32string, int> schemes;
+    // The most frequent stanza scheme; of equals, the one met first.
+    std::vector<std::pair<std::u32string, int>> schemes;
     bool any_rhyme = false;
     for (const VerseStanza& s : a.stanzas) {
-        ++schemes[normalised(s.rhyme_scheme)];
+        const std::u32string scheme = normalised(s.rhyme_scheme);
+        const auto it = std::find_if(schemes.begin(), schemes.end(), [&](const auto& x) { return x.first == scheme; });
+        if (it == schemes.end())
+            schemes.emplace_back(scheme, 1);
+        else
+            ++it->second;
         any_rhyme = any_rhyme || s.rhyme_scheme.find_first_not_of(U'-') != std::u32string::npos;
     }
     out += U" · ";
