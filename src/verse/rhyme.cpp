@@ -144,13 +144,15 @@ char32_t voice_pair(char32_t c) {
 double tail_distance(const std::u32string& a, const std::u32string& b) {
     const std::vector<Unit> x = units(a), y = units(b);
     const std::size_t n = x.size(), m = y.size();
-    std::vector<std::vector<double>> d(n + 1, std::vector<double>(m + 1, 0.0));
+    // Two rows suffice; tails are short.
+    std::vector<double> previous(m + 1), current(m + 1);
     auto gap = [](const Unit& u) { return u.vowel ? 10.0 : (u.base == U'й' ? 0.5 : 1.0); };
-    for (std::size_t i = 1; i <= n; ++i) d[i][0] = d[i - 1][0] + gap(x[i - 1]);
-    for (std::size_t j = 1; j <= m; ++j) d[0][j] = d[0][j - 1] + gap(y[j - 1]);
-    for (std::size_t i = 1; i <= n; ++i)
+    previous[0] = 0.0;
+    for (std::size_t j = 1; j <= m; ++j) previous[j] = previous[j - 1] + gap(y[j - 1]);
+    for (std::size_t i = 1; i <= n; ++i) {
+        const Unit& u = x[i - 1];
+        current[0] = previous[0] + gap(u);
         for (std::size_t j = 1; j <= m; ++j) {
-            const Unit& u = x[i - 1];
             const Unit& v = y[j - 1];
             double sub;
             if (u.vowel && v.vowel)
@@ -163,9 +165,11 @@ double tail_distance(const std::u32string& a, const std::u32string& b) {
                 sub = 0.5;
             else
                 sub = 1.0;
-            d[i][j] = std::min({d[i - 1][j - 1] + sub, d[i - 1][j] + gap(u), d[i][j - 1] + gap(v)});
+            current[j] = std::min({previous[j - 1] + sub, previous[j] + gap(u), current[j - 1] + gap(v)});
         }
-    return d[n][m];
+        previous.swap(current);
+    }
+    return previous[m];
 }
 
 std::u32string vowels_of(const std::u32string& tail) {

@@ -43,8 +43,17 @@ struct PoemLine {
     std::u32string text;
     int stanza = 0;
     int place = 0;  // index within the stanza
-    LineWords words;
+    LineWords words;  // read only for the lines of the sample
+    bool read = false;
 };
+
+// A line's words: kept for the sample, read afresh into `scratch` otherwise,
+// so that a long text never holds the words of all its lines at once.
+const LineWords& words_of(const PoemLine& line, const StressLexicon& lexicon, LineWords& scratch) {
+    if (line.read) return line.words;
+    scratch = read_line_words(line.text, lexicon);
+    return scratch;
+}
 
 // The feet every line shares, or the pattern the lines of each stanza repeat.
 std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<LineScan>& scans) {
@@ -96,7 +105,8 @@ struct Fit {
 };
 
 // How well a metre fits the lines at `sample` (all lines when empty).
-Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre, const std::vector<std::size_t>& sample = {}) {
+Fit fit_metre(const std::vector<PoemLine>& lines, const StressLexicon& lexicon, Metre metre,
+              const std::vector<std::size_t>& sample = {}) {
     Fit fit;
     if (!sample.empty()) {
         int clean = 0;
@@ -109,8 +119,9 @@ Fit fit_metre(const std::vector<PoemLine>& lines, Metre metre, const std::vector
         return fit;
     }
     fit.scans.reserve(lines.size());
+    LineWords scratch;
     for (const PoemLine& line : lines) {
-        fit.scans.push_back(scan_words(line.words, metre));
+        fit.scans.push_back(scan_words(words_of(line, lexicon, scratch), metre));
         fit.cost += fit.scans.back().cost;
     }
     fit.feet = feet_of(lines, fit.scans);
@@ -292,7 +303,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         previous_blank = false;
         if (!has_vowel(raw[i])) continue;
-        lines.push_back({static_cast<int>(i) + 1, std::u32string(raw[i]), stanza, place++, {}});
+        lines.push_back({static_cast<int>(i) + 1, std::u32string(raw[i]), stanza, place++, {}, false});
     }
     if (!any_blank) {
         // Without blank lines, windows of four lines stand for stanzas.
@@ -301,19 +312,21 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
             lines[i].place = static_cast<int>(i) % kWindow;
         }
     }
-    for (PoemLine& line : lines) line.words = read_line_words(line.text, lexicon);
-
     // The metre is chosen on an even sample of a long text's lines; every
     // line is then read in that metre alone.
     std::vector<std::size_t> sample;
     const std::size_t step = (lines.size() + kSampleLines - 1) / kSampleLines;
-    for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) sample.push_back(i);
+    for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) {
+        sample.push_back(i);
+        lines[i].words = read_line_words(lines[i].text, lexicon);
+        lines[i].read = true;
+    }
     Fit chosen;
     if (lines.size() >= 2) {
         out.metre = Metre::iamb;
         bool first = true;
         for (Metre m : kClassical) {
-            Fit fit = fit_metre(lines, m, sample);
+            Fit fit = fit_metre(lines, lexicon, m, sample);
             if (first || fit.cost < chosen.cost - 1e-9) {
                 chosen = std::move(fit);
                 out.metre = m;
@@ -322,7 +335,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kClassicalGood) {
             for (Metre m : {Metre::dolnik, Metre::taktovik}) {
-                Fit fit = fit_metre(lines, m, sample);
+                Fit fit = fit_metre(lines, lexicon, m, sample);
                 const double gain = m == Metre::taktovik && out.metre == Metre::dolnik ? 2 * kAccentualGain : kAccentualGain;
                 if (fit.clean_share >= chosen.clean_share + gain && fit.clean_share >= kSomeMetre) {
                     chosen = std::move(fit);
@@ -332,10 +345,11 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kSomeMetre) out.metre = Metre::free;
     }
-    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, out.metre);
+    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, lexicon, out.metre);
     if (out.metre == Metre::none || out.metre == Metre::free) {
         chosen.scans.clear();
-        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(line.words));
+        LineWords scratch;
+        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(words_of(line, lexicon, scratch)));
         chosen.feet.clear();
     }
     out.feet = chosen.feet;
