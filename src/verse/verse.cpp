@@ -173,7 +173,7 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
     std::vector<RhymeSound> sounds(n);
     for (std::size_t i = 0; i < n; ++i) {
         const LineScan& s = out.lines[i].scan;
-        if (!s.stresses.empty()) sounds[i] = rhyme_sound(lines[i].text, s.stresses.back());
+        if (!s.stresses.empty()) sounds[i] = rhyme_sound(out.lines[i].text, s.stresses.back());
     }
     Linker link{std::vector<int>(n)};
     std::iota(link.parent.begin(), link.parent.end(), 0);
@@ -355,10 +355,11 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     out.feet = chosen.feet;
     out.name = metre_name(out.metre, out.feet);
     int fitting = 0;
+    out.lines.reserve(lines.size());
     for (std::size_t i = 0; i < lines.size(); ++i) {
         VerseLine v;
         v.number = lines[i].number;
-        v.text = lines[i].text;
+        v.text = std::move(lines[i].text);
         v.scan = std::move(chosen.scans[i]);
         if (out.metre == Metre::none || out.metre == Metre::free) v.scan.feet.reset();
         v.fits = line_fits(v.scan, out.feet, lines[i].place);
