@@ -30,12 +30,8 @@ using namespace tarvelin;
 constexpr const char* kUsage =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-<<<<<<< HEAD
     "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse] [ФАЙЛ...]\n"
-=======
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
     "       tarvelin-check --help | --version\n"
->>>>>>> main
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
     "--json                   весь анализ каждого файла одной строкой JSON\n"
@@ -44,16 +40,13 @@ constexpr const char* kUsage =
     "--spelling=hunspell      только Hunspell\n"
     "--spelling=off           без проверки орфографии\n"
     "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n"
-<<<<<<< HEAD
-    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n";
-=======
     "--dictionary=ФАЙЛ        личный словарь из ФАЙЛА (только для чтения)\n"
     "--save-to-corpus         сохранить каждый проверенный текст в корпус\n"
     "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
+    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n"
     "--help                   эта справка\n"
     "--version                версия программы\n"
     "Подробнее: man tarvelin-check\n";
->>>>>>> main
 
 struct Options {
     bool json = false;
