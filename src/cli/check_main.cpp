@@ -21,6 +21,8 @@
 #include "cli/storage_options.h"
 #include "report/maps.h"
 #include "storage/paths.h"
+#include "verse/verse.h"
+#include "verse/verse_report.h"
 
 namespace {
 
@@ -60,6 +62,20 @@ std::optional<std::string> read_input(const std::string& file, std::string& erro
 std::string column_of(const std::u32string& position) {
     const std::optional<TextPosition> parsed = TextPosition::parse(position);
     return parsed && parsed->column ? std::to_string(*parsed->column + 1) : "1";
+}
+
+// The stress lexicon shipped with the program; nullopt after a message on
+// standard error when it is missing or damaged.
+std::optional<verse::StressLexicon> load_stress_lexicon() {
+    constexpr std::string_view kName = "stress-lexicon.txt";
+    try {
+        const std::optional<std::filesystem::path> path = find_resource(kName);
+        if (!path) throw verse::LexiconError("словарь ударений не найден (" + std::string(kName) + ")");
+        return verse::StressLexicon::load(*path);
+    } catch (const verse::LexiconError& e) {
+        std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
+        return std::nullopt;
+    }
 }
 
 void print_for_people(const std::string& file, const AnalysisResult& result) {
@@ -108,6 +124,11 @@ int main(int argc, char** argv) {
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
 
     bool all_analysed = all_done;
+    std::optional<verse::StressLexicon> lexicon;
+    if (options->verse) {
+        lexicon = load_stress_lexicon();
+        if (!lexicon) all_analysed = false;
+    }
     bool first = true;
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
@@ -142,12 +163,16 @@ int main(int argc, char** argv) {
                 auto& warnings = j["technical_warnings"];
                 warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
             }
+            if (options->verse)
+                j["verse"] = lexicon ? verse::verse_to_json(verse::analyze_verse(text, *lexicon))
+                                     : nlohmann::ordered_json(nullptr);
             std::cout << j.dump() << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
+            if (lexicon) std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(text, *lexicon))) << '\n';
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

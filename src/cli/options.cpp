@@ -7,7 +7,7 @@ namespace tarvelin::cli {
 const char* const CHECK_USAGE =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse] [ФАЙЛ...]\n"
     "       tarvelin-check --help | --version\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
@@ -20,6 +20,7 @@ const char* const CHECK_USAGE =
     "--dictionary=ФАЙЛ        личный словарь из ФАЙЛА (только для чтения)\n"
     "--save-to-corpus         сохранить каждый проверенный текст в корпус\n"
     "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
+    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n"
     "--help                   эта справка\n"
     "--version                версия программы\n"
     "Подробнее: man tarvelin-check\n";
@@ -66,6 +67,11 @@ const OptionRow OPTIONS[] = {
     {"--add-word", true,
      [](CheckOptions& options, std::string_view value) {
          options.words_to_add.emplace_back(value);
+         return std::string();
+     }},
+    {"--verse", false,
+     [](CheckOptions& options, std::string_view) {
+         options.verse = true;
          return std::string();
      }},
     {"--help", false,

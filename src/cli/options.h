@@ -19,6 +19,7 @@ struct CheckOptions {
     std::optional<std::filesystem::path> dictionary;
     bool save_to_corpus = false;
     std::vector<std::string> words_to_add;
+    bool verse = false;
     // --help or --version was given: nothing after it is read.
     bool help = false;
     bool version = false;
