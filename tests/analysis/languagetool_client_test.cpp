@@ -172,6 +172,30 @@ TEST(LanguageToolClient, EveryFailedCheckFallsBackWithItsReason) {
     }
 }
 
+// A proxy from the environment would carry the poem off the machine: with
+// every proxy variable pointing where nothing listens, a check of a loopback
+// server in any spelling must still arrive directly.
+TEST(LanguageToolClient, LoopbackInAnySpellingNeverGoesThroughAProxy) {
+    BackgroundServer lt(languagetool_handler({200, R"({"matches":[]})"}));
+    const std::string port = std::to_string(lt.server().port());
+    const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(tarvelin::testing::unused_loopback_port());
+    const char* variables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
+    for (const char* name : variables) ::setenv(name, dead_proxy.c_str(), 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    for (const std::string host : {"127.0.0.1", "localhost", "localhost.", "127.0.0.1."}) {
+        SCOPED_TRACE(host);
+        const LanguageToolHttp http("http://" + host + ":" + port, LanguageToolReach::any_host, short_timeouts());
+        EXPECT_NO_THROW((void)http.check(U"кот спит"));
+    }
+    // The proxy is really in force for other hosts: the same server by a
+    // name that is not loopback is reached only through the dead proxy.
+    const LanguageToolHttp other("http://tarvelin-test.invalid:" + port, LanguageToolReach::any_host,
+                                 short_timeouts());
+    EXPECT_THROW((void)other.check(U"кот спит"), BackendError);
+    for (const char* name : variables) ::unsetenv(name);
+}
+
 TEST(LanguageToolClient, OnlyLoopbackIsContactedUnlessTheUserNamedAServer) {
     struct Case {
         const char* url;
@@ -182,6 +206,10 @@ TEST(LanguageToolClient, OnlyLoopbackIsContactedUnlessTheUserNamedAServer) {
         {"http://localhost:8081/v2", true}, {"http://LOCALHOST", true},       {"http://192.0.2.1:8081", false},
         {"https://api.languagetool.org", false}, {"http://127.0.0.1.example.org", false},
         {"http://[::ffff:192.0.2.1]:8081", false}, {"not a url", false},
+        // Other spellings of the same loopback host.
+        {"http://localhost.:8081", true}, {"http://127.0.0.1.:8081", true}, {"http://[::ffff:127.0.0.1]:8081", true},
+        {"http://127.255.0.9:8081", true}, {"http://[0:0:0:0:0:0:0:1]:8081", true}, {"http://localhost.example", false},
+        {"http://[::ffff:128.0.0.1]:8081", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
