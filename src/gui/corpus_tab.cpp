@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QVBoxLayout>
 
+#include <optional>
+
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
@@ -41,6 +43,20 @@ private:
 
 QString corpus_line(const CorpusEntry& entry) {
     return to_qstring(entry.created_at) + QStringLiteral(" | ") + to_qstring(entry.title);
+}
+
+// What the preview says instead of "empty" when the file holds something the
+// program could not read: the author's poems may well be in it.
+QString unreadable_corpus_text(const CorpusListing& listing, const std::filesystem::path& path) {
+    const QString file = QString::fromStdString(path.string());
+    const QString problem = QString::fromStdString(listing.problem);
+    if (listing.state == StoredFileState::refused)
+        return QStringLiteral("Корпус не прочитан: %1.\n\nФайл: %2\n\nПрограмма оставляет его как есть и не "
+                              "записывает в него.")
+            .arg(problem, file);
+    return QStringLiteral("Файл корпуса повреждён и не прочитан: %1.\n\nФайл: %2\n\nСохранённые в нём тексты не "
+                          "потеряны: при следующей записи в корпус файл будет сохранён отдельно, рядом с новым.")
+        .arg(problem, file);
 }
 
 QString write_failure_text(const std::exception& error) {
@@ -133,8 +149,12 @@ void TarvelinApp::save_current_text() {
 
 void TarvelinApp::refresh_corpus_list() {
     std::vector<CorpusEntry> entries;
+    std::optional<QString> unreadable;
     try {
-        entries = corpus_manager->load_entries();
+        CorpusListing listing = corpus_manager->list();
+        if (listing.state == StoredFileState::damaged || listing.state == StoredFileState::refused)
+            unreadable = unreadable_corpus_text(listing, corpus_manager->path);
+        entries = std::move(listing.entries);
     } catch (const std::exception& error) {
         // Reading yields an empty list; only creating a missing folder or file
         // can fail here.
@@ -155,7 +175,7 @@ void TarvelinApp::refresh_corpus_list() {
     if (!corpus_entries.empty())
         on_corpus_select();
     else
-        _set_report(corpus_preview, CORPUS_EMPTY_TEXT);
+        _set_report(corpus_preview, unreadable.value_or(CORPUS_EMPTY_TEXT));
 }
 
 void TarvelinApp::on_corpus_select() {

@@ -65,9 +65,14 @@ TarvelinApp::TarvelinApp(QWidget* root_window, TarvelinAppServices services)
                                   .arg(QString::fromUtf8(error.what())));
         throw StartupError(error.what());
     }
-    user_dictionary = std::make_unique<UserDictionaryManager>(paths->USER_DICTIONARY_PATH);
-    corpus_manager = std::make_unique<CorpusManager>(paths->CORPUS_PATH);
-    feedback_manager = std::make_unique<FeedbackManager>(paths->FEEDBACK_PATH);
+    // Every write takes the data folder's lock for itself (never for the
+    // window's lifetime); a damaged file set aside is shown to the author.
+    StoreOptions store_options;
+    store_options.on_set_aside = [this](const DamagedFileSetAside& set_aside) { _report_set_aside(set_aside); };
+    user_dictionary =
+        std::make_unique<UserDictionaryManager>(paths->USER_DICTIONARY_PATH, current_local_time, store_options);
+    corpus_manager = std::make_unique<CorpusManager>(paths->CORPUS_PATH, current_local_time, store_options);
+    feedback_manager = std::make_unique<FeedbackManager>(paths->FEEDBACK_PATH, current_local_time, store_options);
 
     // 4. No result, no visible categories, no selection, no corpus yet: the
     // members start that way.
@@ -329,6 +334,17 @@ std::optional<bool> TarvelinApp::_add_to_dictionary(const std::u32string& word) 
                                     .arg(QString::fromUtf8(error.what())));
         return std::nullopt;
     }
+}
+
+void TarvelinApp::_report_set_aside(const DamagedFileSetAside& set_aside) {
+    const QString name = QString::fromStdString(set_aside.new_file.filename().string());
+    message_boxes().warning(
+        QStringLiteral("Повреждённый файл сохранён отдельно"),
+        QStringLiteral("Файл %1 был повреждён (%2), и программа не смогла его прочитать.\n\nЕго прежнее содержимое "
+                       "сохранено в файле:\n%3\n\nНа его месте записан новый файл:\n%4")
+            .arg(name, QString::fromStdString(set_aside.problem),
+                 QString::fromStdString(set_aside.kept_aside.string()),
+                 QString::fromStdString(set_aside.new_file.string())));
 }
 
 }  // namespace tarvelin::gui

@@ -209,6 +209,8 @@ public:
     void _build_corpus_tab();
     void save_current_text();
     void refresh_corpus_list();
+    // Tells the author that a damaged file was renamed and a new one written.
+    void _report_set_aside(const DamagedFileSetAside& set_aside);
     void on_corpus_select();
     void clear_corpus();
     QListWidget* corpus_listbox = nullptr;
