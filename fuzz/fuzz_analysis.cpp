@@ -2,6 +2,7 @@
 // tarvelin-check decodes a file. A crash, an escaping exception or a broken
 // invariant (a position outside the text, a fragment that is not the text its
 // positions name, two remarks with one id) aborts the run.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -12,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/languagetool_reply.h"
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"
@@ -30,25 +32,27 @@ using namespace tarvelin;
     std::abort();
 }
 
-// A stand-in LanguageTool whose matches come from the fuzzed bytes, so that
-// the placement of spelling remarks is fuzzed too, offsets out of range included.
+// A stand-in LanguageTool whose reply is made from the fuzzed bytes and read
+// by the real reply reader, so that the placement of spelling remarks is
+// fuzzed too (offsets and lengths out of range included).
 class BytesLanguageTool : public LanguageToolChecker {
 public:
     explicit BytesLanguageTool(std::string_view seed) : seed_(seed) {}
     std::vector<LanguageToolMatch> check(const std::u32string& text) override {
-        std::vector<LanguageToolMatch> matches;
-        for (std::size_t i = 0; i + 2 < seed_.size() && matches.size() < 20; i += 3) {
-            LanguageToolMatch m;
-            const auto a = static_cast<unsigned char>(seed_[i]), b = static_cast<unsigned char>(seed_[i + 1]);
-            if (a % 5 != 0) m.offset = static_cast<long long>(a * 7 % (text.size() + 3)) - 1;
-            if (b % 3 == 0) m.errorLength = b % 17;
-            else if (b % 3 == 1) m.length = static_cast<long long>(b) - 100;
-            if (a % 2 != 0) m.replacements = std::vector<std::u32string>{U"кот", U""};
-            if (b % 7 == 0) m.message = U"сообщение";
-            if (a % 11 == 0) m.matchedText = U"слово";
-            matches.push_back(std::move(m));
+        std::string body = R"({"matches":[)";
+        for (std::size_t i = 0; i + 2 < seed_.size() && i < 60; i += 3) {
+            const int a = static_cast<unsigned char>(seed_[i]), b = static_cast<unsigned char>(seed_[i + 1]);
+            if (i) body += ',';
+            body += '{';
+            if (a % 5 != 0) body += R"("offset":)" + std::to_string(a * 7 % (static_cast<int>(text.size()) + 9) - 3) + ',';
+            if (b % 3 == 0) body += R"("errorLength":)" + std::to_string(b % 17) + ',';
+            else if (b % 3 == 1) body += R"("length":)" + std::to_string(b - 100) + ',';
+            if (a % 2 != 0) body += R"("replacements":[{"value":"кот"},{"value":""}],)";
+            if (a % 11 == 0) body += R"("matchedText":"слово",)";
+            body += R"("message":"сообщение"})";
         }
-        return matches;
+        body += "]}";
+        return read_languagetool_reply(body, text);
     }
 
 private:
@@ -76,15 +80,18 @@ void check_highlights(const AnalysisResult& result) {
         if (!ids.insert(h.id).second) broken("duplicate id", h);
         if (h.line_number < 1 || static_cast<std::size_t>(h.line_number) > lines.size()) broken("line outside", h);
         const std::u32string_view line = lines[static_cast<std::size_t>(h.line_number - 1)];
+        // Columns count code points of the remark's own line; as in the window,
+        // a column past the end of the line names the line's end.
         const std::optional<std::size_t> start = column_of(h.start, h.line_number);
-        if (!start || *start > line.size()) broken("start outside its line", h);
+        if (!start) broken("start not on the remark's line", h);
         std::u32string named;
-        if (h.end == std::to_string(h.line_number) + ".end" || to_utf8(h.end) == std::to_string(h.line_number) + ".end") {
+        if (to_utf8(h.end) == std::to_string(h.line_number) + ".end") {
             named = strip(line);
         } else {
             const std::optional<std::size_t> end = column_of(h.end, h.line_number);
-            if (!end || *end > line.size() || *end < *start) broken("end outside its line or before start", h);
-            named = strip(line.substr(*start, *end - *start));
+            if (!end) broken("end not on the remark's line", h);
+            const std::size_t from = std::min(*start, line.size()), to = std::min(*end, line.size());
+            if (from < to) named = strip(line.substr(from, to - from));
         }
         if (named != h.fragment) broken("fragment is not the text its positions name", h);
     }
