@@ -173,26 +173,37 @@ TEST(LanguageToolClient, EveryFailedCheckFallsBackWithItsReason) {
 }
 
 // A proxy from the environment would carry the poem off the machine: with
-// every proxy variable pointing where nothing listens, a check of a loopback
-// server in any spelling must still arrive directly.
+// every proxy variable naming a recording stand-in, a check of a loopback
+// server in any spelling must never reach it (some spellings may not even
+// resolve here; what counts is that the poem did not go to the proxy).
 TEST(LanguageToolClient, LoopbackInAnySpellingNeverGoesThroughAProxy) {
     BackgroundServer lt(languagetool_handler({200, R"({"matches":[]})"}));
+    BackgroundServer proxy(languagetool_handler({200, R"({"matches":[]})"}));
     const std::string port = std::to_string(lt.server().port());
-    const std::string dead_proxy = "http://127.0.0.1:" + std::to_string(tarvelin::testing::unused_loopback_port());
     const char* variables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
-    for (const char* name : variables) ::setenv(name, dead_proxy.c_str(), 1);
+    for (const char* name : variables) ::setenv(name, proxy.url().c_str(), 1);
     ::unsetenv("no_proxy");
     ::unsetenv("NO_PROXY");
-    for (const std::string host : {"127.0.0.1", "localhost", "localhost.", "127.0.0.1."}) {
+    for (const std::string host : {"127.0.0.1", "localhost", "localhost.", "127.0.0.1.", "127.0.0.2", "[::1]",
+                                   "[::ffff:127.0.0.1]"}) {
         SCOPED_TRACE(host);
         const LanguageToolHttp http("http://" + host + ":" + port, LanguageToolReach::any_host, short_timeouts());
-        EXPECT_NO_THROW((void)http.check(U"кот спит"));
+        try {
+            (void)http.check(U"кот спит");
+        } catch (const BackendError&) {
+            // Unresolvable or unreachable here: fine, as long as the proxy saw nothing.
+        }
+        EXPECT_EQ(proxy.server().requests().size(), 0u);
     }
-    // The proxy is really in force for other hosts: the same server by a
-    // name that is not loopback is reached only through the dead proxy.
-    const LanguageToolHttp other("http://tarvelin-test.invalid:" + port, LanguageToolReach::any_host,
-                                 short_timeouts());
-    EXPECT_THROW((void)other.check(U"кот спит"), BackendError);
+    EXPECT_NO_THROW((void)LanguageToolHttp("http://127.0.0.1:" + port, LanguageToolReach::any_host, short_timeouts())
+                        .check(U"кот спит"));
+    // The stand-in really is in force for other hosts.
+    try {
+        (void)LanguageToolHttp("http://tarvelin-test.invalid:" + port, LanguageToolReach::any_host, short_timeouts())
+            .check(U"кот спит");
+    } catch (const BackendError&) {
+    }
+    EXPECT_EQ(proxy.server().requests().size(), 1u);
     for (const char* name : variables) ::unsetenv(name);
 }
 
