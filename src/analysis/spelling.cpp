@@ -82,6 +82,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std
             current_failure_description();
         return spell_ ? analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
     }
+    last_runtime_warning_ = tool_->last_check_note();
 
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {

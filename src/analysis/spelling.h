@@ -42,6 +42,9 @@ public:
     virtual ~LanguageToolChecker() = default;
     // Checks the whole text; throws BackendError (or any std::exception) on failure.
     [[nodiscard]] virtual std::vector<LanguageToolMatch> check(const std::u32string& text) = 0;
+    // What the author should know about the last check that succeeded (for
+    // example a reply cut short at the cap on matches); nullopt when nothing.
+    [[nodiscard]] virtual std::optional<std::u32string> last_check_note() const { return std::nullopt; }
 };
 
 class FallbackChecker {

@@ -1,5 +1,6 @@
 // The program's entry: one window, run until it is closed. No command-line
 // options: Qt is given the program name alone.
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -27,6 +28,9 @@ std::unique_ptr<tarvelin::SpellingAnalyzer> make_spelling_analyzer() {
 }  // namespace
 
 int main(int, char** argv) {
+    // A file-size limit must fail the write (EFBIG, shown to the author), not
+    // end the program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);

@@ -1,5 +1,6 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +21,7 @@
 #include "cli/result_json.h"
 #include "cli/storage_options.h"
 #include "report/maps.h"
+#include "storage/file_io.h"
 #include "storage/paths.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
@@ -38,24 +40,35 @@ std::filesystem::path data_folder_for_languagetool() {
     }
 }
 
-// The bytes of a file, or of standard input for "-"; nullopt with a message.
+const std::string TOO_LARGE_INPUT = "больше " + std::to_string(MAX_STORED_FILE_BYTES / (1024 * 1024)) +
+                                     " МБ — такой текст программа не читает";
+
+// The bytes of a file, or of standard input for "-", at most the stored-file
+// limit; nullopt with a message. Folders and special files are not read.
 std::optional<std::string> read_input(const std::string& file, std::string& error) {
     if (file == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        return buffer.str();
+        std::string bytes;
+        char buffer[1 << 16];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            if (bytes.size() + static_cast<std::size_t>(std::cin.gcount()) > MAX_STORED_FILE_BYTES) {
+                error = TOO_LARGE_INPUT;
+                return std::nullopt;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        }
+        return bytes;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = errno == ENOENT ? "файл не найден" : std::string("не удаётся открыть файл: ") + std::strerror(errno);
+    try {
+        return read_regular_file(file);
+    } catch (const StorageError& failure) {
+        if (failure.code() == std::errc::no_such_file_or_directory)
+            error = "файл не найден";
+        else if (failure.code() == std::errc::file_too_large)
+            error = TOO_LARGE_INPUT;
+        else
+            error = "не удаётся прочитать файл: " + failure.description();
         return std::nullopt;
     }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = std::string("не удаётся прочитать файл: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    return bytes;
 }
 
 // Counted from 1 for people; a line's end reads as its first column.
@@ -91,6 +104,9 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit must fail the write (EFBIG, reported), not end the
+    // program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
     const cli::ParsedOptions parsed = cli::parse_check_options(std::vector<std::string>(argv + 1, argv + argc));
     if (!parsed.options) {
@@ -116,7 +132,7 @@ int main(int argc, char** argv) {
         all_done = cli::add_word_to_dictionary(word, confirmations, std::cerr) && all_done;
     if (options->files.empty()) return all_done ? 0 : 1;
     // Read after the words were added, so that they count in this analysis.
-    const WordSet ignored_words = cli::read_ignored_words(options->dictionary);
+    const WordSet ignored_words = cli::read_ignored_words(options->dictionary, std::cerr);
 
     std::unique_ptr<SpellingAnalyzer> analyzer =
         make_spelling_analyzer(options->spelling, data_folder_for_languagetool(), options->languagetool_url);
@@ -144,6 +160,14 @@ int main(int argc, char** argv) {
         if (!decoded) {
             std::cerr << "tarvelin-check: " << name << ": текст не в кодировке UTF-8 (неверный байт на позиции "
                       << bad_byte << ")\n";
+            all_analysed = false;
+            continue;
+        }
+        // A NUL never occurs in a text a person wrote; a file full of them is
+        // an image, an archive or a damaged disk block.
+        if (const std::size_t nul = bytes->find('\0'); nul != std::string::npos) {
+            std::cerr << "tarvelin-check: " << name << ": это не текст — в нём есть нулевой байт (на позиции " << nul
+                      << ")\n";
             all_analysed = false;
             continue;
         }

@@ -106,7 +106,7 @@ CorpusPanel::CorpusPanel(QWidget* parent) : QFrame(parent) {
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { preview_selected(); });
 }
 
-void CorpusPanel::show_entries(std::vector<CorpusEntry> entries) {
+void CorpusPanel::show_entries(std::vector<CorpusEntry> entries, std::optional<QString> unreadable) {
     entries_ = std::move(entries);
     {
         // Only the user's choice raises the list's notification; the preview
@@ -119,7 +119,7 @@ void CorpusPanel::show_entries(std::vector<CorpusEntry> entries) {
     if (!entries_.empty())
         preview_selected();
     else
-        preview_->setPlainText(CORPUS_EMPTY_TEXT);
+        preview_->setPlainText(unreadable.value_or(CORPUS_EMPTY_TEXT));
 }
 
 void CorpusPanel::preview_selected() {

@@ -3,6 +3,7 @@
 // author's commands.
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include <QFrame>
@@ -21,8 +22,9 @@ public:
     explicit CorpusPanel(QWidget* parent = nullptr);
 
     // Lists the entries, oldest first, and previews the first; a reload by the
-    // program raises no selection notification.
-    void show_entries(std::vector<CorpusEntry> entries);
+    // program raises no selection notification. Without entries the preview
+    // says the corpus is empty, or why the file could not be read.
+    void show_entries(std::vector<CorpusEntry> entries, std::optional<QString> unreadable = std::nullopt);
     [[nodiscard]] const std::vector<CorpusEntry>& entries() const { return entries_; }
 
     [[nodiscard]] QListWidget* list_view() const { return list_; }

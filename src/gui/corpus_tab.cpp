@@ -1,6 +1,7 @@
 // The window's corpus commands: saving the editor's text, reloading and
 // clearing the corpus; CorpusPanel shows the result.
 #include <exception>
+#include <optional>
 
 #include "gui/corpus_panel.h"
 #include "gui/main_window.h"
@@ -12,6 +13,20 @@ namespace {
 
 QString write_failure_text(const std::exception& error) {
     return QStringLiteral("Запись в author_corpus.json не выполнена.\n\n%1").arg(QString::fromUtf8(error.what()));
+}
+
+// What the preview says instead of "empty" when the file holds something the
+// program could not read: the author's poems may well be in it.
+QString unreadable_corpus_text(const CorpusListing& listing, const std::filesystem::path& path) {
+    const QString file = QString::fromStdString(path.string());
+    const QString problem = QString::fromStdString(listing.problem);
+    if (listing.state == StoredFileState::refused)
+        return QStringLiteral("Корпус не прочитан: %1.\n\nФайл: %2\n\nПрограмма оставляет его как есть и не "
+                              "записывает в него.")
+            .arg(problem, file);
+    return QStringLiteral("Файл корпуса повреждён и не прочитан: %1.\n\nФайл: %2\n\nСохранённые в нём тексты не "
+                          "потеряны: при следующей записи в корпус файл будет сохранён отдельно, рядом с новым.")
+        .arg(problem, file);
 }
 
 }  // namespace
@@ -39,8 +54,12 @@ void TarvelinApp::save_current_text() {
 
 void TarvelinApp::refresh_corpus_list() {
     std::vector<CorpusEntry> entries;
+    std::optional<QString> unreadable;
     try {
-        entries = corpus_manager->load_entries();
+        CorpusListing listing = corpus_manager->list();
+        if (listing.state == StoredFileState::damaged || listing.state == StoredFileState::refused)
+            unreadable = unreadable_corpus_text(listing, corpus_manager->path);
+        entries = std::move(listing.entries);
     } catch (const std::exception& error) {
         // Reading yields an empty list; only creating a missing folder or file
         // can fail here.
@@ -48,7 +67,7 @@ void TarvelinApp::refresh_corpus_list() {
                                 QStringLiteral("Файл author_corpus.json недоступен.\n\n%1")
                                     .arg(QString::fromUtf8(error.what())));
     }
-    corpus_tab->show_entries(std::move(entries));
+    corpus_tab->show_entries(std::move(entries), std::move(unreadable));
 }
 
 void TarvelinApp::clear_corpus() {

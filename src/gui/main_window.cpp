@@ -71,9 +71,14 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
                                   .arg(QString::fromUtf8(error.what())));
         throw StartupError(error.what());
     }
-    user_dictionary = std::make_unique<UserDictionaryManager>(paths.user_dictionary);
-    corpus_manager = std::make_unique<CorpusManager>(paths.corpus);
-    feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log);
+    // Every write takes the data folder's lock for itself (never for the
+    // window's lifetime); a damaged file set aside is shown to the author.
+    StoreOptions store_options;
+    store_options.on_set_aside = [this](const DamagedFileSetAside& set_aside) { report_set_aside(set_aside); };
+    user_dictionary =
+        std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
+    corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
+    feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
 
     // Nothing may read a data file before the folder is prepared.
     try {
@@ -309,6 +314,17 @@ std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
                                     .arg(QString::fromUtf8(error.what())));
         return std::nullopt;
     }
+}
+
+void TarvelinApp::report_set_aside(const DamagedFileSetAside& set_aside) {
+    const QString name = QString::fromStdString(set_aside.new_file.filename().string());
+    message_boxes().warning(
+        QStringLiteral("Повреждённый файл сохранён отдельно"),
+        QStringLiteral("Файл %1 был повреждён (%2), и программа не смогла его прочитать.\n\nЕго прежнее содержимое "
+                       "сохранено в файле:\n%3\n\nНа его месте записан новый файл:\n%4")
+            .arg(name, QString::fromStdString(set_aside.problem),
+                 QString::fromStdString(set_aside.kept_aside.string()),
+                 QString::fromStdString(set_aside.new_file.string())));
 }
 
 }  // namespace tarvelin::gui

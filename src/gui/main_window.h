@@ -212,6 +212,8 @@ private:
     void save_current_text();
     void refresh_corpus_list();
     void clear_corpus();
+    // Tells the author that a damaged file was renamed and a new one written.
+    void report_set_aside(const DamagedFileSetAside& set_aside);
 
     // ---------------------------- text changes (text_commands.cpp)
     void bind_shortcuts();

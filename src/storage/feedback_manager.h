@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/text_stats.h"
+#include "storage/json_store.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {
@@ -23,9 +24,11 @@ struct AppendResult {
 class FeedbackManager {
 public:
     // Touches nothing on disk.
-    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time);
+    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time,
+                             StoreOptions options = {});
 
     // Creates the folder and an empty file when missing; throws StorageError.
+    // The caller holds the data folder's lock.
     void ensure_file() const;
 
     // Appends the record of a decision on the highlight: created_at, decision,
@@ -36,14 +39,16 @@ public:
                                                std::optional<std::u32string> poem_id = {},
                                                std::u32string note = {}) const;
 
-    // Appends the record as one line with one write, so that a record is
-    // never split; on failure the file is as it was.
+    // Appends the record as one line with one write under the data folder's
+    // lock, so that a record is never split; on failure (a lock not had in
+    // time included) the file is as it was.
     [[nodiscard]] AppendResult append_record(const nlohmann::ordered_json& record) const;
 
     std::filesystem::path path;
 
 private:
     LocalClock clock_;
+    StoreOptions options_;
 };
 
 }  // namespace tarvelin

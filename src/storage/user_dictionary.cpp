@@ -21,26 +21,35 @@ Json words_payload(const WordSet& words) {
 
 }  // namespace
 
-UserDictionaryManager::UserDictionaryManager(std::filesystem::path path, LocalClock clock)
-    : path(std::move(path)), clock_(std::move(clock)) {}
+UserDictionaryManager::UserDictionaryManager(std::filesystem::path path, LocalClock clock, StoreOptions options)
+    : path(std::move(path)), clock_(std::move(clock)), options_(std::move(options)) {}
 
-WordSet UserDictionaryManager::load_words() const { return load(true).words; }
+WordSet UserDictionaryManager::load_words() const { return _load(Missing::create).words; }
 
-WordSet UserDictionaryManager::read_words() const { return load(false).words; }
+WordSet UserDictionaryManager::read_words() const { return _load(Missing::leave).words; }
 
-UserDictionaryManager::LoadedWords UserDictionaryManager::load(bool create_missing) const {
-    const StoredFileRead stored = read_json_file(path);
+UserDictionaryManager::WordListRead UserDictionaryManager::read_word_list() const { return _load(Missing::leave); }
+
+UserDictionaryManager::WordListRead UserDictionaryManager::_load(Missing missing) const {
+    StoredFileRead stored = read_json_file(path);
+    if (stored.state == StoredFileState::missing && missing == Missing::create) {
+        // Another program may create it at the same moment: decide under the lock.
+        const DataFolderLock lock(path.parent_path(), options_.lock_wait);
+        return _load(Missing::create_locked);
+    }
     if (stored.state == StoredFileState::missing) {
-        if (create_missing) save(words_payload({}));
+        if (missing == Missing::create_locked) _save(words_payload({}));
         return {};
     }
-    if (stored.state == StoredFileState::damaged || !stored.value.is_object()) return {{}, true};
+    if (stored.state != StoredFileState::valid) return {{}, stored.state, stored.problem, stored.code};
+    if (!stored.value.is_object()) return {{}, StoredFileState::damaged, "в файле не объект JSON", {}};
     const auto found = stored.value.find("words");
-    if (found == stored.value.end()) return {};
+    if (found == stored.value.end()) return {{}, StoredFileState::valid, {}, {}};
     // A "words" member that is not a list may still hold the author's words:
     // treat the file as damaged so that it is kept aside, not overwritten.
-    if (!found->is_array()) return {{}, true};
-    LoadedWords loaded;
+    if (!found->is_array()) return {{}, StoredFileState::damaged, "«words» в файле не список", {}};
+    WordListRead loaded;
+    loaded.state = StoredFileState::valid;
     for (const Json& element : *found) {
         // Elements that are not strings are carried as their JSON text: such
         // a text never equals a Russian word, and nothing is dropped.
@@ -53,14 +62,24 @@ UserDictionaryManager::LoadedWords UserDictionaryManager::load(bool create_missi
 bool UserDictionaryManager::add_word(const std::u32string& word) const {
     std::u32string normalised = normalise(word);
     if (normalised.empty()) return false;
-    LoadedWords loaded = load(true);
+    const DataFolderLock lock(path.parent_path(), options_.lock_wait);
+    WordListRead loaded = _load(Missing::create_locked);
+    if (loaded.state == StoredFileState::refused) throw StorageError(loaded.code, path, loaded.problem);
     if (loaded.words.count(normalised)) return false;
-    if (loaded.damaged) keep_damaged_file_aside(path, clock_());
+    std::optional<DamagedFileSetAside> set_aside;
+    std::optional<unsigned> mode;
+    if (loaded.state == StoredFileState::damaged) {
+        set_aside = DamagedFileSetAside{keep_damaged_file_aside(path, clock_()), path, loaded.problem};
+        mode = permission_bits_of(set_aside->kept_aside);
+    }
     loaded.words.insert(std::move(normalised));
-    save(words_payload(loaded.words));
+    _save(words_payload(loaded.words), mode);
+    if (set_aside && options_.on_set_aside) options_.on_set_aside(*set_aside);
     return true;
 }
 
-void UserDictionaryManager::save(const Json& payload) const { write_json_file(path, payload); }
+void UserDictionaryManager::_save(const Json& payload, std::optional<unsigned> new_file_mode) const {
+    write_json_file(path, payload, new_file_mode);
+}
 
 }  // namespace tarvelin

@@ -135,6 +135,7 @@ private Q_SLOTS:
 
     // Corpus tab
     void empty_corpus_shows_empty_preview();
+    void damaged_corpus_is_shown_then_set_aside_with_a_box();
     void blank_editor_is_refused();
     void saving_strips_and_lists_after_the_first();
     void reload_does_not_raise_the_list_notification();
@@ -537,6 +538,41 @@ void WindowTest::empty_corpus_shows_empty_preview() {
     QCOMPARE(w.app->corpus_list->count(), 0);
     QVERIFY(w.app->corpus_tab->entries().empty());
     QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+}
+
+void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
+    // GIVEN a corpus file the program cannot read
+    DataFolder data;
+    const fs::path corpus = data.paths().corpus;
+    fs::create_directories(corpus.parent_path());
+    const std::string damaged = "[{\"title\": \"Стих\", \"text\": \"Мороз";
+    std::ofstream(corpus, std::ios::binary) << damaged;
+
+    // THEN the tab says so instead of calling the corpus empty
+    Window w = make_window({}, std::move(data));
+    const QString preview = w.app->corpus_preview->toPlainText();
+    QVERIFY2(preview.startsWith(QStringLiteral("Файл корпуса повреждён и не прочитан: ")), qPrintable(preview));
+    QVERIFY(preview.contains(QString::fromStdString(corpus.string())));
+    QVERIFY(w.boxes->shown.empty());
+
+    // WHEN a poem is saved
+    set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
+    child<QPushButton>(w, "save_button")->click();
+
+    // THEN a warning names the file kept aside and the new one, then the save is confirmed
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(corpus.parent_path()))
+        if (entry.path().filename().string().starts_with("author_corpus.json.damaged-")) aside = entry.path();
+    QVERIFY(!aside.empty());
+    QCOMPARE(read_file(aside), damaged);
+    QCOMPARE(w.boxes->shown.size(), std::size_t{2});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Повреждённый файл сохранён отдельно"));
+    QVERIFY(w.boxes->shown[0].text.contains(QString::fromStdString(aside.string())));
+    QVERIFY(w.boxes->shown[0].text.contains(QStringLiteral("На его месте записан новый файл:\n") +
+                                            QString::fromStdString(corpus.string())));
+    QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Текст сохранён"));
+    QCOMPARE(w.app->corpus_list->count(), 1);
 }
 
 void WindowTest::blank_editor_is_refused() {

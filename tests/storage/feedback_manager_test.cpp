@@ -71,7 +71,7 @@ TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
     const auto [ok, error] = blocked.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->substr(0, 17), U"Not a directory: ");
+    EXPECT_TRUE(error->starts_with(U"в пути вместо папки стоит файл (Not a directory): "));
 }
 
 TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
@@ -79,7 +79,7 @@ TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     const auto [ok, error] = log.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->substr(0, 16), U"Is a directory: ");
+    EXPECT_TRUE(error->starts_with(U"на месте файла стоит папка (Is a directory): "));
     EXPECT_TRUE(fs::is_directory(file / "inside"));
 }
 
