@@ -131,6 +131,13 @@ std::u32string spelling_message(const SpellingIssue& issue) {
         variants += issue.suggestions[i];
     }
     if (variants.empty()) variants = U"вариантов нет";
+    // LanguageTool's messages often end a sentence themselves: a second full
+    // stop after theirs would read as a typo of ours.
+    std::u32string_view message = issue.message;
+    while (!message.empty() && is_strip_space(message.back())) message.remove_suffix(1);
+    const bool ends_sentence =
+        !message.empty() && std::u32string_view(U".!?…").find(message.back()) != std::u32string_view::npos;
+    if (ends_sentence) return std::u32string(message) + U" Варианты: " + variants + U".";
     return issue.message + U". Варианты: " + variants + U".";
 }
 

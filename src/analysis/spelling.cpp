@@ -183,11 +183,17 @@ PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatc
         const long long offset = *match.offset;
         const std::size_t cut =
             static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
-        const std::u32string_view before = std::u32string_view(text).substr(0, cut);
-        const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), U'\n'));
-        const std::size_t last_lf = before.rfind(U'\n');
-        const long long column =
-            last_lf == std::u32string_view::npos ? offset : offset - static_cast<long long>(last_lf) - 1;
+        // Lines as split_lines cuts them, so that the mark lands where every
+        // other position of the text points: all line breaks count, CR LF once.
+        int line = 1;
+        std::size_t line_start = 0;
+        for (std::size_t i = 0; i < cut; ++i) {
+            if (!is_line_break(text[i])) continue;
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+            ++line;
+            line_start = i + 1;
+        }
+        const long long column = offset - static_cast<long long>(line_start);
         return {line, number_text(line) + U"." + number_text(column),
                 number_text(line) + U"." + number_text(column + *length)};
     }

@@ -31,6 +31,8 @@ int main(int, char** argv) {
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    // Ties the window to its desktop entry, so that docks show its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvelin.Tarvelin"));
 
     // Qt's own texts (context menus, standard buttons) in Russian when the
     // translation is installed.

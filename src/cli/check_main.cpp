@@ -1,5 +1,6 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -30,14 +31,22 @@ constexpr const char* kUsage =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
     "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse] [ФАЙЛ...]\n"
+    "       tarvelin-check --help | --version\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
+    "--json                   весь анализ каждого файла одной строкой JSON\n"
     "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
     "--spelling=languagetool  только LanguageTool\n"
     "--spelling=hunspell      только Hunspell\n"
     "--spelling=off           без проверки орфографии\n"
     "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n"
-    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n";
+    "--dictionary=ФАЙЛ        личный словарь из ФАЙЛА (только для чтения)\n"
+    "--save-to-corpus         сохранить каждый проверенный текст в корпус\n"
+    "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
+    "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n"
+    "--help                   эта справка\n"
+    "--version                версия программы\n"
+    "Подробнее: man tarvelin-check\n";
 
 struct Options {
     bool json = false;
@@ -88,6 +97,9 @@ std::optional<Options> parse_options(int argc, char** argv) {
             options.words_to_add.push_back(arg.substr(std::strlen("--add-word=")));
         } else if (arg == "--help") {
             std::cout << kUsage;
+            std::exit(0);
+        } else if (arg == "--version") {
+            std::cout << "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n";
             std::exit(0);
         } else {
             std::cerr << "tarvelin-check: неизвестный параметр «" << arg << "»\n" << kUsage;

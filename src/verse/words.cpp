@@ -184,7 +184,15 @@ LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon
             }
         }
         marks |= capital_marks;
+        const bool after_hyphen = i > 0 && line[i - 1] == U'-' && i > 1 && is_cyrillic(line[i - 2]);
+        const std::size_t before = out.words.size();
         add_word(out, std::move(word), marks != 0, marks, lexicon);
+        // The particles after a hyphen lean on their word (где-то, скажи-ка).
+        if (after_hyphen && marks == 0 && out.words.size() > before &&
+            in_list(out.words.back().lower, {U"то", U"ка", U"либо", U"нибудь", U"таки", U"де", U"с"})) {
+            out.words.back().options.assign(1, StressOption{0, 0.0F, false});
+            out.words.back().can_take = false;
+        }
         i = j;
         if (i < line.size() && line[i] == U'-') ++i;
     }

@@ -155,6 +155,36 @@ TEST(Highlights, SpellingPlacementAndMessage) {
     EXPECT_EQ(sp[4].end, U"2.8");
 }
 
+TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
+    struct Case {
+        const char* name;
+        std::u32string message;
+        std::vector<std::u32string> suggestions;
+        std::u32string want;
+    };
+    const Case cases[] = {
+        {"no sentence end: a full stop is added", U"Возможная орфографическая неточность", {U"кот"},
+         U"Возможная орфографическая неточность. Варианты: кот."},
+        {"a full stop is not doubled", U"Возможная ошибка в слове.", {U"кот", U"кит"},
+         U"Возможная ошибка в слове. Варианты: кот, кит."},
+        {"nor after no suggestions", U"Возможная ошибка в слове.", {}, U"Возможная ошибка в слове. Варианты: вариантов нет."},
+        {"a question mark ends the sentence", U"Вы имели в виду «кот»?", {U"кот"},
+         U"Вы имели в виду «кот»? Варианты: кот."},
+        {"an exclamation mark ends the sentence", U"Проверьте слово!", {U"кот"}, U"Проверьте слово! Варианты: кот."},
+        {"an ellipsis ends the sentence", U"Слово неизвестно…", {U"кот"}, U"Слово неизвестно… Варианты: кот."},
+        {"blanks after the sentence end are dropped", U"Ошибка. \n", {U"кот"}, U"Ошибка. Варианты: кот."},
+        {"a closing quote still needs the full stop", U"Неизвестное слово «кот»", {U"кот"},
+         U"Неизвестное слово «кот». Варианты: кот."},
+    };
+    for (const Case& c : cases) {
+        const auto sp = titled(highlights_of(U"кот", {{U"кот", c.message, c.suggestions, U"LanguageTool", 1, U"1.0",
+                                                       U"1.3"}}),
+                               U"Возможная орфографическая ошибка");
+        ASSERT_EQ(sp.size(), 1u) << c.name;
+        EXPECT_EQ(sp[0].message, c.want) << c.name;
+    }
+}
+
 TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
     const auto lines = iter_text_lines_with_numbers(U"домовой\nдом");
     auto p = _find_issue_position(lines, U"  ДОМ  ");

@@ -78,6 +78,30 @@ TEST(CheckCli, UnknownOptionIsAUsageError) {
     EXPECT_NE(run.err.find("Использование: tarvelin-check"), std::string::npos);
 }
 
+TEST(CheckCli, HelpAndVersionAnswerOnStandardOutputAndAnalyseNothing) {
+    struct Case {
+        const char* args;
+        std::string want_start;
+    };
+    const Case cases[] = {
+        {"--help", "Использование: tarvelin-check"},
+        {"--json --help missing.txt", "Использование: tarvelin-check"},
+        {"--version", "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n"},
+        {"missing.txt --version", "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        const CheckRun run = run_check(c.args, "Ночь\n");
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_TRUE(run.out.starts_with(c.want_start)) << c.args << ": " << run.out;
+        EXPECT_EQ(run.err, "") << c.args;
+    }
+    const CheckRun help = run_check("--help");
+    for (const char* option : {"--json", "--spelling=", "--languagetool-url=", "--dictionary=", "--save-to-corpus",
+                               "--add-word=", "--help", "--version"})
+        EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option << " is not explained";
+    EXPECT_EQ(run_check("--version").out, "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n");
+}
+
 TEST(CheckCli, TrailingWhitespaceIsRemovedLeadingKept) {
     const CheckRun run = run_check("--json --spelling=off", "\n  Ночь \n\n \t");
     ASSERT_EQ(run.status, 0);

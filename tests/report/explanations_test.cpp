@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "analysis/highlights.h"
+#include "analysis/rhythm.h"
 #include "report/explanations.h"
 #include "report_fixtures.h"
 
@@ -115,6 +117,21 @@ TEST(Explanations, TechnicalExtraShowsSuggestionsOfSpellingRemarksElseTheStatus)
         const Highlight h = remark(c.category, U"medium", 1, U"", c.message, U"", c.decision);
         EXPECT_EQ(_technical_extra(h), c.extra) << c.name;
     }
+}
+
+TEST(Explanations, SuggestionsAfterAMessageWithItsOwnFullStopAreFound) {
+    // A LanguageTool message that ends its sentence, through the real remark
+    // builder to the suggestions column and the line's explanation.
+    AnalysisResult result = analyze_rhythm(U"Вторая ошибко строка");
+    result.spelling_issues = {{U"ошибко", U"Возможная ошибка в слове.", {U"ошибка", U"ошибки"}, U"LanguageTool", 1,
+                               U"1.7", U"1.13"}};
+    result.highlights = build_highlights(result);
+    const auto rows = technical_table_rows(result);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].variants, U"ошибка, ошибки");
+    const std::u32string details = line_details_text(1, result.highlights);
+    EXPECT_TRUE(details.ends_with(U"\nВозможная ошибка в слове. Варианты: ошибка, ошибки.")) << show(details);
+    EXPECT_EQ(details.find(U".."), std::u32string::npos) << show(details);
 }
 
 TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrder) {
