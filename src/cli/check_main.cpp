@@ -199,14 +199,8 @@ int main(int argc, char** argv) {
 
         const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
         if (options->json) {
-            nlohmann::ordered_json j = result_to_json(file, result);
-            // JSON readers see only standard output: the start-up warning
-            // goes where the check's other warnings are.
-            if (analyzer->startup_warning()) {
-                auto& warnings = j["technical_warnings"];
-                warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
-            }
-            std::cout << j.dump() << '\n';
+            write_result_json(std::cout, file, result, analyzer->startup_warning());
+            std::cout << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
