@@ -286,15 +286,21 @@ Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight)
 
 std::vector<Highlight> build_highlights(const AnalysisResult& result) {
     const std::vector<std::u32string_view> lines = split_lines(result.text);
-    std::vector<Highlight> all = _build_rhythm_highlights(result);
-    auto append = [&all](std::vector<Highlight> more) {
-        all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
+    std::vector<Highlight> parts[] = {
+        _build_rhythm_highlights(result),      _build_repetition_highlights(lines),
+        _build_spelling_highlights(result),    _build_punctuation_highlights(lines),
+        _build_style_highlights(result),       _build_editorial_highlights(result, lines),
     };
-    append(_build_repetition_highlights(lines));
-    append(_build_spelling_highlights(result));
-    append(_build_punctuation_highlights(lines));
-    append(_build_style_highlights(result));
-    append(_build_editorial_highlights(result, lines));
+    // One allocation of the final size: growing the list by doubling would
+    // hold two copies of a long text's remarks at once.
+    std::size_t count = 0;
+    for (const std::vector<Highlight>& part : parts) count += part.size();
+    std::vector<Highlight> all;
+    all.reserve(count);
+    for (std::vector<Highlight>& part : parts) {
+        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
+        std::vector<Highlight>().swap(part);
+    }
 
     // Finalise against the lines cut once: cutting the text per highlight would
     // be quadratic on long texts.

@@ -7,15 +7,20 @@
 namespace tarvelin {
 
 AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
-                            const WordSet& ignored_words) {
+                            const WordSet& ignored_words, const CheckControl& control) {
+    control.throw_if_stopped();
+    control.report(CheckStage::rhythm_and_style, 0, 1);
     AnalysisResult result = analyze_rhythm(text);
-    auto [issues, warnings] = spelling_analyzer.analyze(text, ignored_words);
+    control.throw_if_stopped();
+    control.report(CheckStage::rhythm_and_style, 1, 1);
+    auto [issues, warnings] = spelling_analyzer.analyze(text, ignored_words, control);
     result.spelling_issues = std::move(issues);
     result.technical_warnings = std::move(warnings);
     result.checker_status = spelling_analyzer.get_status();
     result.style_warnings = analyze_style(result);
     result.editorial_commentary = build_editorial_commentary(result);
     result.highlights = build_highlights(result);
+    control.throw_if_stopped();
     return result;
 }
 

@@ -6,7 +6,10 @@
 
 namespace tarvelin {
 
+// With a control (from a worker thread), the check reports its steps and
+// throws CheckCancelled when stopped; the analyzer must not be used by two
+// checks at once.
 [[nodiscard]] AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
-                                          const WordSet& ignored_words);
+                                          const WordSet& ignored_words, const CheckControl& control = {});
 
 }  // namespace tarvelin

@@ -1,11 +1,15 @@
 #include "analysis/spelling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace tarvelin {
 
-SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory) {
+SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory)
+    : suggestion_workers_(std::max(1u, std::thread::hardware_concurrency())) {
     _load_language_tool(tool_factory);
     _load_spellchecker(spell_factory);
 }
@@ -51,15 +55,15 @@ void SpellingAnalyzer::_load_spellchecker(const FallbackFactory& factory) {
 }
 
 std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnalyzer::analyze(
-    const std::u32string& text, const WordSet& ignored_words) {
+    const std::u32string& text, const WordSet& ignored_words, const CheckControl& control) {
     last_runtime_warning_.reset();
     if (tool_) {
-        std::vector<SpellingIssue> issues = _analyze_with_languagetool(text, ignored_words);
+        std::vector<SpellingIssue> issues = _analyze_with_languagetool(text, ignored_words, control);
         std::vector<std::u32string> warnings;
         if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
         return {std::move(issues), std::move(warnings)};
     }
-    if (spell_) return {_analyze_with_spellchecker(text, ignored_words), {}};
+    if (spell_) return {_analyze_with_spellchecker(text, ignored_words, control), {}};
     return {{},
             {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
              std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
@@ -71,17 +75,25 @@ CheckerStatus SpellingAnalyzer::get_status() const {
 }
 
 std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const std::u32string& text,
-                                                                        const WordSet& ignored_words) {
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
     std::vector<LanguageToolMatch> matches;
+    control.throw_if_stopped();
+    control.report(CheckStage::languagetool, 0, 1);
     try {
         matches = tool_->check(text);
+    } catch (const CheckCancelled&) {
+        throw;
     } catch (...) {
+        control.throw_if_stopped();
         last_runtime_warning_ =
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
             current_failure_description();
-        return spell_ ? _analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
+        return spell_ ? _analyze_with_spellchecker(text, ignored_words, control) : std::vector<SpellingIssue>{};
     }
+    control.throw_if_stopped();
+    control.report(CheckStage::languagetool, 1, 1);
 
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
@@ -104,27 +116,104 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
     return issues;
 }
 
+namespace {
+
+// Words are looked up in batches of this many, so that a stop is noticed and
+// progress shown within milliseconds even on a book-length text.
+constexpr std::size_t SPELLING_BATCH = 256;
+
+}  // namespace
+
 std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const std::u32string& text,
-                                                                        const WordSet& ignored_words) {
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
     if (!spell_) return {};
+    // Each distinct word is handed over once; which words are unknown does not
+    // depend on how they are grouped.
     std::vector<std::u32string> words;
-    for (std::u32string& w : extract_russian_words(text))
-        if (!ignored_words.count(w)) words.push_back(std::move(w));
-    std::vector<std::u32string> unknown = spell_->unrecognised(words);
+    {
+        std::set<std::u32string> seen;
+        for (std::u32string& w : extract_russian_words(text))
+            if (!ignored_words.count(w) && seen.insert(w).second) words.push_back(std::move(w));
+    }
+    std::vector<std::u32string> unknown;
+    control.report(CheckStage::spelling, 0, words.size());
+    for (std::size_t from = 0; from < words.size(); from += SPELLING_BATCH) {
+        control.throw_if_stopped();
+        const std::size_t to = std::min(words.size(), from + SPELLING_BATCH);
+        const std::vector<std::u32string> batch(std::make_move_iterator(words.begin() + static_cast<std::ptrdiff_t>(from)),
+                                                std::make_move_iterator(words.begin() + static_cast<std::ptrdiff_t>(to)));
+        for (std::u32string& w : spell_->unrecognised(batch)) unknown.push_back(std::move(w));
+        control.report(CheckStage::spelling, to, words.size());
+    }
     std::sort(unknown.begin(), unknown.end());
     unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
     if (unknown.size() > 100) unknown.resize(100);
 
+    std::vector<std::vector<std::u32string>> found = suggestions_for(unknown, control);
+    const std::vector<std::u32string_view> lines = split_lines(text);
     std::vector<SpellingIssue> issues;
-    for (const std::u32string& word : unknown) {
-        std::vector<std::u32string> candidates = spell_->candidates(word);
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        std::vector<std::u32string>& candidates = found[i];
         if (candidates.size() > 5) candidates.resize(5);
-        PositionTriple pos = _find_word_indexes(text, word);
-        issues.push_back(SpellingIssue{word, U"Возможная орфографическая неточность", std::move(candidates),
+        PositionTriple pos = _find_word_indexes(lines, unknown[i]);
+        issues.push_back(SpellingIssue{unknown[i], U"Возможная орфографическая неточность", std::move(candidates),
                                        std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
                                        std::move(pos.start), std::move(pos.end)});
     }
     return issues;
+}
+
+std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const std::vector<std::u32string>& words,
+                                                                         const CheckControl& control) {
+    // Suggesting costs tens of milliseconds a word: the words are shared out
+    // among workers, each with a checker of its own, and the answers land at
+    // the word's own index, so the order is the same on any number of them.
+    const std::size_t wanted = std::min(suggestion_workers_, words.size());
+    while (spell_workers_.size() + 1 < wanted) {
+        std::unique_ptr<FallbackChecker> worker;
+        try {
+            worker = spell_->make_worker();
+        } catch (...) {
+            // A worker that cannot load only makes the lookup slower.
+        }
+        if (!worker) break;
+        spell_workers_.push_back(std::move(worker));
+    }
+    const std::size_t helpers = std::min(spell_workers_.size(), wanted == 0 ? 0 : wanted - 1);
+
+    std::vector<std::vector<std::u32string>> found(words.size());
+    std::vector<std::exception_ptr> failures(words.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex progress_mutex;
+    std::size_t finished = 0;
+    control.report(CheckStage::suggestions, 0, words.size());
+    auto work = [&](FallbackChecker& checker) {
+        while (!control.stop_requested() && !failed.load()) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= words.size()) return;
+            try {
+                found[i] = checker.candidates(words[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                failed = true;
+                return;
+            }
+            const std::lock_guard lock(progress_mutex);
+            control.report(CheckStage::suggestions, ++finished, words.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work, std::ref(*spell_workers_[k]));
+    work(*spell_);
+    for (std::thread& t : threads) t.join();
+    // As on one thread: the failure of the first word that failed.
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    control.throw_if_stopped();
+    return found;
 }
 
 // ------------------------------------------------------- stateless helpers
@@ -144,9 +233,10 @@ PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
 // Leftmost case-insensitive occurrence of needle in the lines of text for
 // which accept(line, start, end) holds. An empty needle occurs at every column.
 template <typename Accept>
-PositionTriple find_in_lines(const std::u32string& text, const std::u32string& needle, Accept accept) {
+PositionTriple find_in_lines(const std::vector<std::u32string_view>& lines, const std::u32string& needle,
+                             Accept accept) {
     int number = 0;
-    for (std::u32string_view line : split_lines(text)) {
+    for (std::u32string_view line : lines) {
         ++number;
         for (std::size_t from = 0; from <= line.size();) {
             const std::size_t at = needle.empty() ? from : find_case_insensitive(line, needle, from);
@@ -196,11 +286,16 @@ PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatc
 
 PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
     if (fragment.empty()) return {};
-    return find_in_lines(text, fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
+    return find_in_lines(split_lines(text), fragment,
+                         [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
 
 PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word) {
-    return find_in_lines(text, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
+    return _find_word_indexes(split_lines(text), word);
+}
+
+PositionTriple _find_word_indexes(const std::vector<std::u32string_view>& lines, const std::u32string& word) {
+    return find_in_lines(lines, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
         return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
     });
 }

@@ -39,7 +39,14 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
     JsonStreamWriter out(stream);
     out.begin_object();
     out.member("file", file);
-    out.member("text", str(r.text));
+    // The text goes out in pieces: a book-length text is not held a second
+    // and third time as UTF-8 and as its escaped form.
+    out.key("text");
+    out.begin_string();
+    constexpr std::size_t piece = 1 << 14;
+    for (std::size_t from = 0; from < r.text.size(); from += piece)
+        out.string_piece(to_utf8(std::u32string_view(r.text).substr(from, piece)));
+    out.end_string();
     out.member("total_lines", r.total_lines);
     out.member("total_words", r.total_words);
     out.member("total_syllables", r.total_syllables);

@@ -26,6 +26,16 @@ void JsonStreamWriter::value(const nlohmann::ordered_json& v) {
     out_ << v.dump();
 }
 
+void JsonStreamWriter::begin_string() {
+    separate();
+    out_ << '"';
+}
+
+void JsonStreamWriter::string_piece(std::string_view utf8) {
+    const std::string quoted = nlohmann::ordered_json(std::string(utf8)).dump();
+    out_.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
+}
+
 void JsonStreamWriter::open(char bracket) {
     separate();
     out_ << bracket;

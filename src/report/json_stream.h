@@ -22,6 +22,12 @@ public:
     void key(std::string_view name);
     // A whole value (an element of an array, or the value after key()).
     void value(const nlohmann::ordered_json& v);
+    // A string value written in pieces (UTF-8), for strings too long to hold
+    // twice: the pieces are escaped one by one, which is how the whole string
+    // would be escaped.
+    void begin_string();
+    void string_piece(std::string_view utf8);
+    void end_string() { out_ << '"'; }
     // A member with a small value in one call.
     void member(std::string_view name, const nlohmann::ordered_json& v) {
         key(name);

@@ -11,6 +11,23 @@ namespace tarvelin {
 
 using nlohmann::ordered_json;
 
+namespace {
+
+// A map as one string member, row by row: a long text's map is never held whole.
+void write_map(JsonStreamWriter& out, const AnalysisResult& result,
+               void (*rows)(const AnalysisResult&, const MapRowSink&)) {
+    out.begin_string();
+    bool first = true;
+    rows(result, [&](std::u32string_view row) {
+        if (!first) out.string_piece("\n");
+        first = false;
+        out.string_piece(to_utf8(row));
+    });
+    out.end_string();
+}
+
+}  // namespace
+
 void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
     const VisualSummary summary = _build_visual_summary(result);
     out.begin_object();
@@ -32,8 +49,10 @@ void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
     }
     out.end_array();
 
-    out.member("rhythm_map", to_utf8(rhythm_map_text(result)));
-    out.member("style_map", to_utf8(style_map_text(result)));
+    out.key("rhythm_map");
+    write_map(out, result, rhythm_map_rows);
+    out.key("style_map");
+    write_map(out, result, style_map_rows);
 
     out.key("technical_rows");
     out.begin_array();
