@@ -39,7 +39,12 @@ std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
 }
 
 std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
+    const std::vector<int> abrupt_lines = abrupt_cut_lines(result);
+    // Most lines of a long text may carry a remark: the list gets its size at
+    // once instead of doubling (and holding the old copy) as it grows.
     std::vector<Highlight> out;
+    out.reserve(abrupt_lines.size() + static_cast<std::size_t>(std::count_if(
+        result.lines.begin(), result.lines.end(), [](const LineAnalysis& l) { return std::fabs(l.deviation) > 2; })));
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
         if (a > 4) {
@@ -53,7 +58,7 @@ std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
                                      U"интонационный сдвиг."));
         }
     }
-    for (int number : abrupt_cut_lines(result))
+    for (int number : abrupt_lines)
         out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
@@ -136,6 +141,7 @@ std::u32string spelling_message(const SpellingIssue& issue) {
 
 std::vector<Highlight> _build_spelling_highlights(const AnalysisResult& result) {
     std::vector<Highlight> out;
+    if (result.spelling_issues.empty()) return out;
     const std::vector<NumberedLine> text_lines = iter_text_lines_with_numbers(result.text);
     FoldedLines folded{text_lines, {}};
     for (const SpellingIssue& issue : result.spelling_issues) {
@@ -190,14 +196,13 @@ std::vector<Highlight> _build_style_highlights(const AnalysisResult& result) {
 std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
                                                    const std::vector<std::u32string_view>& lines) {
     std::vector<Highlight> out;
-    for (const auto& stanza : split_stanzas(result.text)) {
+    auto opening_repeats = [&](const std::vector<std::pair<int, std::u32string_view>>& stanza) {
         std::vector<std::u32string> openings;
         std::unordered_map<std::u32string, int> counts;
         for (const auto& [number, stripped] : stanza) {
             const auto runs = word_runs(stripped);
             std::u32string opening;
-            if (!runs.empty())
-                opening = to_lower(std::u32string_view(stripped).substr(runs[0].start, runs[0].end - runs[0].start));
+            if (!runs.empty()) opening = to_lower(stripped.substr(runs[0].start, runs[0].end - runs[0].start));
             if (!opening.empty()) ++counts[opening];
             openings.push_back(std::move(opening));
         }
@@ -209,7 +214,20 @@ std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
                                text_position(number, runs.front().end), U"Повтор начального слова",
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
+    };
+    // Stanzas as split_stanzas cuts them, one at a time and as views into the
+    // lines: copying a long text's lines here would add to its peak memory.
+    std::vector<std::pair<int, std::u32string_view>> stanza;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u32string_view stripped = strip_view(lines[i]);
+        if (stripped.empty()) {
+            if (!stanza.empty()) opening_repeats(stanza);
+            stanza.clear();
+        } else {
+            stanza.emplace_back(static_cast<int>(i) + 1, stripped);
+        }
     }
+    if (!stanza.empty()) opening_repeats(stanza);
     for (int number : abrupt_cut_lines(result))
         out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "

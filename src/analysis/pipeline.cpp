@@ -6,14 +6,16 @@
 
 namespace tarvelin {
 
-AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
-                            const WordSet& ignored_words, const CheckControl& control) {
+namespace {
+
+AnalysisResult analyze(std::u32string text, SpellingAnalyzer& spelling_analyzer, const WordSet& ignored_words,
+                       const CheckControl& control) {
     control.throw_if_stopped();
     control.report(CheckStage::rhythm_and_style, 0, 1);
-    AnalysisResult result = analyze_rhythm(text);
+    AnalysisResult result = analyze_rhythm(std::move(text));
     control.throw_if_stopped();
     control.report(CheckStage::rhythm_and_style, 1, 1);
-    auto [issues, warnings] = spelling_analyzer.analyze(text, ignored_words, control);
+    auto [issues, warnings] = spelling_analyzer.analyze(result.text, ignored_words, control);
     result.spelling_issues = std::move(issues);
     result.technical_warnings = std::move(warnings);
     result.checker_status = spelling_analyzer.get_status();
@@ -22,6 +24,18 @@ AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelli
     result.highlights = build_highlights(result);
     control.throw_if_stopped();
     return result;
+}
+
+}  // namespace
+
+AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
+                            const WordSet& ignored_words, const CheckControl& control) {
+    return analyze(text, spelling_analyzer, ignored_words, control);
+}
+
+AnalysisResult analyze_poem(std::u32string&& text, SpellingAnalyzer& spelling_analyzer, const WordSet& ignored_words,
+                            const CheckControl& control) {
+    return analyze(std::move(text), spelling_analyzer, ignored_words, control);
 }
 
 }  // namespace tarvelin

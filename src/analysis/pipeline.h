@@ -11,5 +11,8 @@ namespace tarvelin {
 // checks at once.
 [[nodiscard]] AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
                                           const WordSet& ignored_words, const CheckControl& control = {});
+// The same, keeping the text in the result without copying it.
+[[nodiscard]] AnalysisResult analyze_poem(std::u32string&& text, SpellingAnalyzer& spelling_analyzer,
+                                          const WordSet& ignored_words, const CheckControl& control = {});
 
 }  // namespace tarvelin

@@ -5,7 +5,8 @@
 
 namespace tarvelin {
 
-[[nodiscard]] AnalysisResult analyze_rhythm(const std::u32string& text);
+// The result keeps the text: pass it as an rvalue to spare a copy of a long one.
+[[nodiscard]] AnalysisResult analyze_rhythm(std::u32string text);
 [[nodiscard]] std::u32string rhythm_comment(int syllables, double average);
 [[nodiscard]] std::u32string stanza_comment(int min_syllables, int max_syllables, double average_syllables);
 

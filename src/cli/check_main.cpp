@@ -210,8 +210,7 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
-        std::u32string().swap(text);  // the result holds its own copy
+        const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
             write_result_json(std::cout, file, result, analyzer->startup_warning());
             std::cout << '\n';
