@@ -38,13 +38,8 @@ std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
     return out;
 }
 
-std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
+void _build_rhythm_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
     const std::vector<int> abrupt_lines = abrupt_cut_lines(result);
-    // Most lines of a long text may carry a remark: the list gets its size at
-    // once instead of doubling (and holding the old copy) as it grows.
-    std::vector<Highlight> out;
-    out.reserve(abrupt_lines.size() + static_cast<std::size_t>(std::count_if(
-        result.lines.begin(), result.lines.end(), [](const LineAnalysis& l) { return std::fabs(l.deviation) > 2; })));
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
         if (a > 4) {
@@ -62,11 +57,9 @@ std::vector<Highlight> _build_rhythm_highlights(const AnalysisResult& result) {
         out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
-    return out;
 }
 
-std::vector<Highlight> _build_repetition_highlights(const std::vector<std::u32string_view>& lines) {
-    std::vector<Highlight> out;
+void _build_repetition_highlights(const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -82,7 +75,6 @@ std::vector<Highlight> _build_repetition_highlights(const std::vector<std::u32st
             previous = std::move(word);
         }
     }
-    return out;
 }
 
 // Lines folded once per search session, so many lookups stay linear in the text.
@@ -139,9 +131,8 @@ std::u32string spelling_message(const SpellingIssue& issue) {
     return issue.message + U". Варианты: " + variants + U".";
 }
 
-std::vector<Highlight> _build_spelling_highlights(const AnalysisResult& result) {
-    std::vector<Highlight> out;
-    if (result.spelling_issues.empty()) return out;
+void _build_spelling_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
+    if (result.spelling_issues.empty()) return;
     const std::vector<NumberedLine> text_lines = iter_text_lines_with_numbers(result.text);
     FoldedLines folded{text_lines, {}};
     for (const SpellingIssue& issue : result.spelling_issues) {
@@ -153,11 +144,9 @@ std::vector<Highlight> _build_spelling_highlights(const AnalysisResult& result) 
         out.push_back(make(U"spelling", U"medium", pos.line_number, std::move(pos.start), std::move(pos.end),
                            U"Возможная орфографическая ошибка", spelling_message(issue)));
     }
-    return out;
 }
 
-std::vector<Highlight> _build_punctuation_highlights(const std::vector<std::u32string_view>& lines) {
-    std::vector<Highlight> out;
+void _build_punctuation_highlights(const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -172,11 +161,9 @@ std::vector<Highlight> _build_punctuation_highlights(const std::vector<std::u32s
             out.push_back(whole_line(U"technical", U"weak", number, U"Плотная пунктуация",
                                      U"В строке много выразительных знаков. Проверьте, держится ли интонация без них."));
     }
-    return out;
 }
 
-std::vector<Highlight> _build_style_highlights(const AnalysisResult& result) {
-    std::vector<Highlight> out;
+void _build_style_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
     for (const LineAnalysis& line : result.lines) {
         const auto words = extract_russian_words(line.text);
         const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
@@ -190,12 +177,10 @@ std::vector<Highlight> _build_style_highlights(const AnalysisResult& result) {
                                      U"В строке заметна абстрактная лексика. Проверьте, не теряется ли телесность "
                                      U"образа."));
     }
-    return out;
 }
 
-std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
-                                                   const std::vector<std::u32string_view>& lines) {
-    std::vector<Highlight> out;
+void _build_editorial_highlights(const AnalysisResult& result,
+                                                   const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
     auto opening_repeats = [&](const std::vector<std::pair<int, std::u32string_view>>& stanza) {
         std::vector<std::u32string> openings;
         std::unordered_map<std::u32string, int> counts;
@@ -232,7 +217,6 @@ std::vector<Highlight> _build_editorial_highlights(const AnalysisResult& result,
         out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
-    return out;
 }
 
 // The column after the first "." of a position, when it is a plain integer.
@@ -304,21 +288,17 @@ Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight)
 
 std::vector<Highlight> build_highlights(const AnalysisResult& result) {
     const std::vector<std::u32string_view> lines = split_lines(result.text);
-    std::vector<Highlight> parts[] = {
-        _build_rhythm_highlights(result),      _build_repetition_highlights(lines),
-        _build_spelling_highlights(result),    _build_punctuation_highlights(lines),
-        _build_style_highlights(result),       _build_editorial_highlights(result, lines),
-    };
-    // One allocation of the final size: growing the list by doubling would
-    // hold two copies of a long text's remarks at once.
-    std::size_t count = 0;
-    for (const std::vector<Highlight>& part : parts) count += part.size();
+    // One list with room for two remarks a line: growing it by doubling would
+    // hold two copies of a long text's remarks at once, while room that is
+    // never written costs no memory.
     std::vector<Highlight> all;
-    all.reserve(count);
-    for (std::vector<Highlight>& part : parts) {
-        all.insert(all.end(), std::make_move_iterator(part.begin()), std::make_move_iterator(part.end()));
-        std::vector<Highlight>().swap(part);
-    }
+    all.reserve(lines.size() + result.lines.size());
+    _build_rhythm_highlights(result, all);
+    _build_repetition_highlights(lines, all);
+    _build_spelling_highlights(result, all);
+    _build_punctuation_highlights(lines, all);
+    _build_style_highlights(result, all);
+    _build_editorial_highlights(result, lines, all);
 
     // Finalise against the lines cut once: cutting the text per highlight would
     // be quadratic on long texts.

@@ -28,6 +28,34 @@ std::u32string current_failure_description() {
     }
 }
 
+// The lines of a text for placing many matches in it: where each line
+// begins as match offsets count lines (at U+000A), and the lines as
+// split_lines cuts them, made on first use.
+class TextLines {
+public:
+    explicit TextLines(const std::u32string& text) : text_(text) {
+        for (std::size_t i = 0; i < text.size(); ++i)
+            if (text[i] == U'\n') starts_.push_back(i + 1);
+    }
+    // (line number, index where that line begins) of a position.
+    [[nodiscard]] std::pair<int, std::size_t> line_of(std::size_t position) const {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
+        return {static_cast<int>(after - starts_.begin()), *(after - 1)};
+    }
+    [[nodiscard]] const std::vector<std::u32string_view>& split() const {
+        if (!split_) split_ = split_lines(text_);
+        return *split_;
+    }
+
+private:
+    const std::u32string& text_;
+    std::vector<std::size_t> starts_{0};
+    mutable std::optional<std::vector<std::u32string_view>> split_;
+};
+
+PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
+                             const std::u32string& fragment);
+
 }  // namespace
 
 void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
@@ -95,6 +123,9 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
     control.throw_if_stopped();
     control.report(CheckStage::languagetool, 1, 1);
 
+    // The text is indexed once for all matches: counting lines up to each
+    // match would be quadratic in a long text with many matches.
+    const TextLines lines(text);
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
         const std::u32string fragment = strip(_get_match_fragment(text, match));
@@ -107,7 +138,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
             const auto& r = *match.replacements;
             suggestions.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, r.size())));
         }
-        PositionTriple pos = _match_indexes(text, match, fragment);
+        PositionTriple pos = match_indexes(text, lines, match, fragment);
         issues.push_back(SpellingIssue{fragment.empty() ? std::u32string(U"фрагмент") : fragment,
                                        match.message ? *match.message : std::u32string(U"Требует внимания"),
                                        std::move(suggestions), U"LanguageTool", pos.line_number,
@@ -268,21 +299,28 @@ std::u32string _get_match_fragment(const std::u32string& text, const LanguageToo
 
 PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                               const std::u32string& fragment) {
+    return match_indexes(text, TextLines(text), match, fragment);
+}
+
+namespace {
+
+PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
+                             const std::u32string& fragment) {
     const std::optional<long long> length = carried_length(match);
     if (match.offset && length && *length != 0) {
         const long long offset = *match.offset;
         const std::size_t cut =
             static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
-        const std::u32string_view before = std::u32string_view(text).substr(0, cut);
-        const int line = 1 + static_cast<int>(std::count(before.begin(), before.end(), U'\n'));
-        const std::size_t last_lf = before.rfind(U'\n');
-        const long long column =
-            last_lf == std::u32string_view::npos ? offset : offset - static_cast<long long>(last_lf) - 1;
+        const auto [line, line_start] = lines.line_of(cut);
+        const long long column = offset - static_cast<long long>(line_start);
         return {line, number_text(line) + U"." + number_text(column),
                 number_text(line) + U"." + number_text(column + *length)};
     }
-    return _find_fragment_indexes(text, fragment);
+    if (fragment.empty()) return {};
+    return find_in_lines(lines.split(), fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
+
+}  // namespace
 
 PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
     if (fragment.empty()) return {};
