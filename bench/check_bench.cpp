@@ -3,9 +3,11 @@
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -28,8 +30,10 @@ std::filesystem::path one_word_lines(int lines) {
     return path;
 }
 
-// Runs the program with its output thrown away; false when it failed.
-bool run_check(const std::vector<std::string>& args) {
+// Runs the program with its output thrown away and returns the processor
+// time it took (user and system, in seconds; a busy machine does not stretch
+// it as it stretches the wall time), or a negative number when it failed.
+double run_check(const std::vector<std::string>& args) {
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
@@ -40,10 +44,13 @@ bool run_check(const std::vector<std::string>& args) {
     pid_t pid = 0;
     const int failed = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
-    if (failed) return false;
+    if (failed) return -1;
     int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return -1;
+    auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
 void BM_CheckCommand(benchmark::State& state) {
@@ -51,8 +58,11 @@ void BM_CheckCommand(benchmark::State& state) {
     std::vector<std::string> args{TARVELIN_CHECK, "--spelling=off"};
     if (state.range(0) != 0) args.emplace_back("--json");
     args.push_back(input.string());
-    for (auto _ : state)
-        if (!run_check(args)) state.SkipWithError("tarvelin-check failed");
+    for (auto _ : state) {
+        const double seconds = run_check(args);
+        if (seconds < 0) state.SkipWithError("tarvelin-check failed");
+        state.SetIterationTime(std::max(seconds, 0.0));
+    }
     std::filesystem::remove(input);
     state.counters["lines"] = static_cast<double>(state.range(1));
 }
@@ -62,7 +72,7 @@ BENCHMARK(BM_CheckCommand)
     ->Args({1, 200'000})
     ->Iterations(1)
     ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
+    ->UseManualTime();
 
 }  // namespace
 

@@ -63,7 +63,8 @@ struct LanguageToolCase {
 LanguageToolCase languagetool_case(int copies, int matches) {
     LanguageToolCase c;
     int number = 0;
-    for (std::u32string_view line : split_lines(large_copies(copies))) {
+    const std::u32string plain = large_copies(copies);
+    for (std::u32string_view line : split_lines(plain)) {
         if (number++ % 7 == 0) c.text += U"🙂 ";
         c.text += line;
         c.text += U'\n';

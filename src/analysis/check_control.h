@@ -43,6 +43,7 @@ public:
         : stop_(std::move(stop)), progress_(std::move(progress)) {}
 
     [[nodiscard]] bool stop_requested() const { return stop_.stop_requested(); }
+    [[nodiscard]] const std::stop_token& stop_token() const { return stop_; }
     void throw_if_stopped() const {
         if (stop_requested()) throw CheckCancelled();
     }

@@ -109,7 +109,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
     control.throw_if_stopped();
     control.report(CheckStage::languagetool, 0, 1);
     try {
-        matches = tool_->check(text);
+        matches = tool_->check_stoppable(text, control.stop_token());
     } catch (const CheckCancelled&) {
         throw;
     } catch (...) {

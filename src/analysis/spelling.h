@@ -43,6 +43,12 @@ public:
     virtual ~LanguageToolChecker() = default;
     // Checks the whole text; throws BackendError (or any std::exception) on failure.
     [[nodiscard]] virtual std::vector<LanguageToolMatch> check(const std::u32string& text) = 0;
+    // The same, ending early with CheckCancelled once `stop` is requested; a
+    // checker that cannot be interrupted just checks.
+    [[nodiscard]] virtual std::vector<LanguageToolMatch> check_stoppable(const std::u32string& text,
+                                                                         std::stop_token /*stop*/) {
+        return check(text);
+    }
 };
 
 class FallbackChecker {

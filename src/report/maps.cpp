@@ -87,12 +87,12 @@ void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink)
 // and copying them all would double what the report holds.
 void style_map_rows(const AnalysisResult& result, const std::vector<const Highlight*>& style_highlights,
                     const MapRowSink& sink) {
-    std::map<int, std::vector<const Highlight*>> by_line;
     std::map<char32_t, int> marker_counts;
-    for (const Highlight* h : style_highlights) {
-        by_line[h->line_number].push_back(h);
-        ++marker_counts[_style_marker(*h)];
-    }
+    for (const Highlight* h : style_highlights) ++marker_counts[_style_marker(*h)];
+    // Sorted by line, list order kept within a line, and looked up by range.
+    std::vector<const Highlight*> by_line = style_highlights;
+    const auto line_less = [](const Highlight* a, const Highlight* b) { return a->line_number < b->line_number; };
+    std::stable_sort(by_line.begin(), by_line.end(), line_less);
 
     std::u32string counters;
     for (char32_t letter : {U'L', U'A', U'B', U'R', U'P'}) {
@@ -112,10 +112,12 @@ void style_map_rows(const AnalysisResult& result, const std::vector<const Highli
     }
     std::vector<Highlight> on_line;
     std::u32string row;
+    Highlight key;
     for (const LineAnalysis& line : result.lines) {
         on_line.clear();
-        if (const auto found = by_line.find(line.number); found != by_line.end())
-            for (const Highlight* h : found->second) on_line.push_back(*h);
+        key.line_number = line.number;
+        const auto [first, last] = std::equal_range(by_line.begin(), by_line.end(), &key, line_less);
+        for (auto it = first; it != last; ++it) on_line.push_back(**it);
         row = row_number(line.number);
         row += U' ';
         row += _heat_symbol(on_line);

@@ -1,6 +1,6 @@
 #include "report/report_json.h"
 
-#include <map>
+#include <algorithm>
 #include <sstream>
 
 #include "report/explanations.h"
@@ -63,26 +63,28 @@ void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
     }
     out.end_array();
 
-    // Remarks grouped by line as indexes: copying every remark would double
-    // the memory of a long text's report.
-    std::map<int, std::vector<std::size_t>> by_line;
     out.key("issue_details");
     out.begin_array();
-    for (std::size_t i = 0; i < result.highlights.size(); ++i) {
-        const Highlight& h = result.highlights[i];
-        out.value(to_utf8(issue_details_text(h)));
-        by_line[h.line_number].push_back(i);
-    }
+    for (const Highlight& h : result.highlights) out.value(to_utf8(issue_details_text(h)));
     out.end_array();
 
-    // Line numbers ascend numerically; each key is written once, so nothing
-    // searches the keys already written.
+    // Remarks by line as indexes sorted by line number, list order kept within
+    // a line: copying every remark into a map would double the memory of a
+    // long text's report. Each key is written once, so nothing searches the
+    // keys already written.
+    std::vector<std::size_t> by_line(result.highlights.size());
+    for (std::size_t i = 0; i < by_line.size(); ++i) by_line[i] = i;
+    std::stable_sort(by_line.begin(), by_line.end(), [&](std::size_t a, std::size_t b) {
+        return result.highlights[a].line_number < result.highlights[b].line_number;
+    });
     out.key("line_details");
     out.begin_object();
     std::vector<Highlight> on_line;
-    for (const auto& [line, indexes] : by_line) {
+    for (std::size_t from = 0; from < by_line.size();) {
+        const int line = result.highlights[by_line[from]].line_number;
         on_line.clear();
-        for (std::size_t i : indexes) on_line.push_back(result.highlights[i]);
+        for (; from < by_line.size() && result.highlights[by_line[from]].line_number == line; ++from)
+            on_line.push_back(result.highlights[by_line[from]]);
         out.member(std::to_string(line), to_utf8(line_details_text(line, on_line)));
     }
     out.end_object();

@@ -6,9 +6,12 @@
 #include <atomic>
 #include <mutex>
 #include <stop_token>
+#include <thread>
 
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
+#include "analysis/spelling_backends.h"
+#include "fake_languagetool_server.h"
 
 using namespace tarvelin;
 
@@ -239,4 +242,34 @@ TEST(CheckControl, AStopDuringTheLanguageToolRequestDoesNotFallBack) {
     EXPECT_EQ(calls->looked_up, 0);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].stage, CheckStage::languagetool);
+}
+
+TEST(CheckControl, AStopEndsARequestToAServerThatNeverAnswers) {
+    // GIVEN a LanguageTool server that takes the request and never answers,
+    // with timeouts far beyond the test's patience
+    tarvelin::testing::BackgroundServer server(
+        tarvelin::testing::languagetool_handler({200, "", tarvelin::testing::FakeResponse::Kind::hang}));
+    LanguageToolTimeouts patient;
+    patient.check = std::chrono::minutes(10);
+    auto calls = std::make_shared<Calls>();
+    SpellingAnalyzer analyzer(make_languagetool_url_factory(server.url(), patient),
+                              [&] { return std::make_unique<CountingFallback>(calls); });
+    ASSERT_FALSE(analyzer.startup_warning().has_value());
+
+    // WHEN the check is stopped once the server has the request
+    std::stop_source stop;
+    std::jthread stopper([&](std::stop_token give_up) {
+        auto has_check = [&] {
+            for (const tarvelin::testing::FakeRequest& r : server.server().requests())
+                if (r.path == "/v2/check") return true;
+            return false;
+        };
+        while (!give_up.stop_requested() && !has_check()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        stop.request_stop();
+    });
+
+    // THEN the transfer ends as stopped, without falling back to the dictionary
+    EXPECT_THROW((void)analyzer.analyze(U"слово", {}, CheckControl(stop.get_token())), CheckCancelled);
+    EXPECT_EQ(calls->looked_up, 0);
+    ASSERT_TRUE(stop.stop_requested());
 }
