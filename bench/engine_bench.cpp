@@ -48,7 +48,7 @@ void BM_ReportBuilders(benchmark::State& state) {
         write_report_json(writer, result);
     }
     set_line_counters(state, text);
-    state.counters["highlights"] = static_cast<double>(result.highlights.size());
+    state.counters["highlights"] = static_cast<double>(result.remarks.size());
 }
 BENCHMARK(BM_ReportBuilders)->ArgName("copies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 

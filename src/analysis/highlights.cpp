@@ -5,15 +5,16 @@
 #include <openssl/evp.h>
 #include <unordered_map>
 
+#include "analysis/rhythm.h"
 #include "analysis/style_checks.h"
 
 namespace tarvelin {
 
 namespace {
 
-Highlight make(std::u32string_view category, std::u32string_view severity, int line, std::u32string start,
+Remark make(std::u32string_view category, std::u32string_view severity, int line, std::u32string start,
                std::u32string end, std::u32string_view title, std::u32string message) {
-    Highlight h;
+    Remark h;
     h.category = category;
     h.severity = severity;
     h.line_number = line;
@@ -24,30 +25,28 @@ Highlight make(std::u32string_view category, std::u32string_view severity, int l
     return h;
 }
 
-Highlight whole_line(std::u32string_view category, std::u32string_view severity, int line,
+Remark whole_line(std::u32string_view category, std::u32string_view severity, int line,
                      std::u32string_view title, std::u32string message) {
     return make(category, severity, line, text_position(line, 0), text_position_end(line), title,
                 std::move(message));
 }
 
-// Lines whose short length follows a long line, among the non-blank lines.
 std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
     std::vector<int> out;
-    for (std::size_t i = 1; i < result.lines.size(); ++i)
-        if (result.lines[i - 1].deviation > 3 && result.lines[i].deviation < -3) out.push_back(result.lines[i].number);
+    for (const std::size_t i : abrupt_cut_indexes(result)) out.push_back(result.lines[i].number);
     return out;
 }
 
-void _build_rhythm_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
+void build_rhythm_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
     const std::vector<int> abrupt_lines = abrupt_cut_lines(result);
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
-        if (a > 4) {
+        if (a > STRONG_DEVIATION) {
             out.push_back(whole_line(U"rhythm", U"strong", line.number, U"Сильное ритмическое отклонение",
                                      U"Строка отличается от средней длины на " +
                                          format_one_decimal(line.deviation, true) +
                                          U" слога. Это может быть намеренным сбивом, но стоит проверить вслух."));
-        } else if (a > 2) {
+        } else if (a > MEDIUM_DEVIATION) {
             out.push_back(whole_line(U"rhythm", U"medium", line.number, U"Умеренное ритмическое отклонение",
                                      U"Строка немного выбивается из средней длины. Проверьте, работает ли это как "
                                      U"интонационный сдвиг."));
@@ -59,7 +58,7 @@ void _build_rhythm_highlights(const AnalysisResult& result, std::vector<Highligh
                                  U"требует проверки."));
 }
 
-void _build_repetition_highlights(const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
+void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std::vector<Remark>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -128,12 +127,19 @@ std::u32string spelling_message(const SpellingIssue& issue) {
         variants += issue.suggestions[i];
     }
     if (variants.empty()) variants = U"вариантов нет";
+    // LanguageTool's messages often end a sentence themselves: a second full
+    // stop after theirs would read as a typo of ours.
+    std::u32string_view message = issue.message;
+    while (!message.empty() && is_strip_space(message.back())) message.remove_suffix(1);
+    const bool ends_sentence =
+        !message.empty() && std::u32string_view(U".!?…").find(message.back()) != std::u32string_view::npos;
+    if (ends_sentence) return std::u32string(message) + U" Варианты: " + variants + U".";
     return issue.message + U". Варианты: " + variants + U".";
 }
 
-void _build_spelling_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
+void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
     if (result.spelling_issues.empty()) return;
-    const std::vector<NumberedLine> text_lines = iter_text_lines_with_numbers(result.text);
+    const std::vector<NumberedLine> text_lines = numbered_lines(result.text);
     FoldedLines folded{text_lines, {}};
     for (const SpellingIssue& issue : result.spelling_issues) {
         IssuePosition pos;
@@ -146,7 +152,7 @@ void _build_spelling_highlights(const AnalysisResult& result, std::vector<Highli
     }
 }
 
-void _build_punctuation_highlights(const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
+void build_punctuation_remarks(const std::vector<std::u32string_view>& lines, std::vector<Remark>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -163,7 +169,7 @@ void _build_punctuation_highlights(const std::vector<std::u32string_view>& lines
     }
 }
 
-void _build_style_highlights(const AnalysisResult& result, std::vector<Highlight>& out) {
+void build_style_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
     for (const LineAnalysis& line : result.lines) {
         const auto words = extract_russian_words(line.text);
         const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
@@ -179,8 +185,8 @@ void _build_style_highlights(const AnalysisResult& result, std::vector<Highlight
     }
 }
 
-void _build_editorial_highlights(const AnalysisResult& result,
-                                                   const std::vector<std::u32string_view>& lines, std::vector<Highlight>& out) {
+void build_editorial_remarks(const AnalysisResult& result, const std::vector<std::u32string_view>& lines,
+                             std::vector<Remark>& out) {
     auto opening_repeats = [&](const std::vector<std::pair<int, std::u32string_view>>& stanza) {
         std::vector<std::u32string> openings;
         std::unordered_map<std::u32string, int> counts;
@@ -219,23 +225,15 @@ void _build_editorial_highlights(const AnalysisResult& result,
                                  U"оставить."));
 }
 
-// The column after the first "." of a position, when it is a plain integer.
+// The column of a position, absent for a line's end.
 std::optional<std::size_t> position_column(std::u32string_view position) {
-    const std::size_t dot = position.find(U'.');
-    if (dot == std::u32string_view::npos) return std::nullopt;
-    std::u32string_view digits = position.substr(dot + 1);
-    if (digits.empty() || digits.size() > 18) return std::nullopt;
-    std::size_t value = 0;
-    for (char32_t c : digits) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + static_cast<std::size_t>(c - U'0');
-    }
-    return value;
+    const std::optional<TextPosition> parsed = TextPosition::parse(position);
+    return parsed ? parsed->column : std::nullopt;
 }
 
 }  // namespace
 
-IssuePosition _find_issue_position(const std::vector<NumberedLine>& text_lines, const std::u32string& fragment) {
+IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines, const std::u32string& fragment) {
     FoldedLines folded{text_lines, {}};
     return find_issue_position(folded, fragment);
 }
@@ -256,12 +254,12 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 
 namespace {
 
-std::u32string highlight_id(const Highlight& h) {
+std::u32string highlight_id(const Remark& h) {
     return sha1_prefix16(h.category + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
                          h.title + U"|" + h.fragment);
 }
 
-std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Highlight& highlight) {
+std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& highlight) {
     std::u32string_view line;
     if (highlight.line_number >= 1 && static_cast<std::size_t>(highlight.line_number) <= lines.size())
         line = lines[static_cast<std::size_t>(highlight.line_number - 1)];
@@ -276,34 +274,34 @@ std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, c
 
 }  // namespace
 
-std::u32string _extract_fragment(const std::u32string& text, const Highlight& highlight) {
+std::u32string fragment_in_text(const std::u32string& text, const Remark& highlight) {
     return extract_fragment(split_lines(text), highlight);
 }
 
-Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight) {
-    highlight.fragment = _extract_fragment(text, highlight);
+Remark& finalize_remark(const std::u32string& text, Remark& highlight) {
+    highlight.fragment = fragment_in_text(text, highlight);
     highlight.id = highlight_id(highlight);
     return highlight;
 }
 
-std::vector<Highlight> build_highlights(const AnalysisResult& result) {
+std::vector<Remark> build_remarks(const AnalysisResult& result) {
     const std::vector<std::u32string_view> lines = split_lines(result.text);
     // One list with room for two remarks a line: growing it by doubling would
     // hold two copies of a long text's remarks at once, while room that is
     // never written costs no memory.
-    std::vector<Highlight> all;
+    std::vector<Remark> all;
     all.reserve(lines.size() + result.lines.size());
-    _build_rhythm_highlights(result, all);
-    _build_repetition_highlights(lines, all);
-    _build_spelling_highlights(result, all);
-    _build_punctuation_highlights(lines, all);
-    _build_style_highlights(result, all);
-    _build_editorial_highlights(result, lines, all);
+    build_rhythm_remarks(result, all);
+    build_repetition_remarks(lines, all);
+    build_spelling_remarks(result, all);
+    build_punctuation_remarks(lines, all);
+    build_style_remarks(result, all);
+    build_editorial_remarks(result, lines, all);
 
     // Finalise against the lines cut once: cutting the text per highlight would
     // be quadratic on long texts.
     std::unordered_map<std::u32string, int> seen;
-    for (Highlight& h : all) {
+    for (Remark& h : all) {
         h.fragment = extract_fragment(lines, h);
         h.id = highlight_id(h);
         // Remarks whose hashed fields coincide keep rows of their own: the first

@@ -5,17 +5,17 @@
 
 namespace tarvelin {
 
-[[nodiscard]] std::vector<Highlight> build_highlights(const AnalysisResult& result);
+[[nodiscard]] std::vector<Remark> build_remarks(const AnalysisResult& result);
 
 struct IssuePosition {
     int line_number = 1;
     std::u32string start;
     std::u32string end;
 };
-[[nodiscard]] IssuePosition _find_issue_position(const std::vector<NumberedLine>& text_lines,
+[[nodiscard]] IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines,
                                                  const std::u32string& fragment);
-[[nodiscard]] std::u32string _extract_fragment(const std::u32string& text, const Highlight& highlight);
-Highlight& _finalize_highlight(const std::u32string& text, Highlight& highlight);
+[[nodiscard]] std::u32string fragment_in_text(const std::u32string& text, const Remark& highlight);
+Remark& finalize_remark(const std::u32string& text, Remark& highlight);
 
 // First 16 lower-case hex digits of the SHA-1 of the UTF-8 bytes.
 [[nodiscard]] std::u32string sha1_prefix16(std::u32string_view text);

@@ -52,12 +52,19 @@ std::optional<ParsedUrl> parse_url(const std::string& url) {
 }
 
 bool is_loopback_host(std::string host) {
-    if (host == "localhost") return true;
     if (host.size() > 2 && host.front() == '[' && host.back() == ']') host = host.substr(1, host.size() - 2);
+    // A final dot names the same host ("localhost.", "127.0.0.1.").
+    if (!host.empty() && host.back() == '.') host.pop_back();
+    if (host == "localhost") return true;
     in_addr v4{};
-    if (inet_pton(AF_INET, host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
+    // inet_aton also reads the short and hexadecimal forms ("127.1", "0x7f.1").
+    if (inet_aton(host.c_str(), &v4) == 1) return (ntohl(v4.s_addr) >> 24) == 127;
     in6_addr v6{};
-    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) return IN6_IS_ADDR_LOOPBACK(&v6);
+    if (inet_pton(AF_INET6, host.c_str(), &v6) == 1) {
+        if (IN6_IS_ADDR_LOOPBACK(&v6)) return true;
+        // ::ffff:127.x.x.x is IPv4 loopback written as IPv6.
+        return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+    }
     return false;
 }
 
@@ -217,12 +224,15 @@ HttpLanguageToolChecker::HttpLanguageToolChecker(LanguageToolHttp http, std::uni
 HttpLanguageToolChecker::~HttpLanguageToolChecker() = default;
 
 std::vector<LanguageToolMatch> HttpLanguageToolChecker::check(const std::u32string& text) {
-    return read_languagetool_reply(http_.check(text), text);
+    return check_stoppable(text, {});
 }
 
 std::vector<LanguageToolMatch> HttpLanguageToolChecker::check_stoppable(const std::u32string& text,
                                                                         std::stop_token stop) {
-    return read_languagetool_reply(http_.check(text, std::move(stop)), text);
+    last_note_.reset();
+    LanguageToolReply reply = read_languagetool_reply_capped(http_.check(text, std::move(stop)), text);
+    if (reply.left_out > 0) last_note_ = left_out_matches_note(reply.matches.size(), reply.left_out);
+    return std::move(reply.matches);
 }
 
 }  // namespace tarvelin

@@ -64,12 +64,14 @@ public:
     [[nodiscard]] std::vector<LanguageToolMatch> check(const std::u32string& text) override;
     [[nodiscard]] std::vector<LanguageToolMatch> check_stoppable(const std::u32string& text,
                                                                  std::stop_token stop) override;
+    [[nodiscard]] std::optional<std::u32string> last_check_note() const override { return last_note_; }
     [[nodiscard]] const LanguageToolHttp& http() const { return http_; }
     [[nodiscard]] const LocalLanguageToolServer* server() const { return server_.get(); }
 
 private:
     std::unique_ptr<LocalLanguageToolServer> server_;
     LanguageToolHttp http_;
+    std::optional<std::u32string> last_note_;
 };
 
 // A duration as the warnings write it: "30 с", or "200 мс" below whole seconds.

@@ -17,11 +17,25 @@ constexpr int MAX_JSON_DEPTH = 64;
 
 struct TooDeep {};
 
-json parse_reply(std::string_view body) {
+// Parses the body. With a cap, elements of the top-level "matches" list past
+// it are dropped as soon as they are complete (and only counted), so a huge
+// reply never lives in memory whole.
+json parse_reply(std::string_view body, std::optional<std::size_t> max_matches = std::nullopt,
+                 std::size_t* left_out = nullptr) {
     if (body.empty()) throw BackendError("LanguageTool прислал пустой ответ");
+    bool in_matches = false;
+    std::size_t elements = 0;
     try {
-        return json::parse(body.begin(), body.end(), [](int depth, json::parse_event_t, json&) {
+        return json::parse(body.begin(), body.end(), [&](int depth, json::parse_event_t event, json& parsed) {
             if (depth > MAX_JSON_DEPTH) throw TooDeep{};
+            if (!max_matches) return true;
+            if (depth == 1 && event == json::parse_event_t::key) in_matches = parsed == "matches";
+            const bool element_done = event == json::parse_event_t::object_end ||
+                                      event == json::parse_event_t::array_end || event == json::parse_event_t::value;
+            if (depth == 2 && in_matches && element_done && ++elements > *max_matches) {
+                if (left_out) ++*left_out;
+                return false;
+            }
             return true;
         });
     } catch (const TooDeep&) {
@@ -29,6 +43,10 @@ json parse_reply(std::string_view body) {
     } catch (const json::parse_error& e) {
         throw BackendError("ответ LanguageTool не удалось прочитать как JSON (ошибка около байта " +
                            std::to_string(e.byte) + ")");
+    } catch (const json::exception&) {
+        // For example a number too large for a double ("1e999").
+        throw BackendError("ответ LanguageTool не удалось прочитать: в нём есть значение, которое программа не "
+                           "может представить (например, слишком большое число)");
     }
 }
 
@@ -136,21 +154,32 @@ LanguageToolMatch read_match(const json& m, const std::u32string& text, const Ut
 }  // namespace
 
 std::vector<LanguageToolMatch> read_languagetool_reply(std::string_view body, const std::u32string& text) {
-    const json reply = parse_reply(body);
+    return read_languagetool_reply_capped(body, text).matches;
+}
+
+std::u32string left_out_matches_note(std::size_t kept, std::size_t left_out) {
+    return from_utf8("LanguageTool прислал слишком много замечаний (" + std::to_string(kept + left_out) +
+                     "): прочитаны первые " + std::to_string(kept) + ", остальные " + std::to_string(left_out) +
+                     " не показаны.");
+}
+
+LanguageToolReply read_languagetool_reply_capped(std::string_view body, const std::u32string& text,
+                                                 std::size_t max_matches) {
+    LanguageToolReply read;
+    const json reply = parse_reply(body, max_matches, &read.left_out);
     if (!reply.is_object()) throw BackendError("ответ LanguageTool не является объектом JSON");
     const auto matches = reply.find("matches");
     if (matches == reply.end() || !matches->is_array())
         throw BackendError("в ответе LanguageTool нет списка «matches»");
 
     const Utf16Index index(text);
-    std::vector<LanguageToolMatch> result;
-    result.reserve(matches->size());
+    read.matches.reserve(matches->size());
     for (const json& m : *matches) {
         if (!m.is_object())
             throw BackendError("ответ LanguageTool не в ожидаемом виде: элемент списка «matches» не является объектом");
-        result.push_back(read_match(m, text, index));
+        read.matches.push_back(read_match(m, text, index));
     }
-    return result;
+    return read;
 }
 
 bool languagetool_languages_list(std::string_view body, std::string_view code) {

@@ -19,6 +19,24 @@ namespace tarvelin {
 [[nodiscard]] std::vector<LanguageToolMatch> read_languagetool_reply(std::string_view body,
                                                                      const std::u32string& text);
 
+// No text an author checks has this many remarks; a reply with more is read
+// up to here, so that memory and time stay bounded by what is used.
+inline constexpr std::size_t MAX_LANGUAGETOOL_MATCHES = 10000;
+
+struct LanguageToolReply {
+    std::vector<LanguageToolMatch> matches;  // at most the cap, in reply order
+    std::size_t left_out = 0;                // matches past the cap, not read
+};
+
+// The same, reading at most max_matches matches; the rest are counted only.
+// Any body it cannot use (a number too large for a double included) is a
+// BackendError with a Russian description.
+[[nodiscard]] LanguageToolReply read_languagetool_reply_capped(std::string_view body, const std::u32string& text,
+                                                               std::size_t max_matches = MAX_LANGUAGETOOL_MATCHES);
+
+// The note for the author about a reply cut at the cap.
+[[nodiscard]] std::u32string left_out_matches_note(std::size_t kept, std::size_t left_out);
+
 // Whether a /v2/languages body lists the language code (as "longCode" or
 // "code" of one of its entries). A body that does not parse lists nothing.
 [[nodiscard]] bool languagetool_languages_list(std::string_view body, std::string_view code);

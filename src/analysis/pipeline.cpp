@@ -6,6 +6,11 @@
 
 namespace tarvelin {
 
+std::u32string text_for_analysis(std::u32string text) {
+    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
+    return text;
+}
+
 namespace {
 
 AnalysisResult analyze(std::u32string text, SpellingAnalyzer& spelling_analyzer, const WordSet& ignored_words,
@@ -21,7 +26,7 @@ AnalysisResult analyze(std::u32string text, SpellingAnalyzer& spelling_analyzer,
     result.checker_status = spelling_analyzer.get_status();
     result.style_warnings = analyze_style(result);
     result.editorial_commentary = build_editorial_commentary(result);
-    result.highlights = build_highlights(result);
+    result.remarks = build_remarks(result);
     control.throw_if_stopped();
     return result;
 }

@@ -6,6 +6,11 @@
 
 namespace tarvelin {
 
+// The text as the window and the command line hand it to the analysis: the
+// trailing whitespace goes, leading blank lines and indentation stay, so that
+// every position of the result addresses the author's own lines and columns.
+[[nodiscard]] std::u32string text_for_analysis(std::u32string text);
+
 // With a control (from a worker thread), the check reports its steps and
 // throws CheckCancelled when stopped; the analyzer must not be used by two
 // checks at once.

@@ -4,6 +4,15 @@
 
 namespace tarvelin {
 
+std::vector<std::size_t> abrupt_cut_indexes(const AnalysisResult& result) {
+    std::vector<std::size_t> out;
+    for (std::size_t i = 1; i < result.lines.size(); ++i)
+        if (result.lines[i - 1].deviation > LONG_OR_SHORT_DEVIATION &&
+            result.lines[i].deviation < -LONG_OR_SHORT_DEVIATION)
+            out.push_back(i);
+    return out;
+}
+
 std::u32string rhythm_comment(int syllables, double average) {
     if (average == 0.0) return U"нет данных";
     const double d = syllables - average;
@@ -57,8 +66,8 @@ AnalysisResult analyze_rhythm(std::u32string owned_text) {
                                             m.syllables - average, rhythm_comment(m.syllables, average)});
     }
     for (const LineAnalysis& line : result.lines) {
-        if (line.syllables > average + 3) result.long_lines.push_back(line);
-        if (line.syllables < average - 3) result.short_lines.push_back(line);
+        if (line.syllables > average + LONG_OR_SHORT_DEVIATION) result.long_lines.push_back(line);
+        if (line.syllables < average - LONG_OR_SHORT_DEVIATION) result.short_lines.push_back(line);
     }
 
     int stanza_number = 0;

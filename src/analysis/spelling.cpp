@@ -10,8 +10,8 @@ namespace tarvelin {
 
 SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory)
     : suggestion_workers_(std::max(1u, std::thread::hardware_concurrency())) {
-    _load_language_tool(tool_factory);
-    _load_spellchecker(spell_factory);
+    load_language_tool(tool_factory);
+    load_spellchecker(spell_factory);
 }
 
 namespace {
@@ -29,13 +29,17 @@ std::u32string current_failure_description() {
 }
 
 // The lines of a text for placing many matches in it: where each line
-// begins as match offsets count lines (at U+000A), and the lines as
-// split_lines cuts them, made on first use.
+// begins, and the lines as split_lines cuts them, made on first use. Lines
+// are counted as split_lines cuts them, so that a mark lands where every
+// other position of the text points: all line breaks count, CR LF once.
 class TextLines {
 public:
     explicit TextLines(const std::u32string& text) : text_(text) {
-        for (std::size_t i = 0; i < text.size(); ++i)
-            if (text[i] == U'\n') starts_.push_back(i + 1);
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!is_line_break(text[i])) continue;
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+            starts_.push_back(i + 1);
+        }
     }
     // (line number, index where that line begins) of a position.
     [[nodiscard]] std::pair<int, std::size_t> line_of(std::size_t position) const {
@@ -58,7 +62,7 @@ PositionTriple match_indexes(const std::u32string& text, const TextLines& lines,
 
 }  // namespace
 
-void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
+void SpellingAnalyzer::load_language_tool(const LanguageToolFactory& factory) {
     if (!factory) return;
     try {
         tool_ = factory();
@@ -73,7 +77,7 @@ void SpellingAnalyzer::_load_language_tool(const LanguageToolFactory& factory) {
     }
 }
 
-void SpellingAnalyzer::_load_spellchecker(const FallbackFactory& factory) {
+void SpellingAnalyzer::load_spellchecker(const FallbackFactory& factory) {
     if (!factory) return;
     try {
         spell_ = factory();
@@ -86,12 +90,12 @@ std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnaly
     const std::u32string& text, const WordSet& ignored_words, const CheckControl& control) {
     last_runtime_warning_.reset();
     if (tool_) {
-        std::vector<SpellingIssue> issues = _analyze_with_languagetool(text, ignored_words, control);
+        std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words, control);
         std::vector<std::u32string> warnings;
         if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
         return {std::move(issues), std::move(warnings)};
     }
-    if (spell_) return {_analyze_with_spellchecker(text, ignored_words, control), {}};
+    if (spell_) return {analyze_with_spellchecker(text, ignored_words, control), {}};
     return {{},
             {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
              std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
@@ -102,7 +106,7 @@ CheckerStatus SpellingAnalyzer::get_status() const {
             {std::u32string(FALLBACK_CHECKER_NAME), spell_ ? U"доступен" : U"недоступен"}};
 }
 
-std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const std::u32string& text,
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control) {
     std::vector<LanguageToolMatch> matches;
@@ -118,17 +122,18 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_languagetool(const st
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
             current_failure_description();
-        return spell_ ? _analyze_with_spellchecker(text, ignored_words, control) : std::vector<SpellingIssue>{};
+        return spell_ ? analyze_with_spellchecker(text, ignored_words, control) : std::vector<SpellingIssue>{};
     }
     control.throw_if_stopped();
     control.report(CheckStage::languagetool, 1, 1);
+    last_runtime_warning_ = tool_->last_check_note();
 
     // The text is indexed once for all matches: counting lines up to each
     // match would be quadratic in a long text with many matches.
     const TextLines lines(text);
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
-        const std::u32string fragment = strip(_get_match_fragment(text, match));
+        const std::u32string fragment = strip(get_match_fragment(text, match));
         const std::vector<std::u32string> words = extract_russian_words(fragment);
         if (!words.empty() &&
             std::all_of(words.begin(), words.end(), [&](const auto& w) { return ignored_words.count(w) > 0; }))
@@ -155,7 +160,7 @@ constexpr std::size_t SPELLING_BATCH = 256;
 
 }  // namespace
 
-std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const std::u32string& text,
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control) {
     if (!spell_) return {};
@@ -187,7 +192,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::_analyze_with_spellchecker(const st
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         std::vector<std::u32string>& candidates = found[i];
         if (candidates.size() > 5) candidates.resize(5);
-        PositionTriple pos = _find_word_indexes(lines, unknown[i]);
+        PositionTriple pos = find_word_indexes(lines, unknown[i]);
         issues.push_back(SpellingIssue{unknown[i], U"Возможная орфографическая неточность", std::move(candidates),
                                        std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
                                        std::move(pos.start), std::move(pos.end)});
@@ -281,7 +286,7 @@ PositionTriple find_in_lines(const std::vector<std::u32string_view>& lines, cons
 
 }  // namespace
 
-std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
+std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
     if (match.matchedText && !match.matchedText->empty()) return *match.matchedText;
     const long long length = carried_length(match).value_or(0);
     if (match.offset && length != 0) {
@@ -297,7 +302,7 @@ std::u32string _get_match_fragment(const std::u32string& text, const LanguageToo
     return U"не удалось определить фрагмент";
 }
 
-PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                               const std::u32string& fragment) {
     return match_indexes(text, TextLines(text), match, fragment);
 }
@@ -322,17 +327,17 @@ PositionTriple match_indexes(const std::u32string& text, const TextLines& lines,
 
 }  // namespace
 
-PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
+PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
     if (fragment.empty()) return {};
     return find_in_lines(split_lines(text), fragment,
                          [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
 
-PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word) {
-    return _find_word_indexes(split_lines(text), word);
+PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word) {
+    return find_word_indexes(split_lines(text), word);
 }
 
-PositionTriple _find_word_indexes(const std::vector<std::u32string_view>& lines, const std::u32string& word) {
+PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines, const std::u32string& word) {
     return find_in_lines(lines, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
         return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
     });

@@ -49,6 +49,9 @@ public:
                                                                          std::stop_token /*stop*/) {
         return check(text);
     }
+    // What the author should know about the last check that succeeded (for
+    // example a reply cut short at the cap on matches); nullopt when nothing.
+    [[nodiscard]] virtual std::optional<std::u32string> last_check_note() const { return std::nullopt; }
 };
 
 class FallbackChecker {
@@ -69,8 +72,6 @@ public:
 // means the build has no such back-end.
 using LanguageToolFactory = std::function<std::unique_ptr<LanguageToolChecker>()>;
 using FallbackFactory = std::function<std::unique_ptr<FallbackChecker>()>;
-
-using WordSet = std::set<std::u32string>;
 
 // (line number, start, end): all present or all absent.
 struct PositionTriple {
@@ -95,10 +96,10 @@ public:
         return last_runtime_warning_;
     }
 
-    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_languagetool(const std::u32string& text,
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_languagetool(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control = {});
-    [[nodiscard]] std::vector<SpellingIssue> _analyze_with_spellchecker(const std::u32string& text,
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_spellchecker(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control = {});
 
@@ -109,8 +110,8 @@ public:
     [[nodiscard]] std::size_t suggestion_workers() const { return suggestion_workers_; }
 
 private:
-    void _load_language_tool(const LanguageToolFactory& factory);
-    void _load_spellchecker(const FallbackFactory& factory);
+    void load_language_tool(const LanguageToolFactory& factory);
+    void load_spellchecker(const FallbackFactory& factory);
     [[nodiscard]] std::vector<std::vector<std::u32string>> suggestions_for(const std::vector<std::u32string>& words,
                                                                          const CheckControl& control);
 
@@ -124,13 +125,13 @@ private:
 };
 
 // Stateless helpers of the check.
-[[nodiscard]] std::u32string _get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
-[[nodiscard]] PositionTriple _match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+[[nodiscard]] std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
+[[nodiscard]] PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                                             const std::u32string& fragment);
-[[nodiscard]] PositionTriple _find_word_indexes(const std::u32string& text, const std::u32string& word);
+[[nodiscard]] PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word);
 // The same in a text already cut into lines (one cut for many words).
-[[nodiscard]] PositionTriple _find_word_indexes(const std::vector<std::u32string_view>& lines,
+[[nodiscard]] PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines,
                                                const std::u32string& word);
-[[nodiscard]] PositionTriple _find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
+[[nodiscard]] PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
 
 }  // namespace tarvelin

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "analysis/rhythm.h"
+
 namespace tarvelin {
 
 namespace {
@@ -107,13 +109,8 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
         if (hits.size() >= 2 || long_hit) warnings.push_back({line.number, line.text, kPunctuationMessage, U"low"});
     }
 
-    const double average = result.average_syllables;
-    for (std::size_t i = 1; i < result.lines.size(); ++i) {
-        const LineAnalysis& previous = result.lines[i - 1];
-        const LineAnalysis& current = result.lines[i];
-        if (previous.syllables > average + 3 && current.syllables < average - 3)
-            warnings.push_back({current.number, current.text, kAbruptCutMessage, U"high"});
-    }
+    for (const std::size_t i : abrupt_cut_indexes(result))
+        warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, U"high"});
 
     for (const auto& stanza : split_stanzas(result.text)) {
         std::unordered_map<std::u32string, int> openings;

@@ -195,7 +195,7 @@ std::vector<std::u32string_view> split_lines(std::u32string_view text) {
     return lines;
 }
 
-std::vector<NumberedLine> iter_text_lines_with_numbers(std::u32string_view text) {
+std::vector<NumberedLine> numbered_lines(std::u32string_view text) {
     std::vector<NumberedLine> out;
     int number = 0;
     for (std::u32string_view line : split_lines(text)) out.emplace_back(++number, std::u32string(line));
@@ -295,10 +295,39 @@ std::u32string format_one_decimal(double value, bool explicit_sign) {
 
 long long round_half_even(double value) { return static_cast<long long>(std::nearbyint(value)); }
 
-std::u32string text_position(int line, std::size_t column) {
-    return number_text(line) + U"." + number_text(static_cast<long long>(column));
+std::u32string TextPosition::key() const {
+    return number_text(line) + U"." + (column ? number_text(static_cast<long long>(*column)) : U"end");
 }
 
-std::u32string text_position_end(int line) { return number_text(line) + U".end"; }
+namespace {
+
+// At most max_digits decimal digits, nothing else.
+std::optional<long long> parse_digits(std::u32string_view digits, std::size_t max_digits) {
+    if (digits.empty() || digits.size() > max_digits) return std::nullopt;
+    long long value = 0;
+    for (const char32_t c : digits) {
+        if (c < U'0' || c > U'9') return std::nullopt;
+        value = value * 10 + static_cast<long long>(c - U'0');
+    }
+    return value;
+}
+
+}  // namespace
+
+std::optional<TextPosition> TextPosition::parse(std::u32string_view key) {
+    const std::size_t dot = key.find(U'.');
+    if (dot == std::u32string_view::npos) return std::nullopt;
+    const std::optional<long long> line = parse_digits(key.substr(0, dot), 9);
+    if (!line) return std::nullopt;
+    const std::u32string_view column = key.substr(dot + 1);
+    if (column == U"end") return TextPosition{static_cast<int>(*line), std::nullopt};
+    const std::optional<long long> number = parse_digits(column, 18);
+    if (!number) return std::nullopt;
+    return TextPosition{static_cast<int>(*line), static_cast<std::size_t>(*number)};
+}
+
+std::u32string text_position(int line, std::size_t column) { return TextPosition{line, column}.key(); }
+
+std::u32string text_position_end(int line) { return TextPosition{line, std::nullopt}.key(); }
 
 }  // namespace tarvelin

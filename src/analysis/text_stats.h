@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -49,7 +50,7 @@ struct StanzaAnalysis {
     std::u32string comment;
 };
 
-struct Highlight {
+struct Remark {
     std::u32string id;
     std::u32string category;
     std::u32string severity;
@@ -61,6 +62,9 @@ struct Highlight {
     std::u32string fragment;
     std::optional<std::u32string> decision;
 };
+
+// Words the spelling check passes over.
+using WordSet = std::set<std::u32string>;
 
 // Ordered map: back-end name -> availability text, in the checker's order.
 using CheckerStatus = std::vector<std::pair<std::u32string, std::u32string>>;
@@ -81,7 +85,7 @@ struct AnalysisResult {
     std::vector<std::u32string> technical_warnings;
     CheckerStatus checker_status;
     std::u32string editorial_commentary;
-    std::vector<Highlight> highlights;
+    std::vector<Remark> remarks;
 };
 
 // -------------------------------------------------------------- constants
@@ -124,7 +128,7 @@ inline constexpr std::u32string_view VOWELS = U"аеёиоуыэюяАЕЁИОУ
 [[nodiscard]] std::vector<std::u32string_view> split_lines(std::u32string_view text);
 
 using NumberedLine = std::pair<int, std::u32string>;
-[[nodiscard]] std::vector<NumberedLine> iter_text_lines_with_numbers(std::u32string_view text);
+[[nodiscard]] std::vector<NumberedLine> numbered_lines(std::u32string_view text);
 // Stanzas: lists of (line number, stripped line).
 [[nodiscard]] std::vector<std::vector<NumberedLine>> split_stanzas(std::u32string_view text);
 
@@ -152,7 +156,22 @@ struct WordRun {
 // Round to a whole number, exact halves to the even neighbour.
 [[nodiscard]] long long round_half_even(double value);
 
-// Text positions "{line}.{column}" and "{line}.end".
+// A place in the text: a line (from 1) and a column in code points (from 0),
+// or the end of the line. Remarks, the JSON output and the decision log write
+// it as its key, "{line}.{column}" or "{line}.end".
+struct TextPosition {
+    int line = 1;
+    std::optional<std::size_t> column;  // absent: the end of the line
+
+    [[nodiscard]] std::u32string key() const;
+    // The position a key names; nullopt unless it is decimal digits, a dot,
+    // then decimal digits or "end".
+    [[nodiscard]] static std::optional<TextPosition> parse(std::u32string_view key);
+
+    friend bool operator==(const TextPosition&, const TextPosition&) = default;
+};
+
+// The keys of a column and of a line's end.
 [[nodiscard]] std::u32string text_position(int line, std::size_t column);
 [[nodiscard]] std::u32string text_position_end(int line);
 

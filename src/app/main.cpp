@@ -1,5 +1,6 @@
 // The program's entry: one window, run until it is closed. No command-line
 // options: Qt is given the program name alone.
+#include <csignal>
 #include <filesystem>
 #include <memory>
 
@@ -7,7 +8,6 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QTranslator>
-#include <QWidget>
 
 #include "analysis/spelling_backends.h"
 #include "gui/main_window.h"
@@ -18,7 +18,7 @@ namespace {
 std::unique_ptr<tarvelin::SpellingAnalyzer> make_spelling_analyzer() {
     std::filesystem::path data_dir;
     try {
-        data_dir = tarvelin::data_paths().DATA_DIR;
+        data_dir = tarvelin::data_paths().data_dir;
     } catch (const std::exception&) {
         // The window reports a data folder it cannot find right after this.
     }
@@ -28,9 +28,14 @@ std::unique_ptr<tarvelin::SpellingAnalyzer> make_spelling_analyzer() {
 }  // namespace
 
 int main(int, char** argv) {
+    // A file-size limit must fail the write (EFBIG, shown to the author), not
+    // end the program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     int qt_argc = 1;
     char* qt_argv[] = {argv[0], nullptr};
     QApplication app(qt_argc, qt_argv);
+    // Ties the window to its desktop entry, so that docks show its name and icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.tarvelin.Tarvelin"));
 
     // Qt's own texts (context menus, standard buttons) in Russian when the
     // translation is installed.
@@ -39,14 +44,14 @@ int main(int, char** argv) {
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_translation);
 
-    QWidget root;
+    std::unique_ptr<tarvelin::gui::TarvelinApp> window;
     try {
         tarvelin::gui::TarvelinAppServices services;
         services.make_spelling_analyzer = make_spelling_analyzer;
-        new tarvelin::gui::TarvelinApp(&root, std::move(services));  // owned by root
+        window = std::make_unique<tarvelin::gui::TarvelinApp>(std::move(services));
     } catch (const tarvelin::gui::StartupError&) {
         return 1;
     }
-    root.show();
+    window->show();
     return QApplication::exec();
 }

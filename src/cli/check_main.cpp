@@ -1,5 +1,7 @@
 // tarvelin-check: the analysis of the window, for poems kept in files.
 #include <cerrno>
+#include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -15,83 +17,18 @@
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/spelling_backends.h"
+#include "cli/options.h"
 #include "cli/result_json.h"
 #include "cli/storage_options.h"
 #include "report/maps.h"
+#include "storage/file_io.h"
 #include "storage/paths.h"
+#include "verse/verse.h"
+#include "verse/verse_report.h"
 
 namespace {
 
 using namespace tarvelin;
-
-constexpr const char* kUsage =
-    "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
-    "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [ФАЙЛ...]\n"
-    "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
-    "с --add-word и без ФАЙЛА ничего не проверяется.\n"
-    "--spelling=auto          LanguageTool, а если он недоступен — Hunspell (по умолчанию)\n"
-    "--spelling=languagetool  только LanguageTool\n"
-    "--spelling=hunspell      только Hunspell\n"
-    "--spelling=off           без проверки орфографии\n"
-    "--languagetool-url=АДРЕС сервер LanguageTool по этому адресу вместо поиска на этом компьютере\n";
-
-struct Options {
-    bool json = false;
-    SpellingMode spelling = SpellingMode::automatic;
-    std::optional<std::string> languagetool_url;
-    std::vector<std::string> files;
-    std::optional<std::filesystem::path> dictionary;
-    bool save_to_corpus = false;
-    std::vector<std::string> words_to_add;
-
-    [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
-};
-
-// nullopt on a usage error (already reported).
-std::optional<Options> parse_options(int argc, char** argv) {
-    Options options;
-    bool only_files = false;
-    for (int i = 1; i < argc; ++i) {
-        const std::string arg = argv[i];
-        if (only_files || arg == "-" || arg.rfind("--", 0) != 0) {
-            options.files.push_back(arg);
-        } else if (arg == "--") {
-            only_files = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if (arg.rfind("--spelling=", 0) == 0) {
-            const std::optional<SpellingMode> mode = parse_spelling_mode(std::string_view(arg).substr(11));
-            if (!mode) {
-                std::cerr << "tarvelin-check: неизвестный способ проверки орфографии «" << arg.substr(11) << "»\n"
-                          << kUsage;
-                return std::nullopt;
-            }
-            options.spelling = *mode;
-        } else if (arg.rfind("--languagetool-url=", 0) == 0) {
-            if (arg.size() == 19) {
-                std::cerr << "tarvelin-check: не указан адрес LanguageTool\n" << kUsage;
-                return std::nullopt;
-            }
-            options.languagetool_url = arg.substr(19);
-        } else if (arg.rfind("--dictionary=", 0) == 0) {
-            options.dictionary = std::filesystem::path(arg.substr(std::strlen("--dictionary=")));
-        } else if (arg == "--save-to-corpus") {
-            options.save_to_corpus = true;
-        } else if (arg.rfind("--add-word=", 0) == 0) {
-            options.words_to_add.push_back(arg.substr(std::strlen("--add-word=")));
-        } else if (arg == "--help") {
-            std::cout << kUsage;
-            std::exit(0);
-        } else {
-            std::cerr << "tarvelin-check: неизвестный параметр «" << arg << "»\n" << kUsage;
-            return std::nullopt;
-        }
-    }
-    // Adding a word is a task of its own: without files, nothing is analysed.
-    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
-    return options;
-}
 
 // The data folder, searched first for a LanguageTool installation; empty
 // (not searched) when there is no home folder to put it in.
@@ -103,43 +40,59 @@ std::filesystem::path data_folder_for_languagetool() {
     }
 }
 
-// The bytes of a file, or of standard input for "-"; nullopt with a message.
+const std::string TOO_LARGE_INPUT = "больше " + std::to_string(MAX_STORED_FILE_BYTES / (1024 * 1024)) +
+                                     " МБ — такой текст программа не читает";
+
+// The bytes of a file, or of standard input for "-", at most the stored-file
+// limit; nullopt with a message. Folders and special files are not read.
 std::optional<std::string> read_input(const std::string& file, std::string& error) {
     if (file == "-") {
-        std::ostringstream buffer;
-        buffer << std::cin.rdbuf();
-        return buffer.str();
+        std::string bytes;
+        char buffer[1 << 16];
+        while (std::cin.read(buffer, sizeof buffer) || std::cin.gcount() > 0) {
+            if (bytes.size() + static_cast<std::size_t>(std::cin.gcount()) > MAX_STORED_FILE_BYTES) {
+                error = TOO_LARGE_INPUT;
+                return std::nullopt;
+            }
+            bytes.append(buffer, static_cast<std::size_t>(std::cin.gcount()));
+        }
+        return bytes;
     }
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        error = errno == ENOENT ? "файл не найден" : std::string("не удаётся открыть файл: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        error = std::string("не удаётся прочитать файл: ") + std::strerror(errno);
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-std::u32string without_trailing_whitespace(std::u32string text) {
-    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
-    return text;
-}
-
-std::string column_of(const std::u32string& position) {
-    const std::size_t dot = position.find(U'.');
-    if (dot == std::u32string::npos) return "1";
     try {
-        return std::to_string(std::stoll(to_utf8(position.substr(dot + 1))) + 1);
-    } catch (const std::exception&) {
-        return "1";
+        return read_regular_file(file);
+    } catch (const StorageError& failure) {
+        if (failure.code() == std::errc::no_such_file_or_directory)
+            error = "файл не найден";
+        else if (failure.code() == std::errc::file_too_large)
+            error = TOO_LARGE_INPUT;
+        else
+            error = "не удаётся прочитать файл: " + failure.description();
+        return std::nullopt;
+    }
+}
+
+// Counted from 1 for people; a line's end reads as its first column.
+std::string column_of(const std::u32string& position) {
+    const std::optional<TextPosition> parsed = TextPosition::parse(position);
+    return parsed && parsed->column ? std::to_string(*parsed->column + 1) : "1";
+}
+
+// The stress lexicon shipped with the program; nullopt after a message on
+// standard error when it is missing or damaged.
+std::optional<verse::StressLexicon> load_stress_lexicon() {
+    constexpr std::string_view kName = "stress-lexicon.txt";
+    try {
+        const std::optional<std::filesystem::path> path = find_resource(kName);
+        if (!path) throw verse::LexiconError("словарь ударений не найден (" + std::string(kName) + ")");
+        return verse::StressLexicon::load(*path);
+    } catch (const verse::LexiconError& e) {
+        std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
+        return std::nullopt;
     }
 }
 
 void print_for_people(const std::string& file, const AnalysisResult& result) {
-    for (const Highlight& h : result.highlights) {
+    for (const Remark& h : result.remarks) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
                   << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
@@ -160,9 +113,24 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // A file-size limit must fail the write (EFBIG, reported), not end the
+    // program in the middle of a save.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::ios::sync_with_stdio(false);
-    const std::optional<Options> options = parse_options(argc, argv);
-    if (!options) return 2;
+    const cli::ParsedOptions parsed = cli::parse_check_options(std::vector<std::string>(argv + 1, argv + argc));
+    if (!parsed.options) {
+        std::cerr << "tarvelin-check: " << parsed.error << '\n' << cli::CHECK_USAGE;
+        return 2;
+    }
+    const cli::CheckOptions* options = &*parsed.options;
+    if (options->help) {
+        std::cout << cli::CHECK_USAGE;
+        return 0;
+    }
+    if (options->version) {
+        std::cout << "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n";
+        return 0;
+    }
 
     // Confirmations of stored changes stay off standard output in JSON mode,
     // which carries one object per line and nothing else.
@@ -173,7 +141,7 @@ int main(int argc, char** argv) {
         all_done = cli::add_word_to_dictionary(word, confirmations, std::cerr) && all_done;
     if (options->files.empty()) return all_done ? 0 : 1;
     // Read after the words were added, so that they count in this analysis.
-    const WordSet ignored_words = cli::read_ignored_words(options->dictionary);
+    const WordSet ignored_words = cli::read_ignored_words(options->dictionary, std::cerr);
 
     std::unique_ptr<SpellingAnalyzer> analyzer =
         make_spelling_analyzer(options->spelling, data_folder_for_languagetool(), options->languagetool_url);
@@ -181,6 +149,11 @@ int main(int argc, char** argv) {
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
 
     bool all_analysed = all_done;
+    std::optional<verse::StressLexicon> lexicon;
+    if (options->verse) {
+        lexicon = load_stress_lexicon();
+        if (!lexicon) all_analysed = false;
+    }
     bool first = true;
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
@@ -199,11 +172,18 @@ int main(int argc, char** argv) {
             all_analysed = false;
             continue;
         }
+        // A NUL never occurs in a text a person wrote; a file full of them is
+        // an image, an archive or a damaged disk block.
+        if (const std::size_t nul = bytes->find('\0'); nul != std::string::npos) {
+            std::cerr << "tarvelin-check: " << name << ": это не текст — в нём есть нулевой байт (на позиции " << nul
+                      << ")\n";
+            all_analysed = false;
+            continue;
+        }
         // A long text is held as few times as possible: the bytes go once
         // decoded, and the decoded copy is kept only for the corpus.
         bytes.reset();
-        std::u32string text =
-            without_trailing_whitespace(options->save_to_corpus ? *decoded : std::move(*decoded));
+        std::u32string text = text_for_analysis(options->save_to_corpus ? *decoded : std::move(*decoded));
         if (is_blank(text)) {
             std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
             all_analysed = false;
@@ -212,13 +192,19 @@ int main(int argc, char** argv) {
 
         const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
-            write_result_json(std::cout, file, result, analyzer->startup_warning());
+            std::optional<nlohmann::ordered_json> verse_json;
+            if (options->verse)
+                verse_json = lexicon ? verse::verse_to_json(verse::analyze_verse(result.text, *lexicon))
+                                     : nlohmann::ordered_json(nullptr);
+            write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_json);
             std::cout << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
+            if (lexicon)
+                std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(result.text, *lexicon))) << '\n';
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

@@ -35,7 +35,8 @@ Json line_numbers(const std::vector<LineAnalysis>& lines) {
 }  // namespace
 
 void write_result_json(std::ostream& stream, const std::string& file, const AnalysisResult& r,
-                       const std::optional<std::u32string>& startup_warning) {
+                       const std::optional<std::u32string>& startup_warning,
+                       const std::optional<nlohmann::ordered_json>& verse) {
     JsonStreamWriter out(stream);
     out.begin_object();
     out.member("file", file);
@@ -123,7 +124,7 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
 
     out.key("highlights");
     out.begin_array();
-    for (const Highlight& h : r.highlights) {
+    for (const Remark& h : r.remarks) {
         Json o;
         o["id"] = str(h.id);
         o["category"] = str(h.category);
@@ -139,6 +140,7 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
     out.end_array();
     out.key("report");
     write_report_json(out, r);
+    if (verse) out.member("verse", *verse);
     out.end_object();
 }
 

@@ -5,6 +5,8 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/text_stats.h"
 
 namespace tarvelin {
@@ -12,8 +14,10 @@ namespace tarvelin {
 // Writes one JSON object (without a line break) as it is built: the bytes are
 // those of an ordered_json dump, but a long text never holds the whole tree.
 // A start-up warning goes first among "technical_warnings", where JSON
-// readers look for the check's warnings.
+// readers look for the check's warnings. A verse analysis, when given, is
+// the last member, "verse".
 void write_result_json(std::ostream& out, const std::string& file, const AnalysisResult& result,
-                       const std::optional<std::u32string>& startup_warning);
+                       const std::optional<std::u32string>& startup_warning,
+                       const std::optional<nlohmann::ordered_json>& verse = std::nullopt);
 
 }  // namespace tarvelin

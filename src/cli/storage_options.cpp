@@ -4,11 +4,30 @@
 #include <ostream>
 
 #include "analysis/text_stats.h"
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/paths.h"
 
 namespace tarvelin::cli {
+
+namespace {
+
+// Damaged files kept aside are reported on standard error as they happen.
+StoreOptions reporting_store_options(std::ostream& errors) {
+    StoreOptions options;
+    options.on_set_aside = [&errors](const DamagedFileSetAside& set_aside) {
+        errors << "tarvelin-check: " << set_aside_message(set_aside) << '\n';
+    };
+    return options;
+}
+
+}  // namespace
+
+std::string set_aside_message(const DamagedFileSetAside& set_aside) {
+    return "файл " + set_aside.new_file.string() + " был повреждён (" + set_aside.problem +
+           "); его прежнее содержимое сохранено в " + set_aside.kept_aside.string() + ", а на его месте записан новый " +
+           set_aside.new_file.filename().string();
+}
 
 bool prepare_data_folder(std::ostream& errors) {
     try {
@@ -27,7 +46,9 @@ bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ost
         return false;
     }
     try {
-        if (UserDictionaryManager(data_paths().USER_DICTIONARY_PATH).add_word(*decoded))
+        if (UserDictionaryManager(data_paths().user_dictionary, current_local_time,
+                                  reporting_store_options(errors))
+                .add_word(*decoded))
             out << "Слово «" << to_utf8(to_lower(strip(*decoded))) << "» добавлено в локальный словарь.\n";
         else
             out << "Слово уже есть в словаре или введено пустое значение.\n";
@@ -40,7 +61,8 @@ bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ost
 
 bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ostream& errors) {
     try {
-        const CorpusEntry entry = CorpusManager(data_paths().CORPUS_PATH).save_text(strip(text));
+        const CorpusEntry entry = CorpusManager(data_paths().corpus, current_local_time, reporting_store_options(errors))
+                                     .save_text(strip(text));
         out << "Текст добавлен в корпус:\n" << to_utf8(entry.title) << '\n';
         return true;
     } catch (const std::exception& e) {
@@ -49,9 +71,14 @@ bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ost
     }
 }
 
-WordSet read_ignored_words(const std::optional<std::filesystem::path>& file) {
+WordSet read_ignored_words(const std::optional<std::filesystem::path>& file, std::ostream& errors) {
     try {
-        return UserDictionaryManager(file ? *file : data_paths().USER_DICTIONARY_PATH).read_words();
+        const std::filesystem::path path = file ? *file : data_paths().user_dictionary;
+        UserDictionaryManager::WordListRead read = UserDictionaryManager(path).read_word_list();
+        if (read.state == StoredFileState::damaged || read.state == StoredFileState::refused)
+            errors << "tarvelin-check: словарь " << path.string() << " не прочитан: " << read.problem
+                   << "; проверка идёт без его слов\n";
+        return std::move(read.words);
     } catch (const std::exception&) {
         // No home directory: there is no personal word list to read.
         return {};

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "analysis/spelling.h"
+#include "storage/json_store.h"
 
 namespace tarvelin::cli {
 
@@ -24,7 +25,11 @@ namespace tarvelin::cli {
 [[nodiscard]] bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ostream& errors);
 
 // The words of the personal word list in `file`, or in the data folder when
-// none is given. Only reads: a missing or damaged file is the empty list.
-[[nodiscard]] WordSet read_ignored_words(const std::optional<std::filesystem::path>& file);
+// none is given. Only reads: a missing file is the empty list; a damaged or
+// refused one is too, and `errors` says which file and why.
+[[nodiscard]] WordSet read_ignored_words(const std::optional<std::filesystem::path>& file, std::ostream& errors);
+
+// The sentence that tells the author a damaged file was kept aside.
+[[nodiscard]] std::string set_aside_message(const DamagedFileSetAside& set_aside);
 
 }  // namespace tarvelin::cli

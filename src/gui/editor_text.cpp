@@ -11,20 +11,6 @@
 
 namespace tarvelin::gui {
 
-namespace {
-
-std::optional<long long> parse_number(std::u32string_view digits) {
-    if (digits.empty() || digits.size() > 9) return std::nullopt;
-    long long value = 0;
-    for (char32_t c : digits) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + static_cast<long long>(c - U'0');
-    }
-    return value;
-}
-
-}  // namespace
-
 EditorText read_editor_text(const QTextDocument& document) {
     // toRawText() keeps every character of the document and writes U+2029
     // between paragraphs; nothing else is converted.
@@ -58,25 +44,27 @@ EditorText read_editor_text(const QTextDocument& document) {
 }
 
 std::optional<std::size_t> EditorText::code_point_index(std::u32string_view position) const {
-    const std::size_t dot = position.find(U'.');
-    if (dot == std::u32string_view::npos) return std::nullopt;
-    const std::optional<long long> line = parse_number(position.substr(0, dot));
-    const std::u32string_view column_text = position.substr(dot + 1);
-    const bool at_end = column_text == U"end";
-    const std::optional<long long> column = at_end ? std::optional<long long>(0) : parse_number(column_text);
-    if (!line || !column) return std::nullopt;
+    const std::optional<TextPosition> parsed = TextPosition::parse(position);
+    if (!parsed) return std::nullopt;
+    return code_point_index(*parsed);
+}
 
-    if (*line < 1) return line_starts.empty() ? 0 : line_starts.front();
-    if (static_cast<std::size_t>(*line) > line_starts.size()) return text.size();
-    const std::size_t index = static_cast<std::size_t>(*line) - 1;
-    if (at_end) return line_ends[index];
-    return std::min(line_starts[index] + static_cast<std::size_t>(*column), line_ends[index]);
+std::size_t EditorText::code_point_index(const TextPosition& position) const {
+    if (position.line < 1) return line_starts.empty() ? 0 : line_starts.front();
+    if (static_cast<std::size_t>(position.line) > line_starts.size()) return text.size();
+    const std::size_t index = static_cast<std::size_t>(position.line) - 1;
+    if (!position.column) return line_ends[index];
+    return std::min(line_starts[index] + *position.column, line_ends[index]);
 }
 
 std::optional<int> EditorText::document_position(std::u32string_view position) const {
     const std::optional<std::size_t> index = code_point_index(position);
     if (!index) return std::nullopt;
     return document_offsets[*index];
+}
+
+int EditorText::document_position(const TextPosition& position) const {
+    return document_offsets[code_point_index(position)];
 }
 
 int EditorText::line_at_document_position(int position) const {

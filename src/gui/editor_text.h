@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/text_stats.h"
+
 class QTextDocument;
 
 namespace tarvelin::gui {
@@ -32,6 +34,8 @@ struct EditorText {
     // text. Absent when the position is not well formed.
     [[nodiscard]] std::optional<std::size_t> code_point_index(std::u32string_view position) const;
     [[nodiscard]] std::optional<int> document_position(std::u32string_view position) const;
+    [[nodiscard]] std::size_t code_point_index(const TextPosition& position) const;
+    [[nodiscard]] int document_position(const TextPosition& position) const;
     // The line (from 1) holding a document position; 0 for an empty text.
     [[nodiscard]] int line_at_document_position(int position) const;
 };

@@ -4,6 +4,7 @@
 #include <QTextDocument>
 
 #include "gui/editor_tags.h"
+#include "gui/explanation_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
@@ -15,18 +16,6 @@ namespace tarvelin::gui {
 namespace {
 
 const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
-
-// Draws the marks once, when the whole change is done.
-class MarkBatch {
-public:
-    explicit MarkBatch(HighlightLayer& layer) : layer_(layer) { layer_.begin_batch(); }
-    ~MarkBatch() { layer_.end_batch(); }
-    MarkBatch(const MarkBatch&) = delete;
-    MarkBatch& operator=(const MarkBatch&) = delete;
-
-private:
-    HighlightLayer& layer_;
-};
 
 void move_cursor(PoemEditor* editor, int position) {
     QTextCursor cursor = editor->textCursor();
@@ -46,7 +35,7 @@ void TarvelinApp::configure_highlight_tags() {
         look.underline = tag.underline;
         look.border = tag.border;
         look.border_colour = theme_colour(THEME.text);
-        layer.configure_tag(QString::fromLatin1(tag.name), look);
+        layer.configure_tag(to_qstring(tag.name), look);
     }
 }
 
@@ -70,7 +59,7 @@ void TarvelinApp::clear_highlights() {
     HighlightLayer& layer = text_input->highlight_layer();
     const MarkBatch batch(layer);
     for (const QString& name : layer.tag_names())
-        if (_is_highlight_tag(to_u32(name))) layer.remove_tag_everywhere(name);
+        if (is_highlight_tag(to_u32(name))) layer.remove_tag_everywhere(name);
     layer.remove_tag_everywhere(SELECTED_ISSUE);
 }
 
@@ -84,20 +73,20 @@ void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vecto
     // One reading of the editor serves every remark.
     const EditorText text = editor_text();
     HighlightLayer& layer = text_input->highlight_layer();
-    for (const Highlight& highlight : last_result->highlights) {
+    for (const Remark& highlight : last_result->remarks) {
         if (highlight.decision && *highlight.decision == U"ignored") continue;
         if (current_visible_categories.count(highlight.category) == 0) continue;
         const std::optional<int> from = text.document_position(highlight.start);
         const std::optional<int> to = text.document_position(highlight.end);
-        if (from && to) layer.add_tag(to_qstring(_tag_for_highlight(highlight)), *from, *to);
+        if (from && to) layer.add_tag(to_qstring(tag_for_remark(highlight)), *from, *to);
     }
 }
 
-void TarvelinApp::show_highlight_details(std::optional<int> line_number, const std::vector<Highlight>& highlights) {
-    _set_report(highlight_details, to_qstring(line_details_text(line_number, highlights)));
+void TarvelinApp::show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& highlights) {
+    explanation_area->show_line(line_number, highlights);
 }
 
-void TarvelinApp::jump_to_highlight(const Highlight& highlight) {
+void TarvelinApp::jump_to_remark(const Remark& highlight) {
     remove_tag_everywhere(SELECTED_ISSUE);
     const EditorText text = editor_text();
     const std::optional<int> from = text.document_position(highlight.start);
@@ -107,9 +96,7 @@ void TarvelinApp::jump_to_highlight(const Highlight& highlight) {
 }
 
 void TarvelinApp::jump_to_line(int line_number) {
-    const EditorText text = editor_text();
-    const std::optional<int> position = text.document_position(to_u32(QStringLiteral("%1.0").arg(line_number)));
-    if (position) move_cursor(text_input, *position);
+    move_cursor(text_input, editor_text().document_position(TextPosition{line_number, 0}));
 }
 
 }  // namespace tarvelin::gui

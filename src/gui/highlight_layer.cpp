@@ -72,8 +72,6 @@ QStringList HighlightLayer::tag_names() const {
     return names;
 }
 
-bool HighlightLayer::has_tag(const QString& name) const { return find(name) != nullptr; }
-
 std::vector<DocumentRange> HighlightLayer::current_ranges(const Tag& tag) {
     std::vector<DocumentRange> ranges;
     for (const QTextCursor& cursor : tag.ranges) ranges.emplace_back(cursor.selectionStart(), cursor.selectionEnd());

@@ -36,7 +36,6 @@ public:
     // in its place.
     void configure_tag(const QString& name, const TagLook& look);
     [[nodiscard]] QStringList tag_names() const;
-    [[nodiscard]] bool has_tag(const QString& name) const;
 
     // Marks or unmarks the characters in [from, to) of the document. Removing
     // takes exactly those characters out of the tag, wherever they came from.
@@ -75,6 +74,18 @@ private:
     QTextEdit* editor_;
     int batch_depth_ = 0;
     std::vector<Tag> tags_;
+};
+
+// Marks changed between construction and destruction are drawn once.
+class MarkBatch {
+public:
+    explicit MarkBatch(HighlightLayer& layer) : layer_(layer) { layer_.begin_batch(); }
+    ~MarkBatch() { layer_.end_batch(); }
+    MarkBatch(const MarkBatch&) = delete;
+    MarkBatch& operator=(const MarkBatch&) = delete;
+
+private:
+    HighlightLayer& layer_;
 };
 
 }  // namespace tarvelin::gui

@@ -16,7 +16,7 @@
 #include <QTextCursor>
 #include <QVBoxLayout>
 
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_text.h"
@@ -24,6 +24,7 @@
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
+#include "storage/corpus_manager.h"
 #include "storage/feedback_manager.h"
 
 namespace tarvelin::gui {
@@ -40,8 +41,6 @@ const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите �
 constexpr int ISSUE_TABLE_ROWS = 8;
 constexpr int ISSUE_DETAILS_LINES = 4;
 constexpr int FILTER_BOX_WIDTH_CHARS = 14;
-constexpr std::size_t POEM_TITLE_MAX_LENGTH = 80;
-constexpr std::u32string_view UNTITLED_POEM = U"Без названия";
 
 const std::vector<TableColumn> ISSUE_COLUMNS = {
     {"line", "Строка", 60, false},
@@ -52,13 +51,13 @@ const std::vector<TableColumn> ISSUE_COLUMNS = {
     {"status", "Статус", 130, false},
 };
 
-QStringList issue_row_values(const Highlight& highlight) {
+QStringList issue_row_values(const Remark& highlight) {
     QStringList values;
     for (const std::u32string& cell : cells(issue_table_row(highlight))) values << to_qstring(cell);
     return values;
 }
 
-std::vector<std::u32string> category_list(std::initializer_list<std::u32string_view> keys) {
+std::vector<std::u32string> category_list(const std::vector<std::u32string_view>& keys) {
     return {keys.begin(), keys.end()};
 }
 
@@ -71,7 +70,7 @@ QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
 
 }  // namespace
 
-void TarvelinApp::_build_issues_tab() {
+void TarvelinApp::build_issues_tab() {
     auto* tab_layout = qobject_cast<QVBoxLayout*>(issues_tab->layout());
 
     // List area: the filter line over the table; it takes all height left over.
@@ -100,10 +99,10 @@ void TarvelinApp::_build_issues_tab() {
     list_layout->addWidget(filter_line);
     list_layout->addSpacing(8);
 
-    issue_tree = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
-    issue_tree->setObjectName(QStringLiteral("issue_tree"));
-    issue_tree->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    list_layout->addWidget(issue_tree, 1);
+    remark_table = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
+    remark_table->setObjectName(QStringLiteral("remark_table"));
+    remark_table->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_layout->addWidget(remark_table, 1);
     tab_layout->addWidget(list_area, 1);
     tab_layout->addSpacing(8);
 
@@ -175,42 +174,36 @@ void TarvelinApp::_build_issues_tab() {
     connect(issue_filter_box, &QComboBox::activated, this, [this] { on_issue_filter_changed(); });
     // The selection is handled from the event loop, after whatever changed it
     // has returned, as for a selection by the user.
-    connect(issue_tree, &QTreeWidget::itemSelectionChanged, this, [this] { on_issue_selected(); },
+    connect(remark_table, &QTreeWidget::itemSelectionChanged, this, [this] { on_issue_selected(); },
             Qt::QueuedConnection);
 
     set_issue_buttons_state(false);
-    _set_report(issue_details, NO_RESULT_TEXT);
+    set_report(issue_details, NO_RESULT_TEXT);
 }
 
 void TarvelinApp::refresh_issue_list() {
     std::vector<TableRow> rows;
     if (last_result) {
         const std::u32string label = to_u32(issue_filter);
-        for (const Highlight& highlight : last_result->highlights)
+        for (const Remark& highlight : last_result->remarks)
             if (filter_lets_through(label, highlight.category))
                 rows.push_back({to_qstring(highlight.id), issue_row_values(highlight)});
     }
     {
         // Refilling the table is no selection by anyone: the selected remark
         // stays, only the buttons go off.
-        const QSignalBlocker blocker(issue_tree);
-        _replace_tree_rows(issue_tree, rows, true);
+        const QSignalBlocker blocker(remark_table);
+        fill_table(remark_table, rows, true);
     }
+    // A remark the result no longer holds is no longer anyone's to select.
+    if (!selected_remark()) selected_remark_id.reset();
     if (!last_result) {
-        selected_highlight = nullptr;
         set_issue_buttons_state(false);
-        _set_report(issue_details, NO_RESULT_TEXT);
+        set_report(issue_details, NO_RESULT_TEXT);
         return;
     }
 
-    // A remark of a replaced result is no longer anyone's to select.
-    const std::vector<Highlight>& highlights = last_result->highlights;
-    const std::less<const Highlight*> before;
-    if (selected_highlight && (before(selected_highlight, highlights.data()) ||
-                               !before(selected_highlight, highlights.data() + highlights.size())))
-        selected_highlight = nullptr;
-
-    _set_report(issue_details, highlights.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
+    set_report(issue_details, last_result->remarks.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
     set_issue_buttons_state(false);
 }
 
@@ -226,19 +219,27 @@ void TarvelinApp::apply_issue_filter_highlights() {
     apply_highlights_for_categories(categories);
 }
 
+ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(report_tabs->currentIndex()); }
+
 void TarvelinApp::on_tab_changed() {
-    const QString label = notebook->tabText(notebook->currentIndex());
-    if (label == QStringLiteral("Ритмика")) {
-        apply_highlights_for_categories(category_list({U"rhythm"}));
-    } else if (label == QStringLiteral("Техника")) {
-        apply_highlights_for_categories(category_list({U"technical", U"spelling", U"repetition"}));
-    } else if (label == QStringLiteral("Редактор")) {
-        apply_highlights_for_categories(category_list({U"style", U"editorial"}));
-    } else if (label == QStringLiteral("Замечания")) {
+    switch (current_tab()) {
+    case ReportTab::Rhythm:
+        apply_highlights_for_categories(category_list(RHYTHM_CATEGORIES));
+        break;
+    case ReportTab::Technical:
+        apply_highlights_for_categories(category_list(TECHNICAL_CATEGORIES));
+        break;
+    case ReportTab::Editor:
+        apply_highlights_for_categories(category_list(STYLE_CATEGORIES));
+        break;
+    case ReportTab::Issues:
         apply_issue_filter_highlights();
-    } else {
+        break;
+    case ReportTab::Summary:
+    case ReportTab::Corpus:
         apply_highlights_for_categories(std::nullopt);
         show_highlight_details(std::nullopt, {});
+        break;
     }
 }
 
@@ -249,57 +250,61 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     const int position = text_input->cursorForPosition(viewport_point).position();
     const int line = editor_text().line_at_document_position(position);
 
-    std::vector<Highlight> active;
-    for (const Highlight& highlight : last_result->highlights) {
+    std::vector<Remark> active;
+    for (const Remark& highlight : last_result->remarks) {
         if (highlight.line_number != line) continue;
         if (!current_visible_categories.empty() && current_visible_categories.count(highlight.category) == 0)
             continue;
         active.push_back(highlight);
     }
     show_highlight_details(line, active);
-    if (!active.empty()) select_issue_in_tree(active.front().id);
+    if (!active.empty()) select_remark_in_table(active.front().id);
     // The editor places its cursor after this returns; the selection above
     // reaches on_issue_selected later still.
 }
 
-void TarvelinApp::show_selected_issue_details(const Highlight& highlight,
+void TarvelinApp::show_selected_issue_details(const Remark& highlight,
                                               const std::optional<std::u32string>& confirmation) {
-    _set_report(issue_details, to_qstring(issue_details_text(highlight, confirmation)));
+    set_report(issue_details, to_qstring(issue_details_text(highlight, confirmation)));
 }
 
 void TarvelinApp::on_issue_selected() {
-    Highlight* highlight = nullptr;
+    Remark* highlight = nullptr;
     if (last_result) {
-        if (const QTreeWidgetItem* row = topmost_selected_row(issue_tree))
-            highlight = find_highlight_by_id(to_u32(row_key(row)));
+        if (const QTreeWidgetItem* row = topmost_selected_row(remark_table))
+            highlight = find_remark(to_u32(row_key(row)));
     }
     if (!highlight) {
-        selected_highlight = nullptr;
+        selected_remark_id.reset();
         set_issue_buttons_state(false);
         return;
     }
-    selected_highlight = highlight;
-    jump_to_highlight(*highlight);
+    selected_remark_id = highlight->id;
+    jump_to_remark(*highlight);
     show_selected_issue_details(*highlight);
     show_highlight_details(highlight->line_number, {*highlight});
     set_issue_buttons_state(true);
 }
 
-void TarvelinApp::select_issue_in_tree(const std::u32string& highlight_id) {
-    QTreeWidgetItem* row = find_row(issue_tree, to_qstring(highlight_id));
+void TarvelinApp::select_remark_in_table(const std::u32string& highlight_id) {
+    QTreeWidgetItem* row = find_row(remark_table, to_qstring(highlight_id));
     if (!row) return;
-    const QList<QTreeWidgetItem*> before = issue_tree->selectedItems();
-    issue_tree->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    issue_tree->scrollToItem(row);
+    const QList<QTreeWidgetItem*> before = remark_table->selectedItems();
+    remark_table->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    remark_table->scrollToItem(row);
     // Qt reports only a real change; a selection by the program is reported
     // even when that row already was the only one selected.
     if (before.size() == 1 && before.front() == row)
         QMetaObject::invokeMethod(this, [this] { on_issue_selected(); }, Qt::QueuedConnection);
 }
 
-Highlight* TarvelinApp::find_highlight_by_id(const std::u32string& highlight_id) {
+Remark* TarvelinApp::selected_remark() {
+    return selected_remark_id ? find_remark(*selected_remark_id) : nullptr;
+}
+
+Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
     if (!last_result) return nullptr;
-    for (Highlight& highlight : last_result->highlights)
+    for (Remark& highlight : last_result->remarks)
         if (highlight.id == highlight_id) return &highlight;
     return nullptr;
 }
@@ -307,45 +312,47 @@ Highlight* TarvelinApp::find_highlight_by_id(const std::u32string& highlight_id)
 void TarvelinApp::set_issue_buttons_state(bool enabled) {
     for (QPushButton* button : {accept_problem_button, authorial_button, ignore_button, check_later_button})
         button->setEnabled(enabled);
-    const bool word_to_add = enabled && selected_highlight && selected_highlight->category == U"spelling" &&
-                             !extract_first_russian_word(selected_highlight->fragment).empty();
+    const Remark* selected = selected_remark();
+    const bool word_to_add = enabled && selected && selected->category == U"spelling" &&
+                             !extract_first_russian_word(selected->fragment).empty();
     issue_dictionary_button->setEnabled(word_to_add);
 }
 
 bool TarvelinApp::save_issue_decision(const std::u32string& decision) {
-    if (!selected_highlight) {
+    Remark* selected = selected_remark();
+    if (!selected) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return false;
     }
-    Highlight& highlight = *selected_highlight;
+    Remark& highlight = *selected;
 
     // The log first: a decision that did not reach it is recorded nowhere.
     AppendResult appended;
     try {
-        appended = feedback_manager->append_feedback(decision, highlight, _current_poem_title());
+        appended = feedback_manager->append_feedback(decision, highlight, current_poem_title());
     } catch (const std::exception& error) {
         appended = {false, from_utf8(error.what())};
     }
-    if (!appended.first) {
+    if (!appended.written) {
         message_boxes().warning(QStringLiteral("Не удалось сохранить решение"),
                                 QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n%1")
-                                    .arg(to_qstring(appended.second.value_or(std::u32string()))));
+                                    .arg(to_qstring(appended.failure.value_or(std::u32string()))));
         return false;
     }
 
     highlight.decision = decision;
     update_issue_row(highlight);
     if (decision == U"ignored")
-        remove_tag(to_qstring(_tag_for_highlight(highlight)), highlight.start, highlight.end);
+        remove_tag(to_qstring(tag_for_remark(highlight)), highlight.start, highlight.end);
     const std::u32string label = decision_confirmation_label(decision);
     show_selected_issue_details(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});
-    _set_status(QStringLiteral("Решение сохранено"));
+    set_status(QStringLiteral("Решение сохранено"));
     return true;
 }
 
 void TarvelinApp::add_selected_issue_to_dictionary() {
-    Highlight* highlight = selected_highlight;
+    Remark* highlight = selected_remark();
     if (!highlight) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return;
@@ -364,7 +371,7 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
     }
 
     // A failed write has been reported; no decision then, nothing else changes.
-    const std::optional<bool> added = _add_to_dictionary(word);
+    const std::optional<bool> added = add_to_dictionary(word);
     if (!added) return;
     if (!*added) {
         message_boxes().information(QStringLiteral("Словарь без изменений"),
@@ -375,20 +382,13 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
         show_selected_issue_details(*highlight, U"Добавлено в словарь: " + word + U".");
 }
 
-void TarvelinApp::update_issue_row(const Highlight& highlight) {
-    QTreeWidgetItem* row = find_row(issue_tree, to_qstring(highlight.id));
+void TarvelinApp::update_issue_row(const Remark& highlight) {
+    QTreeWidgetItem* row = find_row(remark_table, to_qstring(highlight.id));
     if (!row) return;
     int column = 0;
     for (const QString& value : issue_row_values(highlight)) row->setText(column++, value);
 }
 
-std::u32string TarvelinApp::_current_poem_title() const {
-    const std::u32string text = strip(editor_text().text);
-    for (const std::u32string_view line : split_lines(text)) {
-        const std::u32string title = strip(line);
-        if (!title.empty()) return title.substr(0, POEM_TITLE_MAX_LENGTH);
-    }
-    return std::u32string(UNTITLED_POEM);
-}
+std::u32string TarvelinApp::current_poem_title() const { return poem_title(editor_text().text); }
 
 }  // namespace tarvelin::gui

@@ -1,13 +1,17 @@
 // Small builders of frames, labels and layouts shared by the window's tabs.
 #pragma once
 
+#include <optional>
+
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMargins>
 #include <QString>
+#include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "gui/text_views.h"
 #include "gui/theme.h"
 
 namespace tarvelin::gui {
@@ -39,6 +43,38 @@ inline QHBoxLayout* row_layout(QWidget* widget, const QMargins& margins = {}) {
     layout->setContentsMargins(margins);
     layout->setSpacing(0);
     return layout;
+}
+
+inline QLabel* new_label(const QString& text, QWidget* parent) {
+    auto* label = new QLabel(text, parent);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    return label;
+}
+
+inline constexpr int CAPTION_GAP_PX = 4;
+
+// A label standing above the widget that the layout receives next.
+inline void add_caption(QVBoxLayout* layout, QWidget* parent, const QString& text) {
+    layout->addWidget(new_label(text, parent));
+    layout->addSpacing(CAPTION_GAP_PX);
+}
+
+// A read-only report view placed below what parent's layout holds, filling the
+// rest; height in text lines, absent for Qt's default.
+inline TextView* add_report_view(QWidget* parent, std::optional<int> height = std::nullopt,
+                                 const FontSpec& font = FONTS.ui) {
+    auto* view = new TextView(parent);
+    view->setProperty(LOOK_PROPERTY, QString::fromLatin1(LOOK_REPORT));
+    view->setFont(make_font(font));
+    view->setReadOnly(true);
+    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    view->document()->setDocumentMargin(0);
+    view->set_caret_colour(theme_colour(THEME.accent));
+    view->set_preferred_lines(height);
+    auto* layout = qobject_cast<QBoxLayout*>(parent->layout());
+    if (!layout) layout = column_layout(parent);
+    layout->addWidget(view, 1);
+    return view;
 }
 
 }  // namespace tarvelin::gui

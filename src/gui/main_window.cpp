@@ -1,6 +1,8 @@
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
 
+#include <iostream>
+
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -16,8 +18,14 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
+#include "gui/corpus_panel.h"
+#include "gui/explanation_panel.h"
+#include "gui/map_panels.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/qt_text.h"
+#include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "storage/feedback_manager.h"
@@ -35,29 +43,27 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
-const QString DETAILS_INITIAL_TEXT = QStringLiteral("Выберите замечание или подсвеченную строку.");
 
 }  // namespace
 
-TarvelinApp::TarvelinApp(QWidget* root_window, TarvelinAppServices services)
-    : QObject(root_window), root(root_window), message_boxes_(std::move(services.message_boxes)) {
-    if (!message_boxes_) message_boxes_ = std::make_unique<QtMessageBoxes>(root);
+TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
+    : QMainWindow(parent), message_boxes_(std::move(services.message_boxes)) {
+    if (!message_boxes_) message_boxes_ = std::make_unique<QtMessageBoxes>(this);
 
-    // 1. The window itself.
-    root->setObjectName(QStringLiteral("tarvelin_root"));
-    root->setWindowTitle(QStringLiteral("Tarvelin"));
-    root->resize(WINDOW_WIDTH, WINDOW_HEIGHT);
-    root->setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
+    setObjectName(QStringLiteral("tarvelin_root"));
+    setWindowTitle(QStringLiteral("Tarvelin"));
+    resize(WINDOW_WIDTH, WINDOW_HEIGHT);
+    setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
-    // 2. The spelling back-ends start synchronously, before any widget exists.
+    // The spelling back-ends start synchronously, before any widget exists.
     spelling_analyzer = services.make_spelling_analyzer ? services.make_spelling_analyzer()
                                                         : std::make_unique<SpellingAnalyzer>();
 
-    // 3. The stores only remember their paths here. The paths themselves rest
+    // The stores only remember their paths here. The user's own folder rests
     // on the home directory, which may be missing.
-    const DataPaths* paths = nullptr;
+    DataPaths paths;
     try {
-        paths = &data_paths();
+        paths = data_paths_in(services.data_dir ? *services.data_dir : get_user_data_dir());
     } catch (const std::exception& error) {
         message_boxes_->error(QStringLiteral("Папка данных недоступна"),
                               QStringLiteral("Не удалось определить папку для данных Tarvelin.\n\nПричина: %1\n\n"
@@ -65,73 +71,73 @@ TarvelinApp::TarvelinApp(QWidget* root_window, TarvelinAppServices services)
                                   .arg(QString::fromUtf8(error.what())));
         throw StartupError(error.what());
     }
-    user_dictionary = std::make_unique<UserDictionaryManager>(paths->USER_DICTIONARY_PATH);
-    corpus_manager = std::make_unique<CorpusManager>(paths->CORPUS_PATH);
-    feedback_manager = std::make_unique<FeedbackManager>(paths->FEEDBACK_PATH);
+    // Every write takes the data folder's lock for itself (never for the
+    // window's lifetime); a damaged file set aside is shown to the author.
+    StoreOptions store_options;
+    store_options.on_set_aside = [this](const DamagedFileSetAside& set_aside) { report_set_aside(set_aside); };
+    user_dictionary =
+        std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
+    corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
+    feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
 
-    // 4. No result, no visible categories, no selection, no corpus yet: the
-    // members start that way.
-
-    // 5. Nothing may read a data file before the folder is prepared.
+    // Nothing may read a data file before the folder is prepared.
     try {
-        _ensure_data_files();
+        initialize_user_data_dir(paths.data_dir, get_legacy_data_dir(), std::cerr);
     } catch (const std::exception& error) {
         message_boxes_->error(QStringLiteral("Папка данных недоступна"),
                               QStringLiteral("Не удалось подготовить папку для данных Tarvelin:\n%1\n\nПричина: %2\n\n"
                                              "Программа будет закрыта.")
-                                  .arg(QString::fromStdString(paths->DATA_DIR.string()),
+                                  .arg(QString::fromStdString(paths.data_dir.string()),
                                        QString::fromUtf8(error.what())));
         throw StartupError(error.what());
     }
 
-    // 6.-9.
-    _setup_style();
-    _create_widgets();
+    setup_style();
+    create_widgets();
     configure_highlight_tags();
-    _bind_shortcuts();
+    bind_shortcuts();
 
-    // 10. Connected only now, so that adding the tabs did not run the handler.
-    connect(notebook, &QTabWidget::currentChanged, this, [this] { on_tab_changed(); });
+    // Connected only now, so that adding the tabs did not run the handler.
+    connect(report_tabs, &QTabWidget::currentChanged, this, [this] { on_tab_changed(); });
     connect(text_input, &PoemEditor::first_button_pressed, this, [this](QPoint point) { on_text_click(point); });
     // The modified notification reaches the handler through the event loop,
     // after the handler that changed the text has returned.
     connect(text_input->document(), &QTextDocument::modificationChanged, this, [this] { on_text_modified(); },
             Qt::QueuedConnection);
 
-    // 11.
+    // Building the window is no edit by the author.
     text_input->document()->setModified(false);
-
-    // 12.
     refresh_corpus_list();
 
-    // 13.
+    // The warning box comes a moment later, over the window already shown.
     const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
     if (warning && !warning->empty()) {
-        _set_status(LANGUAGETOOL_UNAVAILABLE);
-        QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::_show_startup_warning);
+        set_status(LANGUAGETOOL_UNAVAILABLE);
+        QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
     } else {
-        _set_status(STATUS_READY);
+        set_status(STATUS_READY);
     }
 }
 
 TarvelinApp::~TarvelinApp() = default;
 
-void TarvelinApp::_ensure_data_files() { initialize_user_data_dir(); }
-
-void TarvelinApp::_setup_style() {
+void TarvelinApp::setup_style() {
     // Fusion draws every colour the style sheet gives, on every platform.
     if (QApplication::style()->name().compare(QStringLiteral("fusion"), Qt::CaseInsensitive) != 0)
         QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
-    QPalette palette = root->palette();
-    palette.setColor(QPalette::Window, theme_colour(THEME.bg));
-    palette.setColor(QPalette::WindowText, theme_colour(THEME.text));
-    root->setPalette(palette);
-    root->setFont(make_font(FONTS.ui));
-    root->setStyleSheet(build_style_sheet());
+    QPalette window_palette = palette();
+    window_palette.setColor(QPalette::Window, theme_colour(THEME.bg));
+    window_palette.setColor(QPalette::WindowText, theme_colour(THEME.text));
+    setPalette(window_palette);
+    setFont(make_font(FONTS.ui));
+    setStyleSheet(build_style_sheet());
 }
 
-void TarvelinApp::_create_widgets() {
+void TarvelinApp::create_widgets() {
     // Shell: the container above the status bar.
+    root = new QWidget(this);
+    root->setObjectName(QStringLiteral("shell"));
+    setCentralWidget(root);
     QVBoxLayout* shell = column_layout(root);
 
     QFrame* container = make_frame(root);
@@ -205,43 +211,21 @@ void TarvelinApp::_create_widgets() {
     text_input->set_caret_colour(theme_colour(THEME.accent));
     text_layout->addWidget(text_input, 1);
 
-    QFrame* explanation_area = make_frame(editor_splitter, LOOK_ALT);
-    explanation_area->setObjectName(QStringLiteral("explanation_area"));
-    QVBoxLayout* explanation_layout = column_layout(explanation_area, QMargins(10, 10, 10, 10));
-    QLabel* explanation_label = make_label(QStringLiteral("Пояснение"), explanation_area, LOOK_ALT);
-    explanation_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    explanation_layout->addWidget(explanation_label);
-    explanation_layout->addSpacing(4);
-    QFrame* explanation_body = make_frame(explanation_area, LOOK_ALT);
-    QHBoxLayout* body_layout = row_layout(explanation_body);
-    highlight_details = new TextView(explanation_body);
-    highlight_details->setObjectName(QStringLiteral("highlight_details"));
-    highlight_details->setProperty(LOOK_PROPERTY, QString::fromLatin1(LOOK_DETAILS));
-    highlight_details->setFont(make_font(FONTS.ui));
-    highlight_details->setReadOnly(true);
-    highlight_details->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    highlight_details->document()->setDocumentMargin(0);
-    highlight_details->set_caret_colour(theme_colour(THEME.accent));
-    highlight_details->set_preferred_lines(4);
-    // The scroll bar stands beside the panel at full height, also when the
-    // text fits.
-    highlight_details->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    body_layout->addWidget(highlight_details, 1);
-    explanation_layout->addWidget(explanation_body, 1);
-    _set_report(highlight_details, DETAILS_INITIAL_TEXT);
+    explanation_area = new ExplanationPanel(editor_splitter);
+    highlight_details = explanation_area->details_view();
 
     QFrame* reports_frame = make_frame(content_splitter);
     reports_frame->setObjectName(QStringLiteral("reports_frame"));
     QVBoxLayout* reports_layout = column_layout(reports_frame, QMargins(10, 0, 0, 0));
-    notebook = new QTabWidget(reports_frame);
-    notebook->setObjectName(QStringLiteral("notebook"));
-    notebook->setDocumentMode(true);
+    report_tabs = new QTabWidget(reports_frame);
+    report_tabs->setObjectName(QStringLiteral("report_tabs"));
+    report_tabs->setDocumentMode(true);
     // Every tab label stays readable: the reports side is never narrower than
     // the row of tabs.
-    notebook->setUsesScrollButtons(false);
-    notebook->tabBar()->setDrawBase(false);
-    notebook->tabBar()->setExpanding(false);
-    reports_layout->addWidget(notebook);
+    report_tabs->setUsesScrollButtons(false);
+    report_tabs->tabBar()->setDrawBase(false);
+    report_tabs->tabBar()->setExpanding(false);
+    reports_layout->addWidget(report_tabs);
 
     content_splitter->addWidget(editor_frame);
     content_splitter->addWidget(reports_frame);
@@ -250,26 +234,42 @@ void TarvelinApp::_create_widgets() {
     editor_splitter->addWidget(explanation_area);
     editor_splitter->set_weights({5, 1});
 
-    // All six tabs first, then their contents in the same order.
-    const auto add_tab = [&](QFrame*& frame, const char* object_name, const QString& label) {
-        frame = make_frame(notebook);
+    // The tabs in the order of ReportTab, each with its contents, so that the
+    // keyboard focus moves through the tabs in that order too.
+    const auto add_tab = [&](QFrame* frame, const char* object_name, const QString& label) {
         frame->setObjectName(QString::fromLatin1(object_name));
-        column_layout(frame, QMargins(10, 10, 10, 10));
-        notebook->addTab(frame, label);
+        report_tabs->addTab(frame, label);
     };
-    add_tab(summary_tab, "summary_tab", QStringLiteral("Сводка"));
-    add_tab(tech_tab, "tech_tab", QStringLiteral("Техника"));
-    add_tab(rhythm_tab, "rhythm_tab", QStringLiteral("Ритмика"));
-    add_tab(editor_tab, "editor_tab", QStringLiteral("Редактор"));
-    add_tab(issues_tab, "issues_tab", QStringLiteral("Замечания"));
-    add_tab(corpus_tab, "corpus_tab", QStringLiteral("Корпус"));
-    _build_summary_tab();
-    _build_tech_tab();
-    _build_rhythm_tab();
-    _build_editor_tab();
-    _build_issues_tab();
-    _build_corpus_tab();
-    notebook->setCurrentIndex(0);
+    const auto plain_tab = [&] {
+        QFrame* frame = make_frame(report_tabs);
+        column_layout(frame, QMargins(10, 10, 10, 10));
+        return frame;
+    };
+    add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
+    summary_metrics = summary_tab->metrics_view();
+    summary_bars = summary_tab->bars_view();
+    category_table = summary_tab->category_table();
+    top_lines_table = summary_tab->top_lines_table();
+    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
+    add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
+    dictionary_entry = tech_tab->word_entry();
+    technical_table = tech_tab->remark_table();
+    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
+    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_aux_issue_selected);
+    add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
+    rhythm_map = rhythm_tab->map_view();
+    add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
+    style_map = editor_tab->map_view();
+    bind_analyze_shortcut();
+    add_tab(issues_tab = plain_tab(), "issues_tab", QStringLiteral("Замечания"));
+    build_issues_tab();
+    add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
+    corpus_list = corpus_tab->list_view();
+    corpus_preview = corpus_tab->preview_view();
+    connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
+    connect(corpus_tab, &CorpusPanel::refreshRequested, this, &TarvelinApp::refresh_corpus_list);
+    connect(corpus_tab, &CorpusPanel::clearRequested, this, &TarvelinApp::clear_corpus);
+    report_tabs->setCurrentIndex(0);
 
     // Status bar.
     QFrame* status_bar = make_frame(root, LOOK_ALT);
@@ -286,41 +286,26 @@ void TarvelinApp::_create_widgets() {
     editor_splitter->set_natural_sizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
 }
 
-TextView* TarvelinApp::_create_report_text(QWidget* parent, std::optional<int> height, const FontSpec& font) {
-    auto* view = new TextView(parent);
-    view->setProperty(LOOK_PROPERTY, QString::fromLatin1(LOOK_REPORT));
-    view->setFont(make_font(font));
-    view->setReadOnly(true);
-    view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-    view->document()->setDocumentMargin(0);
-    view->set_caret_colour(theme_colour(THEME.accent));
-    view->set_preferred_lines(height);
-    auto* layout = qobject_cast<QBoxLayout*>(parent->layout());
-    if (!layout) layout = column_layout(parent);
-    layout->addWidget(view, 1);
-    return view;
-}
-
-void TarvelinApp::_set_report(QTextEdit* view, const QString& text) {
+void TarvelinApp::set_report(QTextEdit* view, const QString& text) {
     // Replaced whole; the user's read-only view is written only by the program.
     view->setPlainText(text);
 }
 
-void TarvelinApp::_set_status(const QString& text) {
+void TarvelinApp::set_status(const QString& text) {
     if (!status_label || !status_bar_label) return;
     status_text = text;
     status_label->setText(text);
     status_bar_label->setText(text);
 }
 
-void TarvelinApp::_show_startup_warning() {
+void TarvelinApp::show_startup_warning() {
     const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
     message_boxes_->warning(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString());
 }
 
 EditorText TarvelinApp::editor_text() const { return read_editor_text(*text_input->document()); }
 
-std::optional<bool> TarvelinApp::_add_to_dictionary(const std::u32string& word) {
+std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
     try {
         return user_dictionary->add_word(word);
     } catch (const std::exception& error) {
@@ -329,6 +314,17 @@ std::optional<bool> TarvelinApp::_add_to_dictionary(const std::u32string& word) 
                                     .arg(QString::fromUtf8(error.what())));
         return std::nullopt;
     }
+}
+
+void TarvelinApp::report_set_aside(const DamagedFileSetAside& set_aside) {
+    const QString name = QString::fromStdString(set_aside.new_file.filename().string());
+    message_boxes().warning(
+        QStringLiteral("Повреждённый файл сохранён отдельно"),
+        QStringLiteral("Файл %1 был повреждён (%2), и программа не смогла его прочитать.\n\nЕго прежнее содержимое "
+                       "сохранено в файле:\n%3\n\nНа его месте записан новый файл:\n%4")
+            .arg(name, QString::fromStdString(set_aside.problem),
+                 QString::fromStdString(set_aside.kept_aside.string()),
+                 QString::fromStdString(set_aside.new_file.string())));
 }
 
 }  // namespace tarvelin::gui

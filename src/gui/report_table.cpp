@@ -117,4 +117,16 @@ QTreeWidgetItem* topmost_selected_row(const QTreeWidget* tree) {
     return nullptr;
 }
 
+void fill_table(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows_have_keys) {
+    table->clear();
+    QList<QTreeWidgetItem*> items;
+    items.reserve(static_cast<qsizetype>(rows.size()));
+    for (const TableRow& row : rows) {
+        auto* item = new QTreeWidgetItem(row.values);
+        if (rows_have_keys) item->setData(0, ROW_KEY_ROLE, row.key);
+        items << item;
+    }
+    table->addTopLevelItems(items);
+}
+
 }  // namespace tarvelin::gui

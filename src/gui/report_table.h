@@ -59,6 +59,10 @@ private:
     bool fitting_ = false;
 };
 
+// Empties the table, then appends the rows in order; with keys, each row
+// carries its key (row_key), otherwise none.
+void fill_table(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows_have_keys = false);
+
 // The row's key, or an empty text for a row without one.
 [[nodiscard]] QString row_key(const QTreeWidgetItem* item);
 // The selected row nearest the top, or null when nothing is selected.

@@ -20,10 +20,13 @@
 #include <QVBoxLayout>
 
 #include "analysis/pipeline.h"
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
+#include "gui/map_panels.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -35,84 +38,7 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString PRESS_CHECK_FIRST = QStringLiteral("Сначала нажмите «Проверить текст».");
 const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
-
-// The one emphasis of the rhythm map: every "!" in this colour, bold.
-const char* const RHYTHM_MARKER_STRONG_COLOUR = "#B84A4A";
-
-constexpr int CAPTION_GAP_PX = 4;
-constexpr int SUMMARY_VIEW_LINES = 10;
-constexpr int SUMMARY_TABLE_ROWS = 7;
-constexpr int TECH_TABLE_ROWS = 12;
-constexpr int DICTIONARY_ENTRY_CHARS = 28;
-constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
-
-const std::vector<TableColumn> CATEGORY_COLUMNS{
-    {"type", "Тип", 110, false},       {"total", "Всего", 60, false}, {"strong", "Сильные", 70, false},
-    {"medium", "Средние", 70, false},  {"weak", "Слабые", 70, false}, {"lines", "Строки", 140, true},
-};
-const std::vector<TableColumn> TOP_LINE_COLUMNS{
-    {"line", "Строка", 70, false},
-    {"index", "Индекс", 70, false},
-    {"reasons", "Причины", 260, true},
-};
-const std::vector<TableColumn> TECH_COLUMNS{
-    {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
-    {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
-    {"status", "Статус", 140, false},
-};
-
-QLabel* new_label(const QString& text, QWidget* parent) {
-    auto* label = new QLabel(text, parent);
-    label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    return label;
-}
-
-// A label standing above the widget that the layout receives next.
-void add_caption(QVBoxLayout* layout, QWidget* parent, const QString& text) {
-    layout->addWidget(new_label(text, parent));
-    layout->addSpacing(CAPTION_GAP_PX);
-}
-
-ReportTable* new_table(const std::vector<TableColumn>& columns, int rows, QWidget* parent, const char* name) {
-    auto* table = new ReportTable(columns, rows, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setFont(make_font(FONTS.ui));
-    return table;
-}
-
-// A one-line field as wide as a number of characters of its font. In a narrow
-// window it gives up width rather than push the button beside it out of view.
-class CharacterWideEntry : public QLineEdit {
-public:
-    CharacterWideEntry(int characters, int fewest_characters, QWidget* parent)
-        : QLineEdit(parent), characters_(characters), fewest_characters_(fewest_characters) {
-        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
-    }
-
-    [[nodiscard]] QSize sizeHint() const override { return size_for(characters_); }
-    [[nodiscard]] QSize minimumSizeHint() const override { return size_for(fewest_characters_); }
-
-private:
-    [[nodiscard]] QSize size_for(int characters) const {
-        ensurePolished();
-        const QSize base = QLineEdit::sizeHint();
-        const QMargins text = textMargins();
-        const QMargins contents = contentsMargins();
-        // 2 px each side: the line edit's own inner margin.
-        const int content_width = characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + text.left() +
-                                  text.right() + contents.left() + contents.right() + 4;
-        QStyleOptionFrame option;
-        initStyleOption(&option);
-        const QSize sized =
-            style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content_width, base.height()), this);
-        return {sized.width(), base.height()};
-    }
-
-    int characters_;
-    int fewest_characters_;
-};
 
 // The pointer shows that the window is busy for as long as this lives, also
 // when the work ends in an exception.
@@ -124,124 +50,11 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-// Marks changed between construction and destruction are drawn once.
-class MarkBatch {
-public:
-    explicit MarkBatch(HighlightLayer& layer) : layer_(layer) { layer_.begin_batch(); }
-    ~MarkBatch() { layer_.end_batch(); }
-    MarkBatch(const MarkBatch&) = delete;
-    MarkBatch& operator=(const MarkBatch&) = delete;
-
-private:
-    HighlightLayer& layer_;
-};
-
-QStringList to_qstrings(const std::vector<std::u32string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::u32string& text : texts) list << to_qstring(text);
-    return list;
-}
-
-// Leading blank lines and indentation stay, so that every position of the
-// result addresses the editor's own lines and columns.
-std::u32string without_trailing_whitespace(std::u32string text) {
-    while (!text.empty() && is_strip_space(text.back())) text.pop_back();
-    return text;
-}
-
 }  // namespace
 
 // ------------------------------------------------------------------ tabs
 
-void TarvelinApp::_build_summary_tab() {
-    auto* tab_layout = qobject_cast<QVBoxLayout*>(summary_tab->layout());
-
-    // Upper row at its natural height: the metrics and the distribution.
-    QFrame* upper = make_frame(summary_tab);
-    upper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
-    QHBoxLayout* upper_layout = row_layout(upper);
-    QFrame* metrics_half = make_frame(upper);
-    add_caption(column_layout(metrics_half, QMargins(0, 0, 8, 0)), metrics_half, QStringLiteral("Метрики"));
-    summary_metrics = _create_report_text(metrics_half, SUMMARY_VIEW_LINES, FONTS.mono);
-    summary_metrics->setObjectName(QStringLiteral("summary_metrics"));
-    QFrame* bars_half = make_frame(upper);
-    add_caption(column_layout(bars_half, QMargins(8, 0, 0, 0)), bars_half, QStringLiteral("Распределение"));
-    summary_bars = _create_report_text(bars_half, SUMMARY_VIEW_LINES, FONTS.mono);
-    summary_bars->setObjectName(QStringLiteral("summary_bars"));
-    upper_layout->addWidget(metrics_half, 1);
-    upper_layout->addWidget(bars_half, 1);
-    tab_layout->addWidget(upper);
-    tab_layout->addSpacing(10);
-
-    // Lower row taking the rest: the two tables.
-    QFrame* lower = make_frame(summary_tab);
-    QHBoxLayout* lower_layout = row_layout(lower);
-    QFrame* category_half = make_frame(lower);
-    QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 8, 0));
-    add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
-    summary_category_tree = new_table(CATEGORY_COLUMNS, SUMMARY_TABLE_ROWS, category_half, "summary_category_tree");
-    category_layout->addWidget(summary_category_tree, 1);
-    QFrame* top_half = make_frame(lower);
-    QVBoxLayout* top_layout = column_layout(top_half, QMargins(8, 0, 0, 0));
-    add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
-    summary_top_tree = new_table(TOP_LINE_COLUMNS, SUMMARY_TABLE_ROWS, top_half, "summary_top_tree");
-    top_layout->addWidget(summary_top_tree, 1);
-    lower_layout->addWidget(category_half, 1);
-    lower_layout->addWidget(top_half, 1);
-    tab_layout->addWidget(lower, 1);
-
-    // Queued: a selection made by the program reaches the handler after the
-    // handler that made it has returned, as the user's own does.
-    connect(summary_top_tree, &QTreeWidget::itemSelectionChanged, this, [this] { on_summary_line_selected(); },
-            Qt::QueuedConnection);
-
-    clear_summary_visuals();
-}
-
-void TarvelinApp::_build_tech_tab() {
-    auto* tab_layout = qobject_cast<QVBoxLayout*>(tech_tab->layout());
-
-    QFrame* controls = make_frame(tech_tab);
-    QHBoxLayout* controls_layout = row_layout(controls);
-    controls_layout->addWidget(new_label(QStringLiteral("Добавить слово в словарь"), controls));
-    controls_layout->addSpacing(10);
-    dictionary_entry = new CharacterWideEntry(DICTIONARY_ENTRY_CHARS, DICTIONARY_ENTRY_FEWEST_CHARS, controls);
-    dictionary_entry->setObjectName(QStringLiteral("dictionary_entry"));
-    controls_layout->addWidget(dictionary_entry);
-    controls_layout->addSpacing(8);
-    auto* add_button = new QPushButton(QStringLiteral("Добавить"), controls);
-    add_button->setObjectName(QStringLiteral("dictionary_add_button"));
-    connect(add_button, &QPushButton::clicked, this, [this] { add_word_to_dictionary(); });
-    controls_layout->addWidget(add_button);
-    controls_layout->addStretch(1);
-    tab_layout->addWidget(controls);
-    tab_layout->addSpacing(10);
-
-    add_caption(tab_layout, tech_tab, QStringLiteral("Технические замечания"));
-    tech_issue_tree = new_table(TECH_COLUMNS, TECH_TABLE_ROWS, tech_tab, "tech_issue_tree");
-    tab_layout->addWidget(tech_issue_tree, 1);
-    connect(tech_issue_tree, &QTreeWidget::itemSelectionChanged, this, [this] { on_aux_issue_selected(); },
-            Qt::QueuedConnection);
-}
-
-void TarvelinApp::_build_rhythm_tab() {
-    add_caption(qobject_cast<QVBoxLayout*>(rhythm_tab->layout()), rhythm_tab, QStringLiteral("Карта строк"));
-    rhythm_map = _create_report_text(rhythm_tab, std::nullopt, FONTS.mono);
-    rhythm_map->setObjectName(QStringLiteral("rhythm_map"));
-    // The map is only ever replaced whole; there is nothing to undo.
-    rhythm_map->document()->setUndoRedoEnabled(false);
-}
-
-void TarvelinApp::_build_editor_tab() {
-    add_caption(qobject_cast<QVBoxLayout*>(editor_tab->layout()), editor_tab, QStringLiteral("Карта стиля"));
-    style_map = _create_report_text(editor_tab, std::nullopt, FONTS.mono);
-    style_map->setObjectName(QStringLiteral("style_map"));
-    // The last of this file's builders: the command's shortcut comes with its tabs.
-    _bind_analyze_shortcut();
-}
-
-void TarvelinApp::_bind_analyze_shortcut() {
+void TarvelinApp::bind_analyze_shortcut() {
     // On macOS Qt reads Command as Control, and the Control key as Meta.
     for (const Qt::Modifier modifier : {Qt::CTRL, Qt::META}) {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
@@ -261,7 +74,7 @@ void TarvelinApp::analyze_text() {
                                     QStringLiteral("Сначала вставьте или напишите стихотворение."));
         return;
     }
-    const std::u32string text = without_trailing_whitespace(content.text);
+    const std::u32string text = text_for_analysis(content.text);
 
     std::optional<QString> failure;
     {
@@ -280,13 +93,13 @@ void TarvelinApp::analyze_text() {
             failure = QString::fromUtf8(error.what());
         }
         if (result) {
-            // The selection pointed into the result being replaced.
-            selected_highlight = nullptr;
+            // The selection belonged to the result being replaced.
+            selected_remark_id.reset();
             last_result = std::move(result);
-            update_technical_tab(*last_result);
-            update_rhythm_tab(*last_result);
-            update_editor_tab(*last_result);
-            update_summary_visuals(*last_result);
+            tech_tab->show_result(*last_result);
+            rhythm_tab->show_result(*last_result);
+            editor_tab->show_result(*last_result);
+            summary_tab->show_result(*last_result);
             refresh_issue_list();
             on_tab_changed();
         }
@@ -300,127 +113,41 @@ void TarvelinApp::analyze_text() {
 
     // The analysis is no edit: the text-change handling must not discard it.
     text_input->document()->setModified(false);
-    _set_status(QStringLiteral("Анализ выполнен"));
-}
-
-void TarvelinApp::_replace_tree_rows(QTreeWidget* tree, const std::vector<TableRow>& rows, bool rows_have_iid) {
-    tree->clear();
-    QList<QTreeWidgetItem*> items;
-    items.reserve(static_cast<qsizetype>(rows.size()));
-    for (const TableRow& row : rows) {
-        auto* item = new QTreeWidgetItem(row.values);
-        if (rows_have_iid) item->setData(0, ROW_KEY_ROLE, row.key);
-        items << item;
-    }
-    tree->addTopLevelItems(items);
-}
-
-void TarvelinApp::update_technical_tab(const AnalysisResult& result) {
-    std::vector<TableRow> rows;
-    for (const TechnicalRow& row : technical_table_rows(result))
-        rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    _replace_tree_rows(tech_issue_tree, rows, true);
-}
-
-void TarvelinApp::update_rhythm_tab(const AnalysisResult& result) {
-    if (result.lines.empty())
-        _set_report(rhythm_map, to_qstring(NO_LINES_TEXT));
-    else
-        _set_rhythm_map(to_qstring(_build_clean_rhythm_map(result)));
-}
-
-void TarvelinApp::_set_rhythm_map(const QString& text) {
-    QTextCharFormat marker;
-    marker.setForeground(theme_colour(RHYTHM_MARKER_STRONG_COLOUR));
-    FontSpec bold_mono = FONTS.mono;
-    bold_mono.bold = true;
-    marker.setFont(make_font(bold_mono));
-    // An empty format: the view's own font and colour.
-    const QTextCharFormat plain;
-
-    rhythm_map->clear();
-    QTextCursor cursor(rhythm_map->document());
-    const QChar marker_char(static_cast<char16_t>(RHYTHM_STRONG_MARKER));
-    const QStringList pieces = text.split(marker_char);
-    cursor.insertText(pieces.front(), plain);
-    for (qsizetype i = 1; i < pieces.size(); ++i) {
-        cursor.insertText(QString(marker_char), marker);
-        cursor.insertText(pieces[i], plain);
-    }
-    // The view's own cursor was pushed along by the insertions: the map is
-    // read from its first line, as after any replacement.
-    rhythm_map->moveCursor(QTextCursor::Start);
-}
-
-void TarvelinApp::update_editor_tab(const AnalysisResult& result) {
-    _set_report(style_map, to_qstring(_build_style_map(result, style_and_editorial_highlights(result))));
+    set_status(QStringLiteral("Анализ выполнен"));
 }
 
 // ---------------------------------------------------------------- summary
 
-void TarvelinApp::update_summary_visuals(const AnalysisResult& result) {
-    const VisualSummary summary = _build_visual_summary(result);
-    _set_report(summary_metrics, to_qstring(_format_metrics_block(result, summary)));
-    _set_report(summary_bars, to_qstring(_format_distribution_bars(summary)));
-
-    std::vector<TableRow> category_rows;
-    for (const CategoryTableRow& row : category_table_rows(summary))
-        category_rows.push_back({{}, to_qstrings(cells(row))});
-    _replace_tree_rows(summary_category_tree, category_rows);
-
-    std::vector<TableRow> top_rows;
-    for (const TopLineRow& row : top_line_rows(result, summary))
-        top_rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    _replace_tree_rows(summary_top_tree, top_rows, true);
-}
-
-void TarvelinApp::clear_summary_visuals() {
-    if (!summary_metrics || !summary_bars || !summary_category_tree || !summary_top_tree) return;
-    _set_report(summary_metrics, PRESS_CHECK_FIRST);
-    _set_report(summary_bars, QString());
-    summary_category_tree->clear();
-    summary_top_tree->clear();
-}
-
-void TarvelinApp::on_summary_line_selected() {
-    const QTreeWidgetItem* item = topmost_selected_row(summary_top_tree);
-    if (!item || !last_result) return;
-    const QString key = row_key(item);
-    const qsizetype colon = key.indexOf(QLatin1Char(':'));
-    if (colon < 0) return;
-    bool is_number = false;
-    const int line_number = key.mid(colon + 1).toInt(&is_number, 10);
-    if (!is_number) return;
+void TarvelinApp::on_summary_line_selected(int line_number) {
+    if (!last_result) return;
 
     jump_to_line(line_number);
     // Every remark of the line, whatever its category or decision.
-    std::vector<Highlight> on_line;
-    for (const Highlight& highlight : last_result->highlights)
+    std::vector<Remark> on_line;
+    for (const Remark& highlight : last_result->remarks)
         if (highlight.line_number == line_number) on_line.push_back(highlight);
     {
         const MarkBatch batch(text_input->highlight_layer());
         remove_tag_everywhere(SELECTED_ISSUE);
-        for (const Highlight& highlight : on_line) add_tag(SELECTED_ISSUE, highlight.start, highlight.end);
+        for (const Remark& highlight : on_line) add_tag(SELECTED_ISSUE, highlight.start, highlight.end);
     }
     show_highlight_details(line_number, on_line);
 }
 
 // -------------------------------------------------------------- technical
 
-void TarvelinApp::on_aux_issue_selected() {
+void TarvelinApp::on_aux_issue_selected(const QString& remark_id) {
     if (!last_result) return;
-    const QTreeWidgetItem* item = topmost_selected_row(tech_issue_tree);
-    if (!item) return;
-    Highlight* highlight = find_highlight_by_id(to_u32(row_key(item)));
+    Remark* highlight = find_remark(to_u32(remark_id));
     if (!highlight) return;
 
-    selected_highlight = highlight;
-    jump_to_highlight(*highlight);
+    selected_remark_id = highlight->id;
+    jump_to_remark(*highlight);
     show_selected_issue_details(*highlight);
     show_highlight_details(highlight->line_number, {*highlight});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.
-    select_issue_in_tree(highlight->id);
+    select_remark_in_table(highlight->id);
 }
 
 void TarvelinApp::add_word_to_dictionary() {
@@ -432,7 +159,7 @@ void TarvelinApp::add_word_to_dictionary() {
     }
 
     // After a failed write the entry keeps the word for another try.
-    const std::optional<bool> added = _add_to_dictionary(word);
+    const std::optional<bool> added = add_to_dictionary(word);
     if (!added) return;
     if (!*added) {
         message_boxes().information(QStringLiteral("Без изменений"),
@@ -443,7 +170,7 @@ void TarvelinApp::add_word_to_dictionary() {
     message_boxes().information(
         QStringLiteral("Словарь обновлён"),
         QStringLiteral("Слово «%1» добавлено в локальный словарь.").arg(to_qstring(to_lower(word))));
-    _set_status(QStringLiteral("Словарь обновлён"));
+    set_status(QStringLiteral("Словарь обновлён"));
     dictionary_entry->clear();
     // The new word drops out of the spelling remarks.
     if (!strip(editor_text().text).empty()) analyze_text();

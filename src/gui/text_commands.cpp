@@ -3,7 +3,9 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "gui/explanation_panel.h"
 #include "gui/main_window.h"
+#include "gui/summary_panel.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 
@@ -17,7 +19,7 @@ const QString TEXT_CHANGED_DETAILS =
 
 }  // namespace
 
-void TarvelinApp::_bind_shortcuts() {
+void TarvelinApp::bind_shortcuts() {
     // Every text field exists by now; the window creates none later.
     if (!shortcuts) shortcuts = new StandardShortcuts(this);
     bind_shortcuts_recursive(root, shortcuts);
@@ -28,13 +30,13 @@ void TarvelinApp::on_text_modified() {
     // The notification of the flag being turned off.
     if (!document->isModified()) return;
     if (last_result) {
-        selected_highlight = nullptr;
+        selected_remark_id.reset();
         last_result.reset();
         clear_highlights();
         current_visible_categories.clear();
-        _set_report(highlight_details, TEXT_CHANGED_DETAILS);
-        _set_status(TEXT_CHANGED);
-        clear_summary_visuals();
+        explanation_area->show_text(TEXT_CHANGED_DETAILS);
+        set_status(TEXT_CHANGED);
+        summary_tab->clear();
         refresh_issue_list();
     }
     // Turned off after every change, so that the next change is noticed too.
@@ -53,7 +55,7 @@ void TarvelinApp::paste_from_clipboard() {
     insertion.clearSelection();
     insertion.insertText(text);
     text_input->setTextCursor(insertion);
-    _set_status(QStringLiteral("Текст вставлен"));
+    set_status(QStringLiteral("Текст вставлен"));
 }
 
 void TarvelinApp::clear_text() {
@@ -63,13 +65,13 @@ void TarvelinApp::clear_text() {
     QTextCursor everything(text_input->document());
     everything.select(QTextCursor::Document);
     everything.removeSelectedText();
-    selected_highlight = nullptr;
+    selected_remark_id.reset();
     last_result.reset();
     clear_highlights();
     show_highlight_details(std::nullopt, {});
-    clear_summary_visuals();
+    summary_tab->clear();
     refresh_issue_list();
-    _set_status(QStringLiteral("Текст очищен"));
+    set_status(QStringLiteral("Текст очищен"));
 }
 
 }  // namespace tarvelin::gui

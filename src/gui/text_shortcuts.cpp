@@ -92,15 +92,15 @@ std::optional<TextCommand> text_command_for(const QKeyEvent& event) {
     return std::nullopt;
 }
 
-bool _is_entry_widget(const QWidget* widget) {
+bool is_entry_widget(const QWidget* widget) {
     return qobject_cast<const QLineEdit*>(widget) != nullptr || qobject_cast<const QComboBox*>(widget) != nullptr;
 }
 
-bool _is_text_view(const QWidget* widget) {
+bool is_text_view(const QWidget* widget) {
     return qobject_cast<const QTextEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
 }
 
-bool _is_readonly_widget(const QWidget* widget) {
+bool is_readonly_widget(const QWidget* widget) {
     if (!widget) return false;
     if (!widget->isEnabled()) return true;
     if (auto* view = qobject_cast<const QTextEdit*>(widget)) return view->isReadOnly();
@@ -134,7 +134,7 @@ void copy_text(QWidget* widget) {
 }
 
 void paste_text(QWidget* widget) {
-    if (_is_readonly_widget(widget)) return;
+    if (is_readonly_widget(widget)) return;
     const QString text = clipboard_text();
     if (text.isEmpty()) return;
     if (auto* view = qobject_cast<QTextEdit*>(widget)) {
@@ -147,7 +147,7 @@ void paste_text(QWidget* widget) {
 }
 
 void cut_text(QWidget* widget) {
-    if (_is_readonly_widget(widget)) return;
+    if (is_readonly_widget(widget)) return;
     const QString text = own_selection(widget);
     if (text.isEmpty()) return;
     put_on_clipboard(text);
@@ -186,7 +186,7 @@ bool StandardShortcuts::eventFilter(QObject* watched, QEvent* event) {
 void bind_standard_shortcuts(QWidget* widget, StandardShortcuts* shortcuts) { widget->installEventFilter(shortcuts); }
 
 void bind_shortcuts_recursive(QWidget* parent, StandardShortcuts* shortcuts) {
-    if (_is_text_view(parent) || _is_entry_widget(parent)) bind_standard_shortcuts(parent, shortcuts);
+    if (is_text_view(parent) || is_entry_widget(parent)) bind_standard_shortcuts(parent, shortcuts);
     for (QObject* child : parent->children())
         if (auto* widget = qobject_cast<QWidget*>(child)) bind_shortcuts_recursive(widget, shortcuts);
 }

@@ -27,12 +27,12 @@ enum class TextCommand { select_all, copy, paste, cut };
 [[nodiscard]] std::optional<TextCommand> text_command_for(const QKeyEvent& event);
 
 // A single-line entry field, including a drop-down (whose field is one).
-[[nodiscard]] bool _is_entry_widget(const QWidget* widget);
+[[nodiscard]] bool is_entry_widget(const QWidget* widget);
 // A multi-line text view.
-[[nodiscard]] bool _is_text_view(const QWidget* widget);
+[[nodiscard]] bool is_text_view(const QWidget* widget);
 // Disabled, or a text widget the user cannot change (a drop-down that only
 // offers its list counts as read-only).
-[[nodiscard]] bool _is_readonly_widget(const QWidget* widget);
+[[nodiscard]] bool is_readonly_widget(const QWidget* widget);
 
 // The four commands on one widget: the one that has the keyboard focus.
 void select_all(QWidget* widget);

@@ -48,23 +48,19 @@ QString css_font(const FontSpec& font_spec) {
         .arg(font_spec.bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
-void set_look(QWidget* widget, const char* look) {
-    widget->setProperty(LOOK_PROPERTY, QString::fromLatin1(look));
-    // A property change after polishing is not seen by the style sheet by itself.
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-}
-
 QString build_style_sheet() {
     const QString view_border = QStringLiteral("%1px solid %2").arg(VIEW_BORDER_PX + VIEW_FOCUS_RING_PX)
                                     .arg(QLatin1String(THEME.border));
     // ".QFrame" and ".QLabel" match those classes only, not the text views and
-    // tables that derive from QFrame.
+    // tables that derive from QFrame; the window's panels derive from QFrame
+    // too and are named beside it.
     static const char* const TEMPLATE = R"(
 #tarvelin_root { background-color: {bg}; }
 .QWidget { background-color: {bg}; }
-.QFrame { background-color: {bg}; border: none; }
-.QFrame[look="Alt"] { background-color: {panel_alt}; }
+.QFrame, .tarvelin--gui--SummaryPanel, .tarvelin--gui--TechnicalPanel, .tarvelin--gui--RhythmPanel,
+.tarvelin--gui--StylePanel, .tarvelin--gui--CorpusPanel, .tarvelin--gui--ExplanationPanel {
+  background-color: {bg}; border: none; }
+.QFrame[look="Alt"], .tarvelin--gui--ExplanationPanel[look="Alt"] { background-color: {panel_alt}; }
 
 .QLabel { background-color: {bg}; color: {text}; {font_ui} }
 .QLabel[look="Alt"] { background-color: {panel_alt}; color: {text}; {font_ui} }

@@ -76,6 +76,5 @@ inline constexpr int VIEW_FOCUS_RING_PX = 1;
 // The font as style sheet declarations ("font-family: ...; font-size: ...; ...").
 [[nodiscard]] QString css_font(const FontSpec& font_spec);
 [[nodiscard]] QString build_style_sheet();
-void set_look(QWidget* widget, const char* look);
 
 }  // namespace tarvelin::gui

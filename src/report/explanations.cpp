@@ -20,7 +20,7 @@ std::u32string trim_blanks_and_stops(std::u32string_view text) {
 
 }  // namespace
 
-std::u32string line_details_text(std::optional<int> line_number, const std::vector<Highlight>& highlights) {
+std::u32string line_details_text(std::optional<int> line_number, const std::vector<Remark>& highlights) {
     if (!line_number) return {};
     const std::u32string heading = U"Строка " + number_text(*line_number);
     if (highlights.empty()) return heading + U"\n\nДля этой строки нет активных замечаний.";
@@ -33,12 +33,12 @@ std::u32string line_details_text(std::optional<int> line_number, const std::vect
     return strip(join(lines, U"\n"));
 }
 
-std::u32string issue_details_text(const Highlight& highlight, const std::optional<std::u32string>& confirmation) {
+std::u32string issue_details_text(const Remark& highlight, const std::optional<std::u32string>& confirmation) {
     std::vector<std::u32string> lines{
         U"Строка: " + number_text(highlight.line_number),
         U"Тип: " + category_label(highlight.category),
         U"Сила: " + severity_label(highlight.severity),
-        U"Маркер: " + std::u32string(1, _detail_marker(highlight)),
+        U"Маркер: " + std::u32string(1, detail_marker(highlight)),
         U"",
         U"Фрагмент:",
         highlight.fragment.empty() ? std::u32string(NO_FRAGMENT_TEXT) : highlight.fragment,
@@ -47,7 +47,7 @@ std::u32string issue_details_text(const Highlight& highlight, const std::optiona
         highlight.title,
         U"",
         U"Проверка:",
-        _check_action(highlight),
+        check_action(highlight),
         U"",
         U"Статус:",
         decision_status_label(highlight.decision),
@@ -59,12 +59,12 @@ std::u32string issue_details_text(const Highlight& highlight, const std::optiona
     return join(lines, U"\n");
 }
 
-std::u32string _technical_extra(const Highlight& highlight) {
+std::u32string technical_extra(const Remark& highlight) {
     if (highlight.category == U"spelling") {
         const std::size_t at = highlight.message.find(VARIANTS_MARK);
         if (at != std::u32string::npos) {
             const std::u32string_view rest = std::u32string_view(highlight.message).substr(at + VARIANTS_MARK.size());
-            return _clip(trim_blanks_and_stops(rest), VARIANTS_WIDTH);
+            return clip(trim_blanks_and_stops(rest), VARIANTS_WIDTH);
         }
     }
     return decision_status_label(highlight.decision);
@@ -72,15 +72,15 @@ std::u32string _technical_extra(const Highlight& highlight) {
 
 std::vector<TechnicalRow> technical_table_rows(const AnalysisResult& result) {
     std::vector<TechnicalRow> rows;
-    for (const Highlight& h : result.highlights) {
+    for (const Remark& h : result.remarks) {
         if (h.category != U"spelling" && h.category != U"technical" && h.category != U"repetition") continue;
-        rows.push_back({h.id, h.line_number, category_label(h.category), h.fragment, _technical_extra(h),
+        rows.push_back({h.id, h.line_number, category_label(h.category), h.fragment, technical_extra(h),
                         decision_status_label(h.decision)});
     }
     return rows;
 }
 
-IssueRow issue_table_row(const Highlight& highlight) {
+IssueRow issue_table_row(const Remark& highlight) {
     return {highlight.id,       highlight.line_number,
             category_label(highlight.category), severity_label(highlight.severity),
             highlight.title,    highlight.fragment,

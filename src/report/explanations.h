@@ -35,15 +35,15 @@ struct IssueRow {
 
 // Empty without a line number; a fixed three-line text for a line without remarks.
 [[nodiscard]] std::u32string line_details_text(std::optional<int> line_number,
-                                               const std::vector<Highlight>& highlights);
+                                               const std::vector<Remark>& highlights);
 // Sixteen lines; a non-empty confirmation adds an empty line and itself.
-[[nodiscard]] std::u32string issue_details_text(const Highlight& highlight,
+[[nodiscard]] std::u32string issue_details_text(const Remark& highlight,
                                                 const std::optional<std::u32string>& confirmation = std::nullopt);
 // The "Варианты" column: a spelling remark's suggestions, else the decision label.
-[[nodiscard]] std::u32string _technical_extra(const Highlight& highlight);
+[[nodiscard]] std::u32string technical_extra(const Remark& highlight);
 // One row per spelling, technical or repetition highlight, in the result's order.
 [[nodiscard]] std::vector<TechnicalRow> technical_table_rows(const AnalysisResult& result);
-[[nodiscard]] IssueRow issue_table_row(const Highlight& highlight);
+[[nodiscard]] IssueRow issue_table_row(const Remark& highlight);
 
 // The rows' values as the table cells show them, in column order.
 [[nodiscard]] std::vector<std::u32string> cells(const TechnicalRow& row);

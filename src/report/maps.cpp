@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "analysis/rhythm.h"
 #include "report/vocabulary.h"
 
 namespace tarvelin {
@@ -21,25 +22,20 @@ std::u32string row_number(int number) {
     return text;
 }
 
-
 }  // namespace
 
-std::set<int> _abrupt_break_line_numbers(const AnalysisResult& result) {
+std::set<int> abrupt_break_line_numbers(const AnalysisResult& result) {
     std::set<int> numbers;
-    for (std::size_t i = 1; i < result.lines.size(); ++i) {
-        if (result.lines[i - 1].deviation > 3 && result.lines[i].deviation < -3) {
-            numbers.insert(result.lines[i].number);
-        }
-    }
+    for (const std::size_t i : abrupt_cut_indexes(result)) numbers.insert(result.lines[i].number);
     return numbers;
 }
 
-char32_t _rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
+char32_t rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
                         std::optional<int> previous_syllables) {
     if (abrupt_lines.contains(line.number)) return U'↓';
-    if (std::fabs(line.deviation) > 4) return RHYTHM_STRONG_MARKER;
+    if (std::fabs(line.deviation) > STRONG_DEVIATION) return RHYTHM_STRONG_MARKER;
     if (previous_syllables && line.syllables - *previous_syllables > 4) return U'↑';
-    if (std::fabs(line.deviation) > 2) return BULLET;
+    if (std::fabs(line.deviation) > MEDIUM_DEVIATION) return BULLET;
     return MIDDLE_DOT;
 }
 
@@ -64,7 +60,7 @@ void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink)
     sink(RHYTHM_MAP_LEGEND);
     sink(U"");
     sink(RHYTHM_MAP_HEADER);
-    const std::set<int> abrupt = _abrupt_break_line_numbers(result);
+    const std::set<int> abrupt = abrupt_break_line_numbers(result);
     std::optional<int> previous_syllables;
     std::u32string row;
     for (const LineAnalysis& line : result.lines) {
@@ -77,7 +73,7 @@ void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink)
         row += U' ';
         row += pad_left(format_one_decimal(line.deviation, /*explicit_sign=*/true), COUNT_WIDTH);
         row += U"  ";
-        row += _rhythm_marker(line, abrupt, previous_syllables);
+        row += rhythm_marker(line, abrupt, previous_syllables);
         sink(row);
         previous_syllables = line.syllables;
     }
@@ -85,13 +81,13 @@ void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink)
 
 // The remarks are taken by address: a long text has as many of them as lines,
 // and copying them all would double what the report holds.
-void style_map_rows(const AnalysisResult& result, const std::vector<const Highlight*>& style_highlights,
+void style_map_rows(const AnalysisResult& result, const std::vector<const Remark*>& style_highlights,
                     const MapRowSink& sink) {
     std::map<char32_t, int> marker_counts;
-    for (const Highlight* h : style_highlights) ++marker_counts[_style_marker(*h)];
+    for (const Remark* h : style_highlights) ++marker_counts[style_marker(*h)];
     // Sorted by line, list order kept within a line, and looked up by range.
-    std::vector<const Highlight*> by_line = style_highlights;
-    const auto line_less = [](const Highlight* a, const Highlight* b) { return a->line_number < b->line_number; };
+    std::vector<const Remark*> by_line = style_highlights;
+    const auto line_less = [](const Remark* a, const Remark* b) { return a->line_number < b->line_number; };
     std::stable_sort(by_line.begin(), by_line.end(), line_less);
 
     std::u32string counters;
@@ -110,9 +106,9 @@ void style_map_rows(const AnalysisResult& result, const std::vector<const Highli
         sink(NO_LINES_TEXT);
         return;
     }
-    std::vector<Highlight> on_line;
+    std::vector<Remark> on_line;
     std::u32string row;
-    Highlight key;
+    Remark key;
     for (const LineAnalysis& line : result.lines) {
         on_line.clear();
         key.line_number = line.number;
@@ -120,34 +116,34 @@ void style_map_rows(const AnalysisResult& result, const std::vector<const Highli
         for (auto it = first; it != last; ++it) on_line.push_back(**it);
         row = row_number(line.number);
         row += U' ';
-        row += _heat_symbol(on_line);
+        row += heat_symbol(on_line);
         row += U' ';
         for (std::size_t i = 0; i < on_line.size(); ++i) {
             if (i != 0) row += U' ';
-            row += _style_marker(on_line[i]);
+            row += style_marker(on_line[i]);
         }
         sink(row);
     }
 }
 
-std::vector<const Highlight*> style_and_editorial_addresses(const AnalysisResult& result) {
-    std::vector<const Highlight*> selected;
-    for (const Highlight& h : result.highlights)
+std::vector<const Remark*> style_and_editorial_addresses(const AnalysisResult& result) {
+    std::vector<const Remark*> selected;
+    for (const Remark& h : result.remarks)
         if (h.category == U"style" || h.category == U"editorial") selected.push_back(&h);
     return selected;
 }
 
 }  // namespace
 
-std::u32string _build_clean_rhythm_map(const AnalysisResult& result) {
+std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
     JoinedRows joined;
     clean_rhythm_map_rows(result, std::ref(joined));
     return joined.take();
 }
 
-std::u32string _build_style_map(const AnalysisResult& result, const std::vector<Highlight>& style_highlights) {
-    std::vector<const Highlight*> addresses;
-    for (const Highlight& h : style_highlights) addresses.push_back(&h);
+std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_highlights) {
+    std::vector<const Remark*> addresses;
+    for (const Remark& h : style_highlights) addresses.push_back(&h);
     JoinedRows joined;
     style_map_rows(result, addresses, std::ref(joined));
     return joined.take();
@@ -165,9 +161,9 @@ void style_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
     style_map_rows(result, style_and_editorial_addresses(result), sink);
 }
 
-std::vector<Highlight> style_and_editorial_highlights(const AnalysisResult& result) {
-    std::vector<Highlight> selected;
-    for (const Highlight& h : result.highlights) {
+std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
+    std::vector<Remark> selected;
+    for (const Remark& h : result.remarks) {
         if (h.category == U"style" || h.category == U"editorial") selected.push_back(h);
     }
     return selected;

@@ -25,22 +25,21 @@ inline constexpr std::u32string_view NO_LINES_TEXT = U"Нет строк.";
 // The one character of the rhythm map that the window emphasises.
 inline constexpr char32_t RHYTHM_STRONG_MARKER = U'!';
 
-[[nodiscard]] std::set<int> _abrupt_break_line_numbers(const AnalysisResult& result);
-[[nodiscard]] char32_t _rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
+[[nodiscard]] std::set<int> abrupt_break_line_numbers(const AnalysisResult& result);
+[[nodiscard]] char32_t rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
                                       std::optional<int> previous_syllables);
-[[nodiscard]] std::u32string _build_clean_rhythm_map(const AnalysisResult& result);
+[[nodiscard]] std::u32string build_clean_rhythm_map(const AnalysisResult& result);
 // style_highlights: the result's "style" and "editorial" highlights in order.
-[[nodiscard]] std::u32string _build_style_map(const AnalysisResult& result,
-                                              const std::vector<Highlight>& style_highlights);
+[[nodiscard]] std::u32string build_style_map(const AnalysisResult& result,
+                                              const std::vector<Remark>& style_highlights);
 
 // The result's highlights of the categories "style" and "editorial", in order.
-[[nodiscard]] std::vector<Highlight> style_and_editorial_highlights(const AnalysisResult& result);
+[[nodiscard]] std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result);
 // Receives the rows of a map one at a time; joined with line breaks they are
 // the map's text. A long text's map need not be held whole.
 using MapRowSink = std::function<void(std::u32string_view row)>;
 void rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink);
 void style_map_rows(const AnalysisResult& result, const MapRowSink& sink);
-
 // What the rhythm tab shows: the map, or "Нет строк." without lines.
 [[nodiscard]] std::u32string rhythm_map_text(const AnalysisResult& result);
 // What the editor tab shows.

@@ -29,10 +29,10 @@ void write_map(JsonStreamWriter& out, const AnalysisResult& result,
 }  // namespace
 
 void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
-    const VisualSummary summary = _build_visual_summary(result);
+    const VisualSummary summary = build_visual_summary(result);
     out.begin_object();
-    out.member("summary_metrics", to_utf8(_format_metrics_block(result, summary)));
-    out.member("summary_bars", to_utf8(_format_distribution_bars(summary)));
+    out.member("summary_metrics", to_utf8(format_metrics_block(result, summary)));
+    out.member("summary_bars", to_utf8(format_distribution_bars(summary)));
 
     out.key("category_rows");
     out.begin_array();
@@ -65,26 +65,26 @@ void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
 
     out.key("issue_details");
     out.begin_array();
-    for (const Highlight& h : result.highlights) out.value(to_utf8(issue_details_text(h)));
+    for (const Remark& h : result.remarks) out.value(to_utf8(issue_details_text(h)));
     out.end_array();
 
     // Remarks by line as indexes sorted by line number, list order kept within
     // a line: copying every remark into a map would double the memory of a
     // long text's report. Each key is written once, so nothing searches the
     // keys already written.
-    std::vector<std::size_t> by_line(result.highlights.size());
+    std::vector<std::size_t> by_line(result.remarks.size());
     for (std::size_t i = 0; i < by_line.size(); ++i) by_line[i] = i;
     std::stable_sort(by_line.begin(), by_line.end(), [&](std::size_t a, std::size_t b) {
-        return result.highlights[a].line_number < result.highlights[b].line_number;
+        return result.remarks[a].line_number < result.remarks[b].line_number;
     });
     out.key("line_details");
     out.begin_object();
-    std::vector<Highlight> on_line;
+    std::vector<Remark> on_line;
     for (std::size_t from = 0; from < by_line.size();) {
-        const int line = result.highlights[by_line[from]].line_number;
+        const int line = result.remarks[by_line[from]].line_number;
         on_line.clear();
-        for (; from < by_line.size() && result.highlights[by_line[from]].line_number == line; ++from)
-            on_line.push_back(result.highlights[by_line[from]]);
+        for (; from < by_line.size() && result.remarks[by_line[from]].line_number == line; ++from)
+            on_line.push_back(result.remarks[by_line[from]]);
         out.member(std::to_string(line), to_utf8(line_details_text(line, on_line)));
     }
     out.end_object();

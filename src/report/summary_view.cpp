@@ -48,9 +48,9 @@ std::u32string join_lines(const std::vector<std::u32string>& lines) { return joi
 
 }  // namespace
 
-VisualSummary _build_visual_summary(const AnalysisResult& result) {
+VisualSummary build_visual_summary(const AnalysisResult& result) {
     VisualSummary summary;
-    for (const Highlight& h : result.highlights) {
+    for (const Remark& h : result.remarks) {
         ++summary.category_counts[h.category];
         ++summary.severity_counts[h.severity];
         ++summary.line_issue_index[h.line_number];
@@ -62,7 +62,7 @@ VisualSummary _build_visual_summary(const AnalysisResult& result) {
     for (std::u32string_view category : CATEGORY_KEYS) {
         CategoryRow row;
         std::set<int> lines;
-        for (const Highlight& h : result.highlights) {
+        for (const Remark& h : result.remarks) {
             if (h.category != category) continue;
             ++row.total;
             if (h.severity == U"strong") ++row.strong;
@@ -76,7 +76,7 @@ VisualSummary _build_visual_summary(const AnalysisResult& result) {
     return summary;
 }
 
-std::u32string _format_metrics_block(const AnalysisResult& result, const VisualSummary& summary) {
+std::u32string format_metrics_block(const AnalysisResult& result, const VisualSummary& summary) {
     const auto& counts = summary.category_counts;
     return join_lines({
         metric_line(U"Строк", number_text(result.total_lines)),
@@ -84,7 +84,7 @@ std::u32string _format_metrics_block(const AnalysisResult& result, const VisualS
         metric_line(U"Слов", number_text(result.total_words)),
         metric_line(U"Слогов", number_text(result.total_syllables)),
         metric_line(U"Средняя строка", format_one_decimal(result.average_syllables)),
-        metric_line(U"Замечаний", number_text(static_cast<long long>(result.highlights.size()))),
+        metric_line(U"Замечаний", number_text(static_cast<long long>(result.remarks.size()))),
         metric_line(U"Сильных", number_text(count_of(summary.severity_counts, U"strong"))),
         metric_line(U"Орфография", number_text(count_of(counts, U"spelling"))),
         metric_line(U"Ритмика", number_text(count_of(counts, U"rhythm"))),
@@ -92,7 +92,7 @@ std::u32string _format_metrics_block(const AnalysisResult& result, const VisualS
     });
 }
 
-std::u32string _format_distribution_bars(const VisualSummary& summary) {
+std::u32string format_distribution_bars(const VisualSummary& summary) {
     std::vector<std::u32string> lines{U"Категории"};
     if (summary.category_counts.empty()) {
         lines.emplace_back(U"Замечаний нет.");
@@ -114,13 +114,13 @@ std::u32string _format_distribution_bars(const VisualSummary& summary) {
     return join_lines(lines);
 }
 
-std::vector<std::u32string> _line_reason_labels(const AnalysisResult& result, int line_number) {
+std::vector<std::u32string> line_reason_labels(const AnalysisResult& result, int line_number) {
     std::vector<std::u32string> labels;
-    for (const Highlight& h : result.highlights) {
+    for (const Remark& h : result.remarks) {
         if (h.line_number != line_number) continue;
         std::u32string label;
         if (h.category == U"rhythm") label = U"ритм";
-        else if (h.category == U"style" || h.category == U"editorial") label = std::u32string(1, _style_marker(h));
+        else if (h.category == U"style" || h.category == U"editorial") label = std::u32string(1, style_marker(h));
         else if (h.category == U"spelling") label = U"орфография";
         else if (h.category == U"repetition") label = U"повтор";
         else if (h.category == U"technical") label = U"пунктуация";
@@ -147,7 +147,7 @@ std::vector<TopLineRow> top_line_rows(const AnalysisResult& result, const Visual
     std::vector<TopLineRow> rows;
     for (std::size_t i = 0; i < summary.top_lines.size() && i < TABLE_ROW_LIMIT; ++i) {
         const auto [line, count] = summary.top_lines[i];
-        rows.push_back({U"line:" + number_text(line), line, count, join(_line_reason_labels(result, line), U", ")});
+        rows.push_back({U"line:" + number_text(line), line, count, join(line_reason_labels(result, line), U", ")});
     }
     return rows;
 }

@@ -48,10 +48,10 @@ struct TopLineRow {
     std::u32string reasons;
 };
 
-[[nodiscard]] VisualSummary _build_visual_summary(const AnalysisResult& result);
-[[nodiscard]] std::u32string _format_metrics_block(const AnalysisResult& result, const VisualSummary& summary);
-[[nodiscard]] std::u32string _format_distribution_bars(const VisualSummary& summary);
-[[nodiscard]] std::vector<std::u32string> _line_reason_labels(const AnalysisResult& result, int line_number);
+[[nodiscard]] VisualSummary build_visual_summary(const AnalysisResult& result);
+[[nodiscard]] std::u32string format_metrics_block(const AnalysisResult& result, const VisualSummary& summary);
+[[nodiscard]] std::u32string format_distribution_bars(const VisualSummary& summary);
+[[nodiscard]] std::vector<std::u32string> line_reason_labels(const AnalysisResult& result, int line_number);
 [[nodiscard]] std::vector<CategoryTableRow> category_table_rows(const VisualSummary& summary);
 [[nodiscard]] std::vector<TopLineRow> top_line_rows(const AnalysisResult& result, const VisualSummary& summary);
 

@@ -61,13 +61,13 @@ bool filter_lets_through(std::u32string_view label, std::u32string_view category
 
 // ---------------------------------------------------------------- markers
 
-char32_t _technical_marker(const Highlight& highlight) {
+char32_t technical_marker(const Remark& highlight) {
     if (highlight.category == U"spelling") return U'S';
     if (highlight.category == U"repetition") return U'R';
     return U'P';
 }
 
-char32_t _style_marker(const Highlight& highlight) {
+char32_t style_marker(const Remark& highlight) {
     const std::u32string title = to_lower(highlight.title);
     if (contains(title, U"длинных")) return U'L';
     if (contains(title, U"абстракт")) return U'A';
@@ -77,28 +77,28 @@ char32_t _style_marker(const Highlight& highlight) {
     return BULLET;
 }
 
-char32_t _heat_symbol(const std::vector<Highlight>& highlights) {
+char32_t heat_symbol(const std::vector<Remark>& highlights) {
     if (highlights.empty()) return MIDDLE_DOT;
     const auto any_with = [&](std::u32string_view severity) {
         return std::any_of(highlights.begin(), highlights.end(),
-                           [&](const Highlight& h) { return h.severity == severity; });
+                           [&](const Remark& h) { return h.severity == severity; });
     };
     if (any_with(U"strong")) return FULL_BLOCK;
     if (any_with(U"medium")) return DARK_SHADE;
     return LIGHT_SHADE;
 }
 
-char32_t _detail_marker(const Highlight& highlight) {
+char32_t detail_marker(const Remark& highlight) {
     const std::u32string& category = highlight.category;
     if (category == U"rhythm") return highlight.severity == U"strong" ? U'!' : BULLET;
     if (category == U"spelling" || category == U"technical" || category == U"repetition") {
-        return _technical_marker(highlight);
+        return technical_marker(highlight);
     }
-    if (category == U"style" || category == U"editorial") return _style_marker(highlight);
+    if (category == U"style" || category == U"editorial") return style_marker(highlight);
     return U'i';
 }
 
-std::u32string _check_action(const Highlight& highlight) {
+std::u32string check_action(const Remark& highlight) {
     if (highlight.title == U"Резкий монтажный переход") return U"прочитать переход вслух.";
     if (highlight.title == U"Тяжёлая абстрактная конструкция") return U"проверить, не теряется ли образ.";
     if (highlight.category == U"rhythm") return U"прочитать вместе с соседними строками.";
@@ -107,7 +107,7 @@ std::u32string _check_action(const Highlight& highlight) {
     return U"проверить звучание вслух.";
 }
 
-std::u32string _tag_for_highlight(const Highlight& highlight) {
+std::u32string tag_for_remark(const Remark& highlight) {
     const auto is_tag = [](std::u32string_view name) {
         return std::find(std::begin(HIGHLIGHT_TAGS), std::end(HIGHLIGHT_TAGS), name) != std::end(HIGHLIGHT_TAGS);
     };
@@ -118,7 +118,7 @@ std::u32string _tag_for_highlight(const Highlight& highlight) {
     return U"technical_medium";
 }
 
-bool _is_highlight_tag(std::u32string_view tag_name) {
+bool is_highlight_tag(std::u32string_view tag_name) {
     for (std::u32string_view category : CATEGORY_KEYS) {
         if (tag_name.size() > category.size() && tag_name.starts_with(category) &&
             tag_name[category.size()] == U'_') {
@@ -128,7 +128,7 @@ bool _is_highlight_tag(std::u32string_view tag_name) {
     return false;
 }
 
-std::u32string _clip(std::u32string_view text, int max_length) {
+std::u32string clip(std::u32string_view text, int max_length) {
     std::u32string collapsed;
     std::size_t i = 0;
     while (i < text.size()) {

@@ -47,6 +47,11 @@ inline constexpr DecisionLabel DECISION_LABELS[] = {
     {U"added_to_dictionary", U"добавлено в словарь"},
 };
 
+// The categories a report tab marks, also offered as filters of the issues tab.
+inline const std::vector<std::u32string_view> RHYTHM_CATEGORIES = {U"rhythm"};
+inline const std::vector<std::u32string_view> TECHNICAL_CATEGORIES = {U"technical", U"spelling", U"repetition"};
+inline const std::vector<std::u32string_view> STYLE_CATEGORIES = {U"style", U"editorial"};
+
 // An empty category list means "every category" (the label "Все").
 struct FilterCategory {
     std::u32string_view label;
@@ -55,9 +60,9 @@ struct FilterCategory {
 
 inline const std::vector<FilterCategory> FILTER_CATEGORIES = {
     {U"Все", {}},
-    {U"Ритмика", {U"rhythm"}},
-    {U"Техника", {U"technical", U"spelling", U"repetition"}},
-    {U"Стиль", {U"style", U"editorial"}},
+    {U"Ритмика", RHYTHM_CATEGORIES},
+    {U"Техника", TECHNICAL_CATEGORIES},
+    {U"Стиль", STYLE_CATEGORIES},
     {U"Орфография", {U"spelling"}},
     {U"Повторы", {U"repetition"}},
 };
@@ -99,17 +104,17 @@ inline constexpr char32_t DARK_SHADE = U'▓';
 inline constexpr char32_t LIGHT_SHADE = U'░';
 inline constexpr char32_t ELLIPSIS = U'…';
 
-[[nodiscard]] char32_t _technical_marker(const Highlight& highlight);
-[[nodiscard]] char32_t _style_marker(const Highlight& highlight);
-[[nodiscard]] char32_t _heat_symbol(const std::vector<Highlight>& highlights);
-[[nodiscard]] char32_t _detail_marker(const Highlight& highlight);
-[[nodiscard]] std::u32string _check_action(const Highlight& highlight);
-[[nodiscard]] std::u32string _tag_for_highlight(const Highlight& highlight);
-[[nodiscard]] bool _is_highlight_tag(std::u32string_view tag_name);
+[[nodiscard]] char32_t technical_marker(const Remark& highlight);
+[[nodiscard]] char32_t style_marker(const Remark& highlight);
+[[nodiscard]] char32_t heat_symbol(const std::vector<Remark>& highlights);
+[[nodiscard]] char32_t detail_marker(const Remark& highlight);
+[[nodiscard]] std::u32string check_action(const Remark& highlight);
+[[nodiscard]] std::u32string tag_for_remark(const Remark& highlight);
+[[nodiscard]] bool is_highlight_tag(std::u32string_view tag_name);
 
 // Collapses whitespace runs to single blanks and cuts to max_length
 // characters, the last of them "…" when something was cut.
-[[nodiscard]] std::u32string _clip(std::u32string_view text, int max_length);
+[[nodiscard]] std::u32string clip(std::u32string_view text, int max_length);
 // The first run of Russian letters of the lower-cased text, or "".
 [[nodiscard]] std::u32string extract_first_russian_word(std::u32string_view text);
 

@@ -5,15 +5,15 @@
 
 namespace tarvelin {
 
-FeedbackManager::FeedbackManager(std::filesystem::path path, LocalClock clock)
-    : path(std::move(path)), clock_(std::move(clock)) {}
+FeedbackManager::FeedbackManager(std::filesystem::path path, LocalClock clock, StoreOptions options)
+    : path(std::move(path)), clock_(std::move(clock)), options_(std::move(options)) {}
 
 void FeedbackManager::ensure_file() const {
     make_directories(path.parent_path());
     append_to_file(path, {});
 }
 
-AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Highlight& highlight,
+AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Remark& highlight,
                                               const std::u32string& poem_title,
                                               std::optional<std::u32string> poem_id, std::u32string note) const {
     nlohmann::ordered_json record;
@@ -33,6 +33,7 @@ AppendResult FeedbackManager::append_feedback(const std::u32string& decision, co
 
 AppendResult FeedbackManager::append_record(const nlohmann::ordered_json& record) const {
     try {
+        const DataFolderLock lock(path.parent_path(), options_.lock_wait);
         ensure_file();
         append_to_file(path, to_compact_line(record) + "\n");
     } catch (const StorageError& failure) {

@@ -10,37 +10,45 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/text_stats.h"
+#include "storage/json_store.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {
 
-// (success, the system's description of the failure when there was one).
-using AppendResult = std::pair<bool, std::optional<std::u32string>>;
+struct AppendResult {
+    bool written = false;
+    // The system's description of why the record was not written.
+    std::optional<std::u32string> failure;
+};
 
 class FeedbackManager {
 public:
     // Touches nothing on disk.
-    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time);
+    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time,
+                             StoreOptions options = {});
 
     // Creates the folder and an empty file when missing; throws StorageError.
+    // The caller holds the data folder's lock.
     void ensure_file() const;
 
     // Appends the record of a decision on the highlight: created_at, decision,
     // category, severity, line_number, fragment, title, message, poem_title,
     // poem_id (null when absent), note.
-    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Highlight& highlight,
+    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Remark& highlight,
                                                const std::u32string& poem_title,
                                                std::optional<std::u32string> poem_id = {},
                                                std::u32string note = {}) const;
 
-    // Appends the record as one line with one write, so that a record is
-    // never split; on failure the file is as it was.
+    // Appends the record as one line with one write under the data folder's
+    // lock, so that a record is never split; on failure (a lock not had in
+    // time included) the file is as it was.
     [[nodiscard]] AppendResult append_record(const nlohmann::ordered_json& record) const;
 
     std::filesystem::path path;
 
 private:
     LocalClock clock_;
+    StoreOptions options_;
 };
 
 }  // namespace tarvelin

@@ -1,7 +1,6 @@
 #include "storage/json_store.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <string>
@@ -18,39 +17,26 @@ constexpr auto REPLACE_INVALID = Json::error_handler_t::replace;
 
 struct TooDeep {};
 
-StoredFileRead damaged(std::string problem) { return {StoredFileState::damaged, {}, std::move(problem)}; }
-
-// The whole file, or the errno of the failure.
-int read_whole_file(const std::filesystem::path& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return errno;
-    char buffer[1 << 16];
-    int error = 0;
-    while (true) {
-        const ssize_t got = ::read(fd, buffer, sizeof buffer);
-        if (got < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (got == 0) break;
-        bytes.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(fd);
-    return error;
-}
+StoredFileRead damaged(std::string problem) { return {StoredFileState::damaged, {}, std::move(problem), {}}; }
 
 }  // namespace
 
 StoredFileRead read_json_file(const std::filesystem::path& path) {
     std::string bytes;
-    if (const int error = read_whole_file(path, bytes); error != 0) {
-        if (error == ENOENT || error == ENOTDIR) return {};
-        return damaged(std::error_code(error, std::generic_category()).message());
+    try {
+        bytes = read_regular_file(path);
+    } catch (const StorageError& failure) {
+        const std::error_code& code = failure.code();
+        if (code == std::errc::no_such_file_or_directory || code == std::errc::not_a_directory) return {};
+        if (code == std::errc::file_too_large || code == std::errc::invalid_argument ||
+            code == std::errc::is_a_directory)
+            return {StoredFileState::refused, {}, failure.description(), code};
+        return damaged(failure.description());
     }
-    if (bytes.starts_with("\xEF\xBB\xBF")) return damaged("byte-order mark");
+    if (bytes.starts_with("\xEF\xBB\xBF")) return damaged("файл начинается с метки порядка байтов (BOM)");
     std::size_t bad_byte = 0;
-    if (!decode_utf8(bytes, &bad_byte)) return damaged("invalid UTF-8 at byte " + std::to_string(bad_byte));
+    if (!decode_utf8(bytes, &bad_byte))
+        return damaged("текст не в кодировке UTF-8 (неверный байт на позиции " + std::to_string(bad_byte) + ")");
     // depth counts the containers around the event: an opening bracket at
     // depth d starts container number d + 1.
     const Json::parser_callback_t refuse_deep = [](int depth, Json::parse_event_t event, Json&) {
@@ -59,12 +45,25 @@ StoredFileRead read_json_file(const std::filesystem::path& path) {
         return true;
     };
     try {
-        return {StoredFileState::valid, Json::parse(bytes, refuse_deep), {}};
+        return {StoredFileState::valid, Json::parse(bytes, refuse_deep), {}, {}};
     } catch (const TooDeep&) {
-        return damaged("nested deeper than " + std::to_string(MAX_STORED_JSON_DEPTH) + " levels");
-    } catch (const Json::exception& e) {
-        return damaged(e.what());
+        return damaged("вложенность JSON глубже " + std::to_string(MAX_STORED_JSON_DEPTH) + " уровней");
+    } catch (const Json::parse_error& e) {
+        return damaged("это не JSON (ошибка около байта " + std::to_string(e.byte) + ")");
+    } catch (const Json::exception&) {
+        // For example a number too large for a double.
+        return damaged("это не JSON, который программа может прочитать");
     }
+}
+
+void refuse_unusable_file(const StoredFileRead& read, const std::filesystem::path& path) {
+    if (read.state == StoredFileState::refused) throw StorageError(read.code, path, read.problem);
+}
+
+std::optional<unsigned> permission_bits_of(const std::filesystem::path& path) {
+    struct stat info {};
+    if (::lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) return std::nullopt;
+    return static_cast<unsigned>(info.st_mode & 07777);
 }
 
 std::string to_stored_layout(const Json& value) { return value.dump(2, ' ', false, REPLACE_INVALID); }
@@ -95,8 +94,8 @@ std::string to_compact_line(const Json& value) {
     return value.dump(-1, ' ', false, REPLACE_INVALID);
 }
 
-void write_json_file(const std::filesystem::path& path, const Json& value) {
-    write_file_atomically(path, to_stored_layout(value));
+void write_json_file(const std::filesystem::path& path, const Json& value, std::optional<unsigned> new_file_mode) {
+    write_file_atomically(path, to_stored_layout(value), new_file_mode);
 }
 
 std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& path, const LocalDateTime& now) {

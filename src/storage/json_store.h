@@ -3,13 +3,17 @@
 // its compact one-line form.
 #pragma once
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
 
 #include "storage/file_io.h"
+#include "storage/folder_lock.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {
@@ -18,17 +22,41 @@ namespace tarvelin {
 // near it, and very deep values crash the JSON library's writer.
 inline constexpr int MAX_STORED_JSON_DEPTH = 64;
 
-enum class StoredFileState { missing, valid, damaged };
+// refused: a file too large to read, or not a regular file. It is neither
+// read nor replaced: writers refuse to touch it (see refuse_unusable_file).
+enum class StoredFileState { missing, valid, damaged, refused };
 
 struct StoredFileRead {
     StoredFileState state = StoredFileState::missing;
     nlohmann::ordered_json value;  // the parsed content when valid
-    std::string problem;           // why a damaged file was refused
+    std::string problem;           // why a damaged or refused file was not used (Russian)
+    std::error_code code;          // the failure behind a refused file
 };
 
 // Strict read: a file that cannot be read, is not UTF-8, starts with a
-// byte-order mark, is not JSON or nests absurdly deep is damaged.
+// byte-order mark, is not JSON or nests absurdly deep is damaged. A file
+// above MAX_STORED_FILE_BYTES, a folder or a special file is refused without
+// being read.
 [[nodiscard]] StoredFileRead read_json_file(const std::filesystem::path& path);
+
+// Throws StorageError when the read was refused: such a file is left as it is.
+void refuse_unusable_file(const StoredFileRead& read, const std::filesystem::path& path);
+
+// A damaged file that was renamed so that a new one could take its name.
+struct DamagedFileSetAside {
+    std::filesystem::path kept_aside;  // where the author's old content now is
+    std::filesystem::path new_file;    // the file written in its place
+    std::string problem;               // why the old file counted as damaged
+};
+using SetAsideNotice = std::function<void(const DamagedFileSetAside&)>;
+
+// What the managers of stored files take besides the path and the clock.
+struct StoreOptions {
+    // How long to wait for another program holding the data folder's lock.
+    std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT;
+    // Told of every damaged file set aside, after the new file is written.
+    SetAsideNotice on_set_aside;
+};
 
 // Two blanks of indentation, one member or element per line, "[]" and "{}"
 // when empty, ": " between name and value, no line feed at the end; strings
@@ -40,12 +68,17 @@ struct StoredFileRead {
 [[nodiscard]] std::string to_compact_line(const nlohmann::ordered_json& value);
 
 // Replaces the file atomically with the stored layout of value.
-void write_json_file(const std::filesystem::path& path, const nlohmann::ordered_json& value);
+void write_json_file(const std::filesystem::path& path, const nlohmann::ordered_json& value,
+                     std::optional<unsigned> new_file_mode = std::nullopt);
 
 // Renames a damaged file to "{name}.damaged-{local time}" beside it (with
 // "-2", "-3", ... when that name is taken) so that overwriting the store
 // afterwards loses nothing. Returns the new path; throws StorageError.
 std::filesystem::path keep_damaged_file_aside(const std::filesystem::path& path, const LocalDateTime& now);
+
+// The permission bits of a file (to give its successor), nullopt when it
+// cannot be examined.
+[[nodiscard]] std::optional<unsigned> permission_bits_of(const std::filesystem::path& path);
 
 // A JSON value as a text: a string as itself, anything else as its compact
 // JSON form.

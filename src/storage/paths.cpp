@@ -19,6 +19,7 @@
 
 #include "analysis/text_stats.h"
 #include "storage/file_io.h"
+#include "storage/folder_lock.h"
 
 namespace tarvelin {
 
@@ -157,16 +158,20 @@ void migrate_legacy_data(const fs::path& data_dir, const fs::path& legacy_dir, s
             copy_file_with_metadata(old_path, new_path);
         } catch (const StorageError& failure) {
             errors << "Warning: could not migrate " << old_path.string() << " to " << new_path.string() << ": "
-                   << failure.description() << '\n';
+                   << failure.system_text() << '\n';
             errors.flush();
         }
     }
 }
 
-void migrate_legacy_data() { migrate_legacy_data(data_paths().DATA_DIR, get_legacy_data_dir(), std::cerr); }
+void migrate_legacy_data() { migrate_legacy_data(data_paths().data_dir, get_legacy_data_dir(), std::cerr); }
 
-void initialize_user_data_dir(const fs::path& data_dir, const fs::path& legacy_dir, std::ostream& errors) {
+void initialize_user_data_dir(const fs::path& data_dir, const fs::path& legacy_dir, std::ostream& errors,
+                              std::chrono::milliseconds lock_wait) {
     make_directories(data_dir);
+    // Another program may be preparing the same folder; taking the lock also
+    // clears what killed saves left behind.
+    const DataFolderLock lock(data_dir, lock_wait);
     migrate_legacy_data(data_dir, legacy_dir, errors);
     for (const auto& [name, content] : DEFAULT_FILES) {
         const fs::path path = data_dir / name;
@@ -174,6 +179,6 @@ void initialize_user_data_dir(const fs::path& data_dir, const fs::path& legacy_d
     }
 }
 
-void initialize_user_data_dir() { initialize_user_data_dir(data_paths().DATA_DIR, get_legacy_data_dir(), std::cerr); }
+void initialize_user_data_dir() { initialize_user_data_dir(data_paths().data_dir, get_legacy_data_dir(), std::cerr); }
 
 }  // namespace tarvelin

@@ -3,11 +3,14 @@
 #pragma once
 
 #include <array>
+#include <chrono>
 #include <filesystem>
 #include <iosfwd>
 #include <optional>
 #include <string_view>
 #include <utility>
+
+#include "storage/folder_lock.h"
 
 namespace tarvelin {
 
@@ -46,10 +49,10 @@ enum class Platform { macos, windows, other };
 [[nodiscard]] std::filesystem::path get_legacy_data_dir();
 
 struct DataPaths {
-    std::filesystem::path DATA_DIR;
-    std::filesystem::path USER_DICTIONARY_PATH;
-    std::filesystem::path CORPUS_PATH;
-    std::filesystem::path FEEDBACK_PATH;
+    std::filesystem::path data_dir;
+    std::filesystem::path user_dictionary;
+    std::filesystem::path corpus;
+    std::filesystem::path feedback_log;
 };
 
 // The data folder and the three file paths, computed at the first call and
@@ -62,8 +65,10 @@ struct DataPaths {
 // first-run content of every file that does not exist. Throws StorageError
 // when the folder cannot be created or a first-run file cannot be written.
 void initialize_user_data_dir();
+// The preparation runs under the data folder's lock (see folder_lock.h), which
+// removes temporary files killed saves left; a folder it creates is private.
 void initialize_user_data_dir(const std::filesystem::path& data_dir, const std::filesystem::path& legacy_dir,
-                              std::ostream& errors);
+                              std::ostream& errors, std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT);
 
 // Copies each file of DEFAULT_FILES that exists in the old folder and not in
 // the data folder, with its times and permission bits. A failed copy is

@@ -10,14 +10,14 @@ using namespace tarvelin;
 
 namespace {
 
-std::vector<Highlight> highlights_of(const std::u32string& text, std::vector<SpellingIssue> issues = {}) {
+std::vector<Remark> highlights_of(const std::u32string& text, std::vector<SpellingIssue> issues = {}) {
     AnalysisResult r = analyze_rhythm(text);
     r.spelling_issues = std::move(issues);
-    return build_highlights(r);
+    return build_remarks(r);
 }
 
-std::vector<Highlight> titled(const std::vector<Highlight>& all, std::u32string_view title) {
-    std::vector<Highlight> out;
+std::vector<Remark> titled(const std::vector<Remark>& all, std::u32string_view title) {
+    std::vector<Remark> out;
     for (const auto& h : all)
         if (h.title == title) out.push_back(h);
     return out;
@@ -37,13 +37,13 @@ std::u32string syllables(int n) {
 }  // namespace
 
 TEST(Highlights, IdHashesTheJoinedFields) {
-    Highlight h;
+    Remark h;
     h.category = U"rhythm";
     h.line_number = 4;
     h.start = U"4.0";
     h.end = U"4.end";
     h.title = U"Сильное ритмическое отклонение";
-    _finalize_highlight(U"a\nb\nc\n  Ночь тиха  ", h);
+    finalize_remark(U"a\nb\nc\n  Ночь тиха  ", h);
     EXPECT_EQ(h.fragment, U"Ночь тиха");
     EXPECT_EQ(h.id, sha1_prefix16(U"rhythm|4|4.0|4.end|Сильное ритмическое отклонение|Ночь тиха"));
     EXPECT_EQ(h.id.size(), 16u);
@@ -155,14 +155,44 @@ TEST(Highlights, SpellingPlacementAndMessage) {
     EXPECT_EQ(sp[4].end, U"2.8");
 }
 
+TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
+    struct Case {
+        const char* name;
+        std::u32string message;
+        std::vector<std::u32string> suggestions;
+        std::u32string want;
+    };
+    const Case cases[] = {
+        {"no sentence end: a full stop is added", U"Возможная орфографическая неточность", {U"кот"},
+         U"Возможная орфографическая неточность. Варианты: кот."},
+        {"a full stop is not doubled", U"Возможная ошибка в слове.", {U"кот", U"кит"},
+         U"Возможная ошибка в слове. Варианты: кот, кит."},
+        {"nor after no suggestions", U"Возможная ошибка в слове.", {}, U"Возможная ошибка в слове. Варианты: вариантов нет."},
+        {"a question mark ends the sentence", U"Вы имели в виду «кот»?", {U"кот"},
+         U"Вы имели в виду «кот»? Варианты: кот."},
+        {"an exclamation mark ends the sentence", U"Проверьте слово!", {U"кот"}, U"Проверьте слово! Варианты: кот."},
+        {"an ellipsis ends the sentence", U"Слово неизвестно…", {U"кот"}, U"Слово неизвестно… Варианты: кот."},
+        {"blanks after the sentence end are dropped", U"Ошибка. \n", {U"кот"}, U"Ошибка. Варианты: кот."},
+        {"a closing quote still needs the full stop", U"Неизвестное слово «кот»", {U"кот"},
+         U"Неизвестное слово «кот». Варианты: кот."},
+    };
+    for (const Case& c : cases) {
+        const auto sp = titled(highlights_of(U"кот", {{U"кот", c.message, c.suggestions, U"LanguageTool", 1, U"1.0",
+                                                       U"1.3"}}),
+                               U"Возможная орфографическая ошибка");
+        ASSERT_EQ(sp.size(), 1u) << c.name;
+        EXPECT_EQ(sp[0].message, c.want) << c.name;
+    }
+}
+
 TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
-    const auto lines = iter_text_lines_with_numbers(U"домовой\nдом");
-    auto p = _find_issue_position(lines, U"  ДОМ  ");
+    const auto lines = numbered_lines(U"домовой\nдом");
+    auto p = locate_fragment(lines, U"  ДОМ  ");
     EXPECT_EQ(p.start, U"1.0");  // the literal search finds it inside "домовой"
-    p = _find_issue_position(lines, U"дом!");
+    p = locate_fragment(lines, U"дом!");
     EXPECT_EQ(p.start, U"2.0");  // stage 2 needs a whole run equal to "дом"
     EXPECT_EQ(p.end, U"2.3");
-    p = _find_issue_position({}, U"дом");
+    p = locate_fragment({}, U"дом");
     EXPECT_EQ(p.line_number, 1);
     EXPECT_EQ(p.end, U"1.end");
 }
@@ -180,17 +210,17 @@ TEST(Highlights, OpeningWordSpansIncludeIndentation) {
 }
 
 TEST(Highlights, ExtractFragmentRules) {
-    Highlight h;
+    Remark h;
     h.line_number = 1;
     h.start = U"1.2";
     h.end = U"1.99";
-    EXPECT_EQ(_extract_fragment(U"ab cd ", h), U"cd");
+    EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"cd");
     h.end = U"1.1";
-    EXPECT_EQ(_extract_fragment(U"ab cd ", h), U"");
+    EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"");
     h.start = U"1";
-    EXPECT_EQ(_extract_fragment(U" ab cd ", h), U"ab cd");
+    EXPECT_EQ(fragment_in_text(U" ab cd ", h), U"ab cd");
     h.line_number = 5;
-    EXPECT_EQ(_extract_fragment(U"ab", h), U"");
+    EXPECT_EQ(fragment_in_text(U"ab", h), U"");
 }
 
 TEST(Highlights, CoincidingIdsGetRowsOfTheirOwnStableAcrossRuns) {
@@ -216,8 +246,8 @@ TEST(Pipeline, WithoutBackEndsReportsTheCheckUnavailable) {
               (std::vector<std::u32string>{U"Орфографическая проверка недоступна: LanguageTool и Hunspell не активны."}));
     EXPECT_EQ(r.checker_status, (CheckerStatus{{U"LanguageTool", U"недоступен"}, {U"Hunspell", U"недоступен"}}));
     EXPECT_EQ(r.stanzas.size(), 2u);
-    EXPECT_FALSE(r.highlights.empty());
+    EXPECT_FALSE(r.remarks.empty());
     const AnalysisResult again = analyze_poem(U"Ночь тиха, тиха.\n\nДень", analyzer, {});
-    ASSERT_EQ(again.highlights.size(), r.highlights.size());
-    for (std::size_t i = 0; i < r.highlights.size(); ++i) EXPECT_EQ(again.highlights[i].id, r.highlights[i].id);
+    ASSERT_EQ(again.remarks.size(), r.remarks.size());
+    for (std::size_t i = 0; i < r.remarks.size(); ++i) EXPECT_EQ(again.remarks[i].id, r.remarks[i].id);
 }

@@ -85,7 +85,7 @@ TEST(Hunspell, AMisspelledPoemGivesAtMostAHundredWholeWordIssuesInCodePointOrder
     EXPECT_TRUE(warnings.empty());
     ASSERT_EQ(issues.size(), 100u);  // there are more unknown words than that
 
-    const auto lines = iter_text_lines_with_numbers(text);
+    const auto lines = numbered_lines(text);
     for (std::size_t i = 0; i < issues.size(); ++i) {
         const SpellingIssue& issue = issues[i];
         SCOPED_TRACE(to_utf8(issue.word));

@@ -172,6 +172,41 @@ TEST(LanguageToolClient, EveryFailedCheckFallsBackWithItsReason) {
     }
 }
 
+// A proxy from the environment would carry the poem off the machine: with
+// every proxy variable naming a recording stand-in, a check of a loopback
+// server in any spelling must never reach it (some spellings may not even
+// resolve here; what counts is that the poem did not go to the proxy).
+TEST(LanguageToolClient, LoopbackInAnySpellingNeverGoesThroughAProxy) {
+    BackgroundServer lt(languagetool_handler({200, R"({"matches":[]})"}));
+    BackgroundServer proxy(languagetool_handler({200, R"({"matches":[]})"}));
+    const std::string port = std::to_string(lt.server().port());
+    const char* variables[] = {"http_proxy", "HTTP_PROXY", "https_proxy", "HTTPS_PROXY", "ALL_PROXY", "all_proxy"};
+    for (const char* name : variables) ::setenv(name, proxy.url().c_str(), 1);
+    ::unsetenv("no_proxy");
+    ::unsetenv("NO_PROXY");
+    for (const std::string host : {"127.0.0.1", "localhost", "localhost.", "127.0.0.1.", "127.0.0.2", "[::1]",
+                                   "[::ffff:127.0.0.1]"}) {
+        SCOPED_TRACE(host);
+        const LanguageToolHttp http("http://" + host + ":" + port, LanguageToolReach::any_host, short_timeouts());
+        try {
+            (void)http.check(U"кот спит");
+        } catch (const BackendError&) {
+            // Unresolvable or unreachable here: fine, as long as the proxy saw nothing.
+        }
+        EXPECT_EQ(proxy.server().requests().size(), 0u);
+    }
+    EXPECT_NO_THROW((void)LanguageToolHttp("http://127.0.0.1:" + port, LanguageToolReach::any_host, short_timeouts())
+                        .check(U"кот спит"));
+    // The stand-in really is in force for other hosts.
+    try {
+        (void)LanguageToolHttp("http://tarvelin-test.invalid:" + port, LanguageToolReach::any_host, short_timeouts())
+            .check(U"кот спит");
+    } catch (const BackendError&) {
+    }
+    EXPECT_EQ(proxy.server().requests().size(), 1u);
+    for (const char* name : variables) ::unsetenv(name);
+}
+
 TEST(LanguageToolClient, OnlyLoopbackIsContactedUnlessTheUserNamedAServer) {
     struct Case {
         const char* url;
@@ -182,6 +217,10 @@ TEST(LanguageToolClient, OnlyLoopbackIsContactedUnlessTheUserNamedAServer) {
         {"http://localhost:8081/v2", true}, {"http://LOCALHOST", true},       {"http://192.0.2.1:8081", false},
         {"https://api.languagetool.org", false}, {"http://127.0.0.1.example.org", false},
         {"http://[::ffff:192.0.2.1]:8081", false}, {"not a url", false},
+        // Other spellings of the same loopback host.
+        {"http://localhost.:8081", true}, {"http://127.0.0.1.:8081", true}, {"http://[::ffff:127.0.0.1]:8081", true},
+        {"http://127.255.0.9:8081", true}, {"http://[0:0:0:0:0:0:0:1]:8081", true}, {"http://localhost.example", false},
+        {"http://[::ffff:128.0.0.1]:8081", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);

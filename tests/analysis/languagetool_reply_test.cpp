@@ -151,6 +151,9 @@ TEST(LanguageToolReply, ABodyThatIsNotAReplyIsAFailureWithAReadableReason) {
         {"matches not a list", R"({"matches":{}})", "нет списка «matches»"},
         {"a match that is not an object", R"({"matches":[1]})", "не является объектом"},
         {"nested without end", deep, "вложенность"},
+        // The JSON library's own English error must not reach the author.
+        {"number too large in a match", R"({"matches":[{"offset":1e999}]})", "слишком большое число"},
+        {"number too large elsewhere", R"({"software":{"v":-1e999},"matches":[]})", "слишком большое число"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -169,4 +172,29 @@ TEST(LanguageToolReply, LanguagesListIsSearchedForRussian) {
     EXPECT_FALSE(languagetool_languages_list(R"([{"name":"Russian","code":"ru"}])", "ru-RU"));
     EXPECT_FALSE(languagetool_languages_list(R"({"longCode":"ru-RU"})", "ru-RU"));
     EXPECT_FALSE(languagetool_languages_list("<html>ru-RU</html>", "ru-RU"));
+    EXPECT_FALSE(languagetool_languages_list(R"([{"code":"ru-RU","n":1e999}])", "ru-RU"));
+}
+
+// A reply far beyond any poem's remarks is read only up to the cap; the
+// matches past it are counted, never kept.
+TEST(LanguageToolReply, MatchesPastTheCapAreCountedNotRead) {
+    std::string body = R"({"software":{"name":"x"},"matches":[)";
+    const int total = 12345;
+    for (int i = 0; i < total; ++i) {
+        if (i) body += ',';
+        body += R"({"offset":)" + std::to_string(i % 5) + R"(,"length":1,"replacements":[{"value":"a"}],"context":{"text":"t"}})";
+    }
+    body += R"(],"language":{"matches":[1,2,3]}})";
+    const std::u32string text = U"текст";
+    const LanguageToolReply read = read_languagetool_reply_capped(body, text);
+    ASSERT_EQ(read.matches.size(), MAX_LANGUAGETOOL_MATCHES);
+    EXPECT_EQ(read.left_out, total - MAX_LANGUAGETOOL_MATCHES);
+    EXPECT_EQ(read.matches.back().offset, (MAX_LANGUAGETOOL_MATCHES - 1) % 5);
+    EXPECT_EQ(read_languagetool_reply_capped(body, text, 3).matches.size(), 3u);
+    EXPECT_EQ(read_languagetool_reply_capped(body, text, total).left_out, 0u);
+    // Elements past the cap are still checked as JSON: a damaged tail fails.
+    EXPECT_THROW((void)read_languagetool_reply_capped(body.substr(0, body.size() - 40), text, 3), BackendError);
+    EXPECT_EQ(left_out_matches_note(10000, 2345),
+              U"LanguageTool прислал слишком много замечаний (12345): прочитаны первые 10000, остальные 2345 не "
+              U"показаны.");
 }

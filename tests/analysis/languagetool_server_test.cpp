@@ -164,6 +164,21 @@ TEST(LanguageToolSearch, NothingInstalledListsThePlacesLookedAt) {
                                       ".\nЛокальная установка: программа java не найдена в PATH.");
 }
 
+// A languages list the reader cannot use is that step's failure; the search
+// goes on to the local installation.
+TEST(LanguageToolSearch, AnUnreadableLanguagesListFailsThatStepOnly) {
+    BackgroundServer odd(languagetool_handler({200, "{}"}, R"([{"code":"ru-RU","longCode":"ru-RU","n":1e999}])"));
+    TempDir empty;
+    LanguageToolSearch search;
+    search.existing_server_url = odd.url();
+    search.jar_dirs = {empty.path() / "a"};
+    search.java_search_path = (empty.path() / "bin").string();
+    const std::string failure = failure_of(search);
+    EXPECT_EQ(failure.rfind("Уже запущенный сервер: ", 0), 0u) << failure;
+    EXPECT_NE(failure.find("\nЛокальная установка: файл languagetool-server.jar не найден"), std::string::npos)
+        << failure;
+}
+
 TEST(LanguageToolSearch, ARunningServerOffThisMachineIsNeverAsked) {
     LanguageToolSearch search;
     search.existing_server_url = "http://192.0.2.1:8081";

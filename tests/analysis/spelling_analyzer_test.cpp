@@ -113,9 +113,15 @@ TEST(SpellingAnalyzer, EachMatchBecomesTheIssueItsFieldsDescribe) {
         {"end column is not cut at the line break", U"раз\nдва",
          {.matchedText = U"з\nд", .offset = 2, .length = 3}, {}, U"з\nд", U"Требует внимания", {},
          {1, U"1.2", U"1.5"}},
-        {"only line feeds count for offsets", U"раз\rдва",
+        {"a lone CR before the match is a line break", U"раз\rдва",
          {.matchedText = U"два", .offset = 4, .length = 3}, {}, U"два", U"Требует внимания", {},
-         {1, U"1.4", U"1.7"}},
+         {2, U"2.0", U"2.3"}},
+        {"U+2028 before the match is a line break", U"Первая строка\u2028вот ошибко",
+         {.matchedText = U"ошибко", .offset = 18, .length = 6}, {}, U"ошибко", U"Требует внимания", {},
+         {2, U"2.4", U"2.10"}},
+        {"every kind of break counts, CR LF once", U"а\u2029б\r\nв\u0085г\rд\nе кот",
+         {.matchedText = U"кот", .offset = 13, .length = 3}, {}, U"кот", U"Требует внимания", {},
+         {6, U"6.2", U"6.5"}},
         {"a fragment with one word beyond the personal list", U"Мой кузявый бутявка",
          {.matchedText = U"кузявый бутявка", .offset = 4, .length = 15}, {U"кузявый"}, U"кузявый бутявка",
          U"Требует внимания", {}, {1, U"1.4", U"1.19"}},
@@ -350,7 +356,7 @@ TEST(SpellingAnalyzer, FallbackIssuesSitAtTheFirstWholeWordOccurrence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = _find_word_indexes(c.text, c.word);
+        const PositionTriple p = find_word_indexes(c.text, c.word);
         expect_place(p.line_number, p.start, p.end, c.place);
     }
 
@@ -395,23 +401,23 @@ TEST(SpellingAnalyzer, FragmentSearchFoldsCaseAndStaysWithinOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = _find_fragment_indexes(c.text, c.fragment);
+        const PositionTriple p = find_fragment_indexes(c.text, c.fragment);
         expect_place(p.line_number, p.start, p.end, c.place);
     }
 }
 
 TEST(SpellingAnalyzer, AnEmptyWordStandsWhereNoRussianLetterTouchesIt) {
-    const PositionTriple p = _find_word_indexes(U"абв\nx", U"");
+    const PositionTriple p = find_word_indexes(U"абв\nx", U"");
     expect_place(p.line_number, p.start, p.end, {2, U"2.0", U"2.0"});
-    const PositionTriple none = _find_word_indexes(U"абв", U"");
+    const PositionTriple none = find_word_indexes(U"абв", U"");
     expect_place(none.line_number, none.start, none.end, NOWHERE);
 }
 
 TEST(SpellingAnalyzer, MatchFragmentPrefersMatchedTextThenTheCoveredTextThenTheContext) {
     const std::u32string text = U"один два";
-    EXPECT_EQ(_get_match_fragment(text, {.matchedText = U"свой", .offset = 0, .length = 4}), U"свой");
-    EXPECT_EQ(_get_match_fragment(text, {.matchedText = U"", .offset = 5, .length = 10}), U"два");
-    EXPECT_EQ(_get_match_fragment(text, {.offset = 8, .length = 2, .context = U"ctx"}), U"ctx");
-    EXPECT_EQ(_get_match_fragment(text, {.offset = 2}), U"не удалось определить фрагмент");
-    EXPECT_EQ(_get_match_fragment(text, {.length = 3}), U"не удалось определить фрагмент");
+    EXPECT_EQ(get_match_fragment(text, {.matchedText = U"свой", .offset = 0, .length = 4}), U"свой");
+    EXPECT_EQ(get_match_fragment(text, {.matchedText = U"", .offset = 5, .length = 10}), U"два");
+    EXPECT_EQ(get_match_fragment(text, {.offset = 8, .length = 2, .context = U"ctx"}), U"ctx");
+    EXPECT_EQ(get_match_fragment(text, {.offset = 2}), U"не удалось определить фрагмент");
+    EXPECT_EQ(get_match_fragment(text, {.length = 3}), U"не удалось определить фрагмент");
 }

@@ -21,7 +21,7 @@ TEST(TextStats, LinesAreCutAtEveryBreakWithCrLfAsOne) {
         {U"a\u001Fb\u00A0c", {U"a\u001Fb\u00A0c"}},
     };
     for (const Case& c : cases) {
-        const auto numbered = iter_text_lines_with_numbers(c.text);
+        const auto numbered = numbered_lines(c.text);
         ASSERT_EQ(numbered.size(), c.lines.size()) << to_utf8(c.text);
         for (std::size_t i = 0; i < numbered.size(); ++i) {
             EXPECT_EQ(numbered[i].first, static_cast<int>(i + 1));
@@ -92,4 +92,24 @@ TEST(TextStats, Utf8DecodingReportsTheFirstBadByte) {
     EXPECT_FALSE(decode_utf8("\xED\xA0\x80", &at));  // a surrogate
     EXPECT_EQ(decode_utf8("Дом 🌙").value(), U"Дом 🌙");
     EXPECT_EQ(to_utf8(U"Дом 🌙"), "Дом 🌙");
+}
+
+TEST(TextStats, PositionKeysReadBackAndMalformedKeysAreRefused) {
+    const TextPosition round_trips[] = {{1, 0}, {3, 5}, {12, std::nullopt}, {0, 0}, {999999999, 123456789012345678}};
+    for (const TextPosition& position : round_trips) {
+        const std::u32string key = position.key();
+        EXPECT_EQ(TextPosition::parse(key), position) << to_utf8(key);
+    }
+    EXPECT_EQ(TextPosition({3, 5}).key(), U"3.5");
+    EXPECT_EQ(TextPosition({7, std::nullopt}).key(), U"7.end");
+    EXPECT_EQ(text_position(2, 10), U"2.10");
+    EXPECT_EQ(text_position_end(2), U"2.end");
+
+    const std::u32string_view refused[] = {
+        U"",      U"3",     U"3.",        U".5",          U"a.1",  U"3.x",   U"-1.0",
+        U"1.-0",  U"1.5.2", U"1.END",     U"1234567890.0", U"1. 5", U"١.٢",
+        U"1.1234567890123456789",  // a column of 19 digits
+    };
+    for (const std::u32string_view key : refused)
+        EXPECT_FALSE(TextPosition::parse(key)) << to_utf8(std::u32string(key));
 }

@@ -78,6 +78,73 @@ TEST(CheckCli, UnknownOptionIsAUsageError) {
     EXPECT_NE(run.err.find("Использование: tarvelin-check"), std::string::npos);
 }
 
+TEST(CheckCli, OptionErrorsNameTheFaultAndHelpEndsReading) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> args;
+        int status;
+        const char* in_err;  // "" when standard error must stay empty
+        bool usage_on_stdout;
+    };
+    const Case cases[] = {
+        {"unknown option", {"--colour"}, 2, "неизвестный параметр «--colour»", false},
+        {"flag given a value", {"--json=yes"}, 2, "неизвестный параметр «--json=yes»", false},
+        {"value option without =", {"--spelling"}, 2, "неизвестный параметр «--spelling»", false},
+        {"unknown spelling mode", {"--spelling=maybe"}, 2, "неизвестный способ проверки орфографии «maybe»", false},
+        {"empty spelling mode", {"--spelling="}, 2, "неизвестный способ проверки орфографии «»", false},
+        {"empty LanguageTool address", {"--languagetool-url="}, 2, "не указан адрес LanguageTool", false},
+        {"help", {"--help"}, 0, "", true},
+        {"help stops before a later fault", {"--help", "--colour"}, 0, "", true},
+        {"a fault before help still counts", {"--colour", "--help"}, 2, "«--colour»", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CheckRun run = run_check(c.args);
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_TRUE(run.out.empty() != c.usage_on_stdout) << run.out;
+        if (c.usage_on_stdout) {
+            EXPECT_EQ(run.out.rfind("Использование: tarvelin-check", 0), 0u);
+        }
+        if (*c.in_err) {
+            EXPECT_NE(run.err.find(c.in_err), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("Использование: tarvelin-check"), std::string::npos);
+        } else {
+            EXPECT_TRUE(run.err.empty()) << run.err;
+        }
+    }
+}
+
+TEST(CheckCli, DoubleDashMakesTheRestFiles) {
+    const CheckRun run = run_check({"--spelling=off", "--", "--json"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_TRUE(run.out.empty()) << run.out;
+    EXPECT_NE(run.err.find("--json: файл не найден"), std::string::npos) << run.err;
+}
+
+TEST(CheckCli, HelpAndVersionAnswerOnStandardOutputAndAnalyseNothing) {
+    struct Case {
+        const char* args;
+        std::string want_start;
+    };
+    const Case cases[] = {
+        {"--help", "Использование: tarvelin-check"},
+        {"--json --help missing.txt", "Использование: tarvelin-check"},
+        {"--version", "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n"},
+        {"missing.txt --version", "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n"},
+    };
+    for (const Case& c : cases) {
+        const CheckRun run = run_check(c.args, "Ночь\n");
+        EXPECT_EQ(run.status, 0) << c.args;
+        EXPECT_TRUE(run.out.starts_with(c.want_start)) << c.args << ": " << run.out;
+        EXPECT_EQ(run.err, "") << c.args;
+    }
+    const CheckRun help = run_check("--help");
+    for (const char* option : {"--json", "--spelling=", "--languagetool-url=", "--dictionary=", "--save-to-corpus",
+                               "--add-word=", "--help", "--version"})
+        EXPECT_NE(help.out.find(std::string("\n") + option), std::string::npos) << option << " is not explained";
+    EXPECT_EQ(run_check("--version").out, "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n");
+}
+
 TEST(CheckCli, TrailingWhitespaceIsRemovedLeadingKept) {
     const CheckRun run = run_check("--json --spelling=off", "\n  Ночь \n\n \t");
     ASSERT_EQ(run.status, 0);

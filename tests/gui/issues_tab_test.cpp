@@ -27,13 +27,14 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/pipeline.h"
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
+#include "window_fixture.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/feedback_manager.h"
@@ -42,7 +43,9 @@
 namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
+using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::RecordingMessageBoxes;
+using tarvelin::gui::testing::Window;
 
 namespace {
 
@@ -79,33 +82,11 @@ private:
     std::vector<std::u32string> words_;
 };
 
-struct Window {
-    std::unique_ptr<QWidget> root;
-    TarvelinApp* app = nullptr;
-    RecordingMessageBoxes* boxes = nullptr;
-};
-
 Window make_window(std::vector<std::u32string> flagged = FLAGGED_WORDS) {
-    Window window;
-    window.root = std::make_unique<QWidget>();
-    auto boxes = std::make_unique<RecordingMessageBoxes>();
-    boxes->window = window.root.get();
-    window.boxes = boxes.get();
-    TarvelinAppServices services;
-    services.make_spelling_analyzer = [flagged = std::move(flagged)] {
+    return tarvelin::gui::testing::make_window([flagged = std::move(flagged)] {
         return std::make_unique<SpellingAnalyzer>(
             [flagged] { return std::make_unique<FlaggingLanguageTool>(flagged); });
-    };
-    services.message_boxes = std::move(boxes);
-    window.app = new TarvelinApp(window.root.get(), std::move(services));
-    return window;
-}
-
-template <typename T>
-T* child(const Window& window, const char* name) {
-    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no widget named %s", name);
-    return widget;
+    });
 }
 
 std::string read_file(const fs::path& path) {
@@ -117,9 +98,9 @@ QString poem_text(const char* name) {
     return QString::fromStdString(read_file(fs::path(TARVELIN_POEMS_DIR) / name));
 }
 
-std::vector<std::string> log_lines() {
+std::vector<std::string> log_lines(const Window& w) {
     std::vector<std::string> lines;
-    std::istringstream in(read_file(data_paths().FEEDBACK_PATH));
+    std::istringstream in(read_file(w.paths().feedback_log));
     for (std::string line; std::getline(in, line);) lines.push_back(line);
     return lines;
 }
@@ -142,9 +123,9 @@ void analyze_poem_file(TarvelinApp* app, const char* name = POEM) {
 }
 
 void show_tab(TarvelinApp* app, const QString& label) {
-    for (int i = 0; i < app->notebook->count(); ++i)
-        if (app->notebook->tabText(i) == label) app->notebook->setCurrentIndex(i);
-    QCOMPARE(app->notebook->tabText(app->notebook->currentIndex()), label);
+    for (int i = 0; i < app->report_tabs->count(); ++i)
+        if (app->report_tabs->tabText(i) == label) app->report_tabs->setCurrentIndex(i);
+    QCOMPARE(app->report_tabs->tabText(app->report_tabs->currentIndex()), label);
 }
 
 void pick_filter(TarvelinApp* app, const QString& label) {
@@ -154,16 +135,16 @@ void pick_filter(TarvelinApp* app, const QString& label) {
     Q_EMIT app->issue_filter_box->activated(index);
 }
 
-const Highlight& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
-    for (const Highlight& h : app->last_result->highlights)
+const Remark& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
+    for (const Remark& h : app->last_result->remarks)
         if (h.category == category && (line == 0 || h.line_number == line)) return h;
     qFatal("no remark of that category");
 }
 
 // Selects a remark's row as the user would and lets the selection arrive.
-void select_remark(TarvelinApp* app, const Highlight& highlight) {
-    app->select_issue_in_tree(highlight.id);
-    QTRY_VERIFY(app->selected_highlight == &highlight);
+void select_remark(TarvelinApp* app, const Remark& highlight) {
+    app->select_remark_in_table(highlight.id);
+    QTRY_VERIFY(app->selected_remark() == &highlight);
 }
 
 QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
@@ -178,13 +159,13 @@ QStringList row_texts(const QTreeWidgetItem* item) {
     return texts;
 }
 
-QStringList builder_texts(const Highlight& highlight) {
+QStringList builder_texts(const Remark& highlight) {
     QStringList texts;
     for (const std::u32string& cell : cells(issue_table_row(highlight))) texts << to_qstring(cell);
     return texts;
 }
 
-// Highlight tags that cover at least one character now.
+// Remark tags that cover at least one character now.
 std::set<QString> marked_tags(TarvelinApp* app) {
     std::set<QString> tags;
     const HighlightLayer& layer = app->text_input->highlight_layer();
@@ -195,13 +176,13 @@ std::set<QString> marked_tags(TarvelinApp* app) {
 
 std::set<QString> expected_tags(TarvelinApp* app, const std::set<std::u32string>& categories) {
     std::set<QString> tags;
-    for (const Highlight& h : app->last_result->highlights)
+    for (const Remark& h : app->last_result->remarks)
         if (categories.count(h.category) && h.decision != std::optional<std::u32string>(U"ignored"))
-            tags.insert(to_qstring(_tag_for_highlight(h)));
+            tags.insert(to_qstring(tag_for_remark(h)));
     return tags;
 }
 
-DocumentRange range_of(TarvelinApp* app, const Highlight& h) {
+DocumentRange range_of(TarvelinApp* app, const Remark& h) {
     const EditorText text = app->editor_text();
     return {*text.document_position(h.start), *text.document_position(h.end)};
 }
@@ -238,8 +219,6 @@ class IssuesTabTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-
     // The tab and its table
     void tab_is_built_with_its_widgets();
     void columns_keep_widths_and_only_two_stretch();
@@ -273,11 +252,6 @@ private Q_SLOTS:
     void poem_title_is_the_first_non_blank_line();
 };
 
-void IssuesTabTest::init() {
-    std::error_code ignored;
-    fs::remove_all(data_paths().DATA_DIR, ignored);
-}
-
 // ------------------------------------------------------------ the tab
 
 void IssuesTabTest::tab_is_built_with_its_widgets() {
@@ -293,8 +267,8 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
     QCOMPARE(w.app->issue_filter, QStringLiteral("Все"));
     QCOMPARE(box->minimumContentsLength(), 14);
 
-    auto* tree = child<QTreeWidget>(w, "issue_tree");
-    QCOMPARE(tree, w.app->issue_tree);
+    auto* tree = child<QTreeWidget>(w, "remark_table");
+    QCOMPARE(tree, w.app->remark_table);
     QVERIFY(!tree->rootIsDecorated());
     QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -318,7 +292,7 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
     QVERIFY(!grid->itemAtPosition(1, 2));
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    w.app->notebook->setCurrentWidget(w.app->issues_tab);
+    w.app->report_tabs->setCurrentWidget(w.app->issues_tab);
     for (const Place& place : places) {
         auto* button = child<QPushButton>(w, place.name);
         QCOMPARE(button->text(), QString::fromUtf8(place.text));
@@ -348,7 +322,7 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
 
 void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
     Window w = make_window();
-    auto* table = qobject_cast<ReportTable*>(w.app->issue_tree);
+    auto* table = qobject_cast<ReportTable*>(w.app->remark_table);
     QVERIFY(table);
     const QStringList titles{QStringLiteral("Строка"),    QStringLiteral("Тип"),      QStringLiteral("Сила"),
                              QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")};
@@ -361,7 +335,7 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
 
     // A wide window: only "Замечание" and "Фрагмент" take the extra width.
     w.root->show();
-    w.app->notebook->setCurrentWidget(w.app->issues_tab);
+    w.app->report_tabs->setCurrentWidget(w.app->issues_tab);
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     w.root->resize(3000, w.root->height());
     QTRY_VERIFY(table->viewport()->width() > 1000);
@@ -377,58 +351,59 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
 void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     Window w = make_window();
     analyze_poem_file(w.app);
-    const std::vector<Highlight>& highlights = w.app->last_result->highlights;
+    const std::vector<Remark>& highlights = w.app->last_result->remarks;
     QVERIFY(highlights.size() > 10);
     std::set<std::u32string> categories;
-    for (const Highlight& h : highlights) categories.insert(h.category);
+    for (const Remark& h : highlights) categories.insert(h.category);
     QCOMPARE(categories, (std::set<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
-    QTreeWidget* tree = w.app->issue_tree;
+    QTreeWidget* tree = w.app->remark_table;
     QCOMPARE(tree->topLevelItemCount(), static_cast<int>(highlights.size()));
     std::set<QString> keys;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
         const QTreeWidgetItem* item = tree->topLevelItem(i);
-        const Highlight& h = highlights[static_cast<std::size_t>(i)];
+        const Remark& h = highlights[static_cast<std::size_t>(i)];
         QCOMPARE(row_key(item), to_qstring(h.id));
         QCOMPARE(row_texts(item), builder_texts(h));
-        QCOMPARE(w.app->find_highlight_by_id(to_u32(row_key(item))), &h);
+        QCOMPARE(w.app->find_remark(to_u32(row_key(item))), &h);
         keys.insert(row_key(item));
     }
     QCOMPARE(keys.size(), highlights.size());
     QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!w.app->issue_dictionary_button->isEnabled());
-    QVERIFY(!w.app->find_highlight_by_id(U"0000000000000000"));
+    QVERIFY(!w.app->find_remark(U"0000000000000000"));
 }
 
 void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     // A poem without a single remark.
     Window w = make_window({});
     analyze_poem_file(w.app, "213.txt");
-    QVERIFY(w.app->last_result->highlights.empty());
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QVERIFY(w.app->last_result->remarks.empty());
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
     QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Замечаний нет."));
 
     // A new result while a remark of the replaced one is selected: that
-    // remark is gone with its result.
+    // remark is gone with its result, also when the new one has its twin.
     analyze_poem_file(w.app);
-    select_remark(w.app, w.app->last_result->highlights.front());
-    w.app->last_result = analyze_poem(w.app->editor_text().text, *w.app->spelling_analyzer, {});
-    w.app->refresh_issue_list();
-    QVERIFY(!w.app->selected_highlight);
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), static_cast<int>(w.app->last_result->highlights.size()));
+    select_remark(w.app, w.app->last_result->remarks.front());
+    QVERIFY(w.app->selected_remark());
+    child<QPushButton>(w, "analyze_button")->click();
+    QVERIFY(!w.app->selected_remark());
+    QVERIFY(!w.app->selected_remark_id);
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), static_cast<int>(w.app->last_result->remarks.size()));
 
     // The result discarded after a selection: table, selection and buttons go.
-    select_remark(w.app, w.app->last_result->highlights.front());
+    select_remark(w.app, w.app->last_result->remarks.front());
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     w.app->last_result.reset();
     w.app->refresh_issue_list();
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
-    QVERIFY(!w.app->selected_highlight);
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
+    QVERIFY(!w.app->selected_remark());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
-    QVERIFY(!w.app->find_highlight_by_id(U"5eda53b42d1e55d1"));
+    QVERIFY(!w.app->find_remark(U"5eda53b42d1e55d1"));
 }
 
 void IssuesTabTest::filter_lists_and_marks_its_categories_data() {
@@ -461,14 +436,14 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     // Refilling the table is no selection: the remark stays selected, but
     // the buttons are off until a row is selected again.
     QCoreApplication::processEvents();
-    QVERIFY(w.app->selected_highlight == &first_of(w.app, U"rhythm"));
+    QVERIFY(w.app->selected_remark() == &first_of(w.app, U"rhythm"));
     const std::set<std::u32string> wanted = as_set(categories);
-    std::vector<const Highlight*> shown;
-    for (const Highlight& h : w.app->last_result->highlights)
+    std::vector<const Remark*> shown;
+    for (const Remark& h : w.app->last_result->remarks)
         if (wanted.count(h.category)) shown.push_back(&h);
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), static_cast<int>(shown.size()));
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), static_cast<int>(shown.size()));
     for (std::size_t i = 0; i < shown.size(); ++i)
-        QCOMPARE(row_key(w.app->issue_tree->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
+        QCOMPARE(row_key(w.app->remark_table->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
     if (!with_spelling) QVERIFY(shown.empty());
     QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
@@ -485,9 +460,9 @@ void IssuesTabTest::filter_choice_stays_across_analyses() {
     pick_filter(w.app, QStringLiteral("Ритмика"));
     analyze_poem_file(w.app);
     QCOMPARE(w.app->issue_filter_box->currentText(), QStringLiteral("Ритмика"));
-    for (int i = 0; i < w.app->issue_tree->topLevelItemCount(); ++i)
-        QCOMPARE(w.app->issue_tree->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
-    QVERIFY(w.app->issue_tree->topLevelItemCount() > 0);
+    for (int i = 0; i < w.app->remark_table->topLevelItemCount(); ++i)
+        QCOMPARE(w.app->remark_table->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
+    QVERIFY(w.app->remark_table->topLevelItemCount() > 0);
 }
 
 // ------------------------------------------------------- tabs and clicks
@@ -532,11 +507,11 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     analyze_poem_file(w.app);
     show_tab(w.app, QStringLiteral("Замечания"));
     // Line 2 carries a rhythm remark over the whole line, then a repetition.
-    std::vector<Highlight> line_two;
-    for (const Highlight& h : w.app->last_result->highlights)
+    std::vector<Remark> line_two;
+    for (const Remark& h : w.app->last_result->remarks)
         if (h.line_number == 2) line_two.push_back(h);
     QCOMPARE(line_two.size(), std::size_t{2});
-    const Highlight& first = first_of(w.app, U"rhythm", 2);
+    const Remark& first = first_of(w.app, U"rhythm", 2);
     QCOMPARE(first.id, line_two.front().id);
 
     // GIVEN a click in the middle of line 2
@@ -546,13 +521,13 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     // first one's row selected, the editor's cursor where the user clicked,
     // and the selection not yet taken up.
     QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, line_two)));
-    QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(first.id));
-    QCOMPARE(w.app->issue_tree->selectedItems().size(), 1);
+    QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(first.id));
+    QCOMPARE(w.app->remark_table->selectedItems().size(), 1);
     QCOMPARE(w.app->text_input->textCursor().position(), clicked);
-    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(!w.app->selected_remark());
 
     // AND once the event loop runs, the selection arrives.
-    QTRY_VERIFY(w.app->selected_highlight == &first);
+    QTRY_VERIFY(w.app->selected_remark() == &first);
     const DocumentRange range = range_of(w.app, first);
     QCOMPARE(w.app->text_input->textCursor().position(), range.first);
     QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
@@ -602,19 +577,19 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     pick_filter(w.app, filter);
     show_tab(w.app, tab);
     // A row of another line is selected before the click.
-    const Highlight* before = nullptr;
-    for (const Highlight& h : w.app->last_result->highlights)
+    const Remark* before = nullptr;
+    for (const Remark& h : w.app->last_result->remarks)
         if (!before && h.line_number != line && filter_lets_through(to_u32(filter), h.category)) before = &h;
     QVERIFY(before);
     select_remark(w.app, *before);
 
-    std::vector<Highlight> active;
-    for (const Highlight& h : w.app->last_result->highlights)
+    std::vector<Remark> active;
+    for (const Remark& h : w.app->last_result->remarks)
         if (h.line_number == line && (w.app->current_visible_categories.empty() ||
                                       w.app->current_visible_categories.count(h.category)))
             active.push_back(h);
     QStringList active_categories;
-    for (const Highlight& h : active) active_categories << to_qstring(h.category);
+    for (const Remark& h : active) active_categories << to_qstring(h.category);
     QCOMPARE(active_categories, listed);
 
     const QString position = QStringLiteral("%1.1").arg(line);
@@ -622,12 +597,12 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
                       point_of(w.app, to_u32(position)));
     QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
     if (selects) {
-        QTRY_VERIFY(w.app->selected_highlight && w.app->selected_highlight->id == active.front().id);
+        QTRY_VERIFY(w.app->selected_remark() && w.app->selected_remark()->id == active.front().id);
         QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
     } else {
         QCoreApplication::processEvents();
-        QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(before->id));
-        QVERIFY(w.app->selected_highlight == before);
+        QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(before->id));
+        QVERIFY(w.app->selected_remark() == before);
         QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
     }
 }
@@ -642,56 +617,56 @@ void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
     QCoreApplication::processEvents();
     QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(U"2.10"));
     QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
-    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(!w.app->selected_remark());
 }
 
 void IssuesTabTest::topmost_of_several_selected_rows_counts() {
     Window w = make_window();
     analyze_poem_file(w.app);
-    QTreeWidget* tree = w.app->issue_tree;
+    QTreeWidget* tree = w.app->remark_table;
     tree->topLevelItem(5)->setSelected(true);
     tree->topLevelItem(2)->setSelected(true);
     tree->topLevelItem(7)->setSelected(true);
-    QTRY_VERIFY(w.app->selected_highlight == &w.app->last_result->highlights[2]);
-    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(w.app->last_result->highlights[2])));
+    QTRY_VERIFY(w.app->selected_remark() == &w.app->last_result->remarks[2]);
+    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(w.app->last_result->remarks[2])));
 }
 
 void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     Window w = make_window();
     analyze_poem_file(w.app);
     const auto technical_remarks = [&] {
-        std::vector<const Highlight*> out;
-        for (const Highlight& h : w.app->last_result->highlights)
+        std::vector<const Remark*> out;
+        for (const Remark& h : w.app->last_result->remarks)
             if (h.category == U"technical") out.push_back(&h);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
-    const auto select_in_technical_table = [&](const Highlight& h) {
-        w.app->tech_issue_tree->setCurrentItem(find_row(w.app->tech_issue_tree, to_qstring(h.id)));
+    const auto select_in_technical_table = [&](const Remark& h) {
+        w.app->technical_table->setCurrentItem(find_row(w.app->technical_table, to_qstring(h.id)));
         QCoreApplication::processEvents();
     };
 
     // Listed under the filter: its row in the issues table follows, and the
     // buttons come on once that selection arrives.
     select_in_technical_table(*technical_remarks[0]);
-    QTRY_COMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(technical_remarks[0]->id));
+    QTRY_COMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(technical_remarks[0]->id));
     QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
-    QVERIFY(w.app->selected_highlight == technical_remarks[0]);
+    QVERIFY(w.app->selected_remark() == technical_remarks[0]);
 
     // Hidden by the filter: the issues table keeps its row and the buttons
     // their state, and a decision applies to the remark chosen last.
     pick_filter(w.app, QStringLiteral("Ритмика"));
-    const Highlight& rhythm = first_of(w.app, U"rhythm");
+    const Remark& rhythm = first_of(w.app, U"rhythm");
     select_remark(w.app, rhythm);
     select_in_technical_table(*technical_remarks[1]);
     QCoreApplication::processEvents();
-    QVERIFY(w.app->selected_highlight == technical_remarks[1]);
-    QCOMPARE(row_key(topmost_selected_row(w.app->issue_tree)), to_qstring(rhythm.id));
+    QVERIFY(w.app->selected_remark() == technical_remarks[1]);
+    QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(rhythm.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     w.app->check_later_button->click();
     QCOMPARE(technical_remarks[1]->decision, std::optional<std::u32string>(U"check_later"));
     QVERIFY(!rhythm.decision);
-    QCOMPARE(nlohmann::ordered_json::parse(log_lines().back())["category"].get<std::string>(),
+    QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["category"].get<std::string>(),
              std::string("technical"));
 }
 
@@ -701,13 +676,13 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     Window w = make_window();
     analyze_poem_file(w.app);
     show_tab(w.app, QStringLiteral("Замечания"));
-    const Highlight& remark = first_of(w.app, U"technical");
+    const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
-    const std::size_t lines_before = log_lines().size();
-    const int row = w.app->issue_tree->indexOfTopLevelItem(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    const std::size_t lines_before = log_lines(w).size();
+    const int row = w.app->remark_table->indexOfTopLevelItem(find_row(w.app->remark_table, to_qstring(remark.id)));
 
     w.app->accept_problem_button->click();
-    std::vector<std::string> lines = log_lines();
+    std::vector<std::string> lines = log_lines(w);
     QCOMPARE(lines.size(), lines_before + 1);
     const auto record = nlohmann::ordered_json::parse(lines.back());
     QCOMPARE(QString::fromStdString(record["decision"].get<std::string>()), QStringLiteral("accepted_problem"));
@@ -720,25 +695,25 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QCOMPARE(record["note"].get<std::string>(), std::string());
 
     QCOMPARE(remark.decision, std::optional<std::u32string>(U"accepted_problem"));
-    QCOMPARE(w.app->issue_tree->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
-    QCOMPARE(row_texts(w.app->issue_tree->topLevelItem(row)), builder_texts(remark));
+    QCOMPARE(w.app->remark_table->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
+    QCOMPARE(row_texts(w.app->remark_table->topLevelItem(row)), builder_texts(remark));
     QCOMPARE(w.app->issue_details->toPlainText(),
              to_qstring(issue_details_text(remark, U"Решение сохранено: принято как проблема.")));
     QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
     QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
-    QVERIFY(w.app->selected_highlight == &remark);
+    QVERIFY(w.app->selected_remark() == &remark);
     QVERIFY(all_enabled(decision_buttons(w.app), true));
 
     // A second decision: its own record, and the table shows the latest.
     w.app->check_later_button->click();
-    lines = log_lines();
+    lines = log_lines(w);
     QCOMPARE(lines.size(), lines_before + 2);
     QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
-    QCOMPARE(w.app->issue_tree->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
+    QCOMPARE(w.app->remark_table->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
     QCOMPARE(w.app->issue_details->toPlainText(),
              to_qstring(issue_details_text(remark, U"Решение сохранено: проверить позже.")));
     // The mark stays for any decision but "ignored".
-    QVERIFY(tag_covers(w.app, to_qstring(_tag_for_highlight(remark)), range_of(w.app, remark)));
+    QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 }
 
 void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
@@ -747,8 +722,8 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     analyze_poem_file(w.app);
     show_tab(w.app, QStringLiteral("Замечания"));
-    const Highlight& remark = first_of(w.app, U"technical");
-    const QString tag = to_qstring(_tag_for_highlight(remark));
+    const Remark& remark = first_of(w.app, U"technical");
+    const QString tag = to_qstring(tag_for_remark(remark));
     const DocumentRange range = range_of(w.app, remark);
     const std::size_t tag_ranges = w.app->text_input->highlight_layer().tag_ranges(tag).size();
     QVERIFY(tag_ranges > 1);
@@ -760,7 +735,7 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
     QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
              std::vector<DocumentRange>{range});
-    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
+    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
     QVERIFY(w.app->issue_details->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
 
     for (const QString& tab : {QStringLiteral("Техника"), QStringLiteral("Сводка"), QStringLiteral("Замечания")}) {
@@ -769,7 +744,7 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     }
     pick_filter(w.app, QStringLiteral("Техника"));
     QVERIFY(!tag_covers(w.app, tag, range));
-    QVERIFY(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    QVERIFY(find_row(w.app->remark_table, to_qstring(remark.id)));
 
     // A click on its line still lists it.
     w.app->on_text_click(point_of(w.app, remark.start));
@@ -780,18 +755,18 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
     Window w = make_window();
     analyze_poem_file(w.app);
     show_tab(w.app, QStringLiteral("Замечания"));
-    const Highlight& remark = first_of(w.app, U"technical");
+    const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
-    const QStringList row = row_texts(find_row(w.app->issue_tree, to_qstring(remark.id)));
+    const QStringList row = row_texts(find_row(w.app->remark_table, to_qstring(remark.id)));
     const QString details = w.app->issue_details->toPlainText();
     const QString explanation = w.app->highlight_details->toPlainText();
-    const QString tag = to_qstring(_tag_for_highlight(remark));
+    const QString tag = to_qstring(tag_for_remark(remark));
     const auto marks = w.app->text_input->highlight_layer().tag_ranges(tag);
-    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+    w.app->set_status(QStringLiteral("Анализ выполнен"));
 
     // The data folder turns into a plain file: not even root can write the
     // log below it.
-    const fs::path data_dir = data_paths().DATA_DIR;
+    const fs::path data_dir = w.paths().data_dir;
     fs::remove_all(data_dir);
     std::ofstream(data_dir) << "not a folder";
 
@@ -805,13 +780,13 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
                  qPrintable(w.boxes->shown[0].text));
         QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
         QVERIFY(!remark.decision);
-        QCOMPARE(row_texts(find_row(w.app->issue_tree, to_qstring(remark.id))), row);
+        QCOMPARE(row_texts(find_row(w.app->remark_table, to_qstring(remark.id))), row);
         QCOMPARE(w.app->issue_details->toPlainText(), details);
         QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
         QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag), marks);
         QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
     }
-    QVERIFY(w.app->selected_highlight == &remark);
+    QVERIFY(w.app->selected_remark() == &remark);
 }
 
 void IssuesTabTest::commands_without_a_fitting_remark_explain_why_data() {
@@ -839,12 +814,12 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     analyze_poem_file(w.app);
     if (!selected.isEmpty()) {
         // Selected from another table, for instance, while the buttons were on.
-        Highlight& remark = const_cast<Highlight&>(first_of(w.app, to_u32(selected)));
+        Remark& remark = const_cast<Remark&>(first_of(w.app, to_u32(selected)));
         remark.fragment = to_u32(fragment);
-        w.app->selected_highlight = &remark;
+        w.app->selected_remark_id = remark.id;
     }
-    w.app->_set_status(QStringLiteral("Анализ выполнен"));
-    const std::size_t lines_before = log_lines().size();
+    w.app->set_status(QStringLiteral("Анализ выполнен"));
+    const std::size_t lines_before = log_lines(w).size();
     if (dictionary)
         w.app->add_selected_issue_to_dictionary();
     else
@@ -853,10 +828,10 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, title);
     QCOMPARE(w.boxes->shown[0].text, text);
-    QCOMPARE(log_lines().size(), lines_before);
+    QCOMPARE(log_lines(w).size(), lines_before);
     QVERIFY(w.app->user_dictionary->load_words().empty());
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
-    for (const Highlight& h : w.app->last_result->highlights) QVERIFY(!h.decision);
+    for (const Remark& h : w.app->last_result->remarks) QVERIFY(!h.decision);
 }
 
 void IssuesTabTest::dictionary_button_follows_its_rule_data() {
@@ -876,7 +851,7 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     QFETCH(bool, enabled);
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral("Ёлка Herr 123"));
-    Highlight remark;
+    Remark remark;
     remark.id = U"0123456789abcdef";
     remark.category = to_u32(category);
     remark.severity = U"medium";
@@ -886,10 +861,10 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     remark.title = U"Возможная ошибка";
     remark.fragment = to_u32(fragment);
     w.app->last_result = AnalysisResult{};
-    w.app->last_result->highlights = {remark};
+    w.app->last_result->remarks = {remark};
     w.app->refresh_issue_list();
 
-    select_remark(w.app, w.app->last_result->highlights.front());
+    select_remark(w.app, w.app->last_result->remarks.front());
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     QCOMPARE(w.app->issue_dictionary_button->isEnabled(), enabled);
     w.app->set_issue_buttons_state(false);
@@ -901,55 +876,55 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     Window w = make_window();
     analyze_poem_file(w.app);
     show_tab(w.app, QStringLiteral("Замечания"));
-    const Highlight& remark = first_of(w.app, U"spelling", 1);
+    const Remark& remark = first_of(w.app, U"spelling", 1);
     QCOMPARE(remark.fragment, std::u32string(U"листья"));
     select_remark(w.app, remark);
     QVERIFY(w.app->issue_dictionary_button->isEnabled());
-    const std::size_t lines_before = log_lines().size();
+    const std::size_t lines_before = log_lines(w).size();
 
     w.app->issue_dictionary_button->click();
     QVERIFY(w.boxes->shown.empty());
     QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"листья"});
-    QCOMPARE(log_lines().size(), lines_before + 1);
-    QCOMPARE(nlohmann::ordered_json::parse(log_lines().back())["decision"].get<std::string>(),
+    QCOMPARE(log_lines(w).size(), lines_before + 1);
+    QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["decision"].get<std::string>(),
              std::string("added_to_dictionary"));
-    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
+    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
     QCOMPARE(w.app->issue_details->toPlainText(),
              to_qstring(issue_details_text(remark, U"Добавлено в словарь: листья.")));
     QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
     // No new analysis: the remark stays listed and marked.
-    QVERIFY(find_row(w.app->issue_tree, to_qstring(remark.id)));
-    QVERIFY(tag_covers(w.app, to_qstring(_tag_for_highlight(remark)), range_of(w.app, remark)));
+    QVERIFY(find_row(w.app->remark_table, to_qstring(remark.id)));
+    QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 
     // The same word again: nothing is written and no decision recorded.
-    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+    w.app->set_status(QStringLiteral("Анализ выполнен"));
     w.app->issue_dictionary_button->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь без изменений"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «листья» уже есть в локальном словаре."));
-    QCOMPARE(log_lines().size(), lines_before + 1);
+    QCOMPARE(log_lines(w).size(), lines_before + 1);
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
 
     // The next analysis passes over the word.
     analyze(w.app);
-    for (const Highlight& h : w.app->last_result->highlights)
+    for (const Remark& h : w.app->last_result->remarks)
         QVERIFY(h.category != U"spelling" || h.fragment != U"листья");
-    QVERIFY(std::any_of(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(),
-                        [](const Highlight& h) { return h.category == U"spelling"; }));
+    QVERIFY(std::any_of(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(),
+                        [](const Remark& h) { return h.category == U"spelling"; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {
     Window w = make_window();
     analyze_poem_file(w.app);
-    const Highlight& remark = first_of(w.app, U"spelling", 1);
+    const Remark& remark = first_of(w.app, U"spelling", 1);
     select_remark(w.app, remark);
     const QString details = w.app->issue_details->toPlainText();
-    const std::size_t lines_before = log_lines().size();
-    w.app->_set_status(QStringLiteral("Анализ выполнен"));
+    const std::size_t lines_before = log_lines(w).size();
+    w.app->set_status(QStringLiteral("Анализ выполнен"));
 
     // The word list lies below a plain file; the log stays writable.
-    const fs::path blocker = data_paths().DATA_DIR / "blocker";
+    const fs::path blocker = w.paths().data_dir / "blocker";
     std::ofstream(blocker) << "not a folder";
     w.app->user_dictionary->path = blocker / "user_dictionary.json";
 
@@ -960,9 +935,9 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);
-    QCOMPARE(log_lines().size(), lines_before);
+    QCOMPARE(log_lines(w).size(), lines_before);
     QVERIFY(!remark.decision);
-    QCOMPARE(find_row(w.app->issue_tree, to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
+    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
     QCOMPARE(w.app->issue_details->toPlainText(), details);
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
 }
@@ -982,7 +957,7 @@ void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
     QFETCH(QString, title);
     Window w = make_window();
     set_editor_text(w.app, text);
-    QCOMPARE(to_qstring(w.app->_current_poem_title()), title);
+    QCOMPARE(to_qstring(w.app->current_poem_title()), title);
 }
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)

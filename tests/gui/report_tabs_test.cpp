@@ -21,13 +21,14 @@
 #include <QTreeWidget>
 
 #include "analysis/pipeline.h"
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
+#include "window_fixture.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
@@ -36,6 +37,7 @@
 namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
+using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 
 namespace {
@@ -75,10 +77,7 @@ std::unique_ptr<SpellingAnalyzer> scripted_analyzer(const std::shared_ptr<Spelli
                                               [script] { return std::make_unique<ScriptedChecker>(script); });
 }
 
-struct Window {
-    std::unique_ptr<QWidget> root;
-    TarvelinApp* app = nullptr;
-    RecordingMessageBoxes* boxes = nullptr;
+struct Window : tarvelin::gui::testing::Window {
     std::shared_ptr<SpellingScript> script;
 };
 
@@ -89,22 +88,9 @@ Window make_window(std::set<std::u32string> flagged = FLAGGED_WORDS) {
     Window window;
     window.script = std::make_shared<SpellingScript>();
     window.script->flagged = std::move(flagged);
-    window.root = std::make_unique<QWidget>();
-    auto boxes = std::make_unique<RecordingMessageBoxes>();
-    boxes->window = window.root.get();
-    window.boxes = boxes.get();
-    TarvelinAppServices services;
-    services.make_spelling_analyzer = [script = window.script] { return scripted_analyzer(script); };
-    services.message_boxes = std::move(boxes);
-    window.app = new TarvelinApp(window.root.get(), std::move(services));
+    static_cast<tarvelin::gui::testing::Window&>(window) =
+        tarvelin::gui::testing::make_window([script = window.script] { return scripted_analyzer(script); });
     return window;
-}
-
-template <typename T>
-T* child(const Window& window, const char* name) {
-    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no widget named %s", name);
-    return widget;
 }
 
 std::string read_file(const fs::path& path) {
@@ -134,7 +120,7 @@ AnalysisResult expected_result(const Window& w, const QString& text, const WordS
 QStringList fingerprint(const AnalysisResult& result) {
     QStringList parts{to_qstring(result.text)};
     for (const LineAnalysis& line : result.lines) parts << QString::number(line.number);
-    for (const Highlight& h : result.highlights)
+    for (const Remark& h : result.remarks)
         parts << to_qstring(h.id + U"|" + h.category + U"|" + h.severity + U"|" + h.start + U"|" + h.end + U"|" +
                             h.fragment + U"|" + h.decision.value_or(U"-"));
     return parts;
@@ -174,10 +160,10 @@ std::vector<DocumentRange> tag_ranges(TarvelinApp* app, const char* tag) {
 
 // The document positions covered by the remarks' ranges, merged as the tag
 // layer merges them.
-std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Highlight>& highlights) {
+std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& highlights) {
     const EditorText text = app->editor_text();
     std::set<int> positions;
-    for (const Highlight& h : highlights) {
+    for (const Remark& h : highlights) {
         const std::optional<int> from = text.document_position(h.start);
         const std::optional<int> to = text.document_position(h.end);
         if (from && to)
@@ -210,8 +196,6 @@ class ReportTabsTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-
     void tabs_start_empty_with_their_columns();
     void tables_share_extra_width_among_stretching_columns();
     void smallest_window_fits_every_tab();
@@ -234,11 +218,6 @@ private Q_SLOTS:
     void dictionary_write_failure_changes_nothing();
 };
 
-void ReportTabsTest::init() {
-    std::error_code ignored;
-    fs::remove_all(data_paths().DATA_DIR, ignored);
-}
-
 // ------------------------------------------------------------------ tabs
 
 void ReportTabsTest::tabs_start_empty_with_their_columns() {
@@ -255,10 +234,10 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QFrame* tab;
         QStringList captions;
     } tabs[] = {
-        {w.app->summary_tab, {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
-        {w.app->tech_tab, {"Добавить слово в словарь", "Технические замечания"}},
-        {w.app->rhythm_tab, {"Карта строк"}},
-        {w.app->editor_tab, {"Карта стиля"}},
+        {child<QFrame>(w, "summary_tab"), {"Метрики", "Распределение", "Типы замечаний", "Главные строки"}},
+        {child<QFrame>(w, "tech_tab"), {"Добавить слово в словарь", "Технические замечания"}},
+        {child<QFrame>(w, "rhythm_tab"), {"Карта строк"}},
+        {child<QFrame>(w, "editor_tab"), {"Карта стиля"}},
     };
     for (const auto& t : tabs) {
         QStringList captions;
@@ -285,15 +264,15 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QList<bool> stretches;
         int rows;
     } tables[] = {
-        {w.app->summary_category_tree,
+        {w.app->category_table,
          {"type", "total", "strong", "medium", "weak", "lines"},
          {"Тип", "Всего", "Сильные", "Средние", "Слабые", "Строки"},
          {110, 60, 70, 70, 70, 140},
          {false, false, false, false, false, true},
          7},
-        {w.app->summary_top_tree, {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
+        {w.app->top_lines_table, {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
          {false, false, true}, 7},
-        {w.app->tech_issue_tree,
+        {w.app->technical_table,
          {"line", "type", "fragment", "suggestions", "status"},
          {"Строка", "Тип", "Фрагмент", "Варианты", "Статус"},
          {70, 100, 250, 180, 140},
@@ -320,8 +299,8 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QCOMPARE(t.tree->sizeHint().height(), t.tree->header()->sizeHint().height() +
                                                   t.rows * TABLE_ROW_HEIGHT_PX + 2 * t.tree->frameWidth());
     }
-    for (QFrame* tab : {w.app->summary_tab, w.app->tech_tab}) {
-        w.app->notebook->setCurrentWidget(tab);
+    for (const char* name : {"summary_tab", "tech_tab"}) {
+        w.app->report_tabs->setCurrentWidget(child<QFrame>(w, name));
         QCoreApplication::processEvents();
     }
     for (const auto& t : tables) {
@@ -379,8 +358,9 @@ void ReportTabsTest::smallest_window_fits_every_tab() {
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     w.root->resize(1050, 700);
-    for (QFrame* tab : {w.app->summary_tab, w.app->tech_tab, w.app->rhythm_tab, w.app->editor_tab}) {
-        w.app->notebook->setCurrentWidget(tab);
+    for (const char* name : {"summary_tab", "tech_tab", "rhythm_tab", "editor_tab"}) {
+        auto* tab = child<QFrame>(w, name);
+        w.app->report_tabs->setCurrentWidget(tab);
         QCoreApplication::processEvents();
         QCOMPARE(w.root->size(), QSize(1050, 700));
         const QRect area = tab->rect();
@@ -418,8 +398,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     QCOMPARE(fingerprint(*w.app->last_result), fingerprint(expected));
     const AnalysisResult& result = *w.app->last_result;
     const auto has_category = [&](const char32_t* category) {
-        return std::any_of(result.highlights.begin(), result.highlights.end(),
-                           [&](const Highlight& h) { return h.category == category; });
+        return std::any_of(result.remarks.begin(), result.remarks.end(),
+                           [&](const Remark& h) { return h.category == category; });
     };
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
@@ -429,13 +409,13 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Анализ выполнен"));
 
     // and every tab shows what the builders make of it
-    const VisualSummary summary = _build_visual_summary(result);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), to_qstring(_format_metrics_block(result, summary)));
-    QCOMPARE(w.app->summary_bars->toPlainText(), to_qstring(_format_distribution_bars(summary)));
+    const VisualSummary summary = build_visual_summary(result);
+    QCOMPARE(w.app->summary_metrics->toPlainText(), to_qstring(format_metrics_block(result, summary)));
+    QCOMPARE(w.app->summary_bars->toPlainText(), to_qstring(format_distribution_bars(summary)));
 
     QList<QStringList> category_rows;
     for (const CategoryTableRow& row : category_table_rows(summary)) category_rows << qstrings(cells(row));
-    QCOMPARE(table_rows(w.app->summary_category_tree), category_rows);
+    QCOMPARE(table_rows(w.app->category_table), category_rows);
 
     QList<QStringList> top_rows;
     QStringList top_keys;
@@ -444,8 +424,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         top_keys << to_qstring(row.key);
     }
     QVERIFY(!top_rows.isEmpty());
-    QCOMPARE(table_rows(w.app->summary_top_tree), top_rows);
-    QCOMPARE(table_keys(w.app->summary_top_tree), top_keys);
+    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
+    QCOMPARE(table_keys(w.app->top_lines_table), top_keys);
 
     QList<QStringList> tech_rows;
     QStringList tech_keys;
@@ -454,14 +434,14 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         tech_keys << to_qstring(row.key);
     }
     QVERIFY(tech_rows.size() > 5);
-    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
-    QCOMPARE(table_keys(w.app->tech_issue_tree), tech_keys);
+    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
+    QCOMPARE(table_keys(w.app->technical_table), tech_keys);
     QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
 
-    const QString rhythm = to_qstring(_build_clean_rhythm_map(result));
+    const QString rhythm = to_qstring(build_clean_rhythm_map(result));
     QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
     QCOMPARE(w.app->style_map->toPlainText(),
-             to_qstring(_build_style_map(result, style_and_editorial_highlights(result))));
+             to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
 
     // every "!" of the rhythm map, and nothing else, in the strong marker's look
     int markers = 0;
@@ -508,8 +488,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     w.app->apply_highlights_for_categories(ALL_CATEGORIES);
     QVERIFY(!all_marks(w.app).isEmpty());
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
-    const QList<QStringList> top_rows = table_rows(w.app->summary_top_tree);
+    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
+    const QList<QStringList> top_rows = table_rows(w.app->top_lines_table);
     const QString metrics = w.app->summary_metrics->toPlainText();
     const QString rhythm = w.app->rhythm_map->toPlainText();
     const QString style = w.app->style_map->toPlainText();
@@ -518,7 +498,7 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     // WHEN the editor holds nothing but whitespace and the command runs
     set_editor_text(w.app, blank);
     const auto marks = all_marks(w.app);
-    w.app->_set_status(QStringLiteral("Текст изменён"));
+    w.app->set_status(QStringLiteral("Текст изменён"));
     child<QPushButton>(w, "analyze_button")->click();
 
     // THEN one box says so and nothing else changes
@@ -529,8 +509,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.script->checks, checks);
     QVERIFY(w.app->last_result);
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
-    QCOMPARE(table_rows(w.app->summary_top_tree), top_rows);
+    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
+    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
     QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
     QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
     QCOMPARE(w.app->style_map->toPlainText(), style);
@@ -561,7 +541,7 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     QVERIFY(w.app->rhythm_map->toPlainText().contains(QStringLiteral("\n03 ")));
     QVERIFY(w.app->style_map->toPlainText().contains(QStringLiteral("\n03 ")));
     QStringList lines_and_fragments;
-    for (const QStringList& row : table_rows(w.app->tech_issue_tree)) lines_and_fragments << row[0] + ' ' + row[2];
+    for (const QStringList& row : table_rows(w.app->technical_table)) lines_and_fragments << row[0] + ' ' + row[2];
     lines_and_fragments.sort();
     QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
 
@@ -585,11 +565,11 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
+    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
     const QString metrics = w.app->summary_metrics->toPlainText();
 
     set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
-    w.app->_set_status(QStringLiteral("Текст изменён"));
+    w.app->set_status(QStringLiteral("Текст изменён"));
     w.script->fail = true;
     child<QPushButton>(w, "analyze_button")->click();
 
@@ -601,7 +581,7 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     QVERIFY(w.script->busy_cursor_during_check);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
     QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
     QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
 }
@@ -625,7 +605,7 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
     };
     for (const auto& press : presses) {
         w.app->last_result.reset();
-        w.app->_set_status(QStringLiteral("Готово"));
+        w.app->set_status(QStringLiteral("Готово"));
         press.focus->setFocus();
         QTest::keyClick(press.focus, press.key, press.modifiers);
         QVERIFY(w.app->last_result);
@@ -645,19 +625,19 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
-    std::vector<Highlight*> on_line;
-    for (Highlight& h : w.app->last_result->highlights)
+    std::vector<Remark*> on_line;
+    for (Remark& h : w.app->last_result->remarks)
         if (h.line_number == 38) on_line.push_back(&h);
     QVERIFY(on_line.size() >= 2);
     on_line.back()->decision = U"ignored";
-    std::vector<Highlight> expected;
-    for (const Highlight* h : on_line) expected.push_back(*h);
-    QTreeWidgetItem* row = row_with_key(w.app->summary_top_tree, QStringLiteral("line:38"));
+    std::vector<Remark> expected;
+    for (const Remark* h : on_line) expected.push_back(*h);
+    QTreeWidgetItem* row = row_with_key(w.app->top_lines_table, QStringLiteral("line:38"));
     QVERIFY(row);
     const QString panel_before = w.app->highlight_details->toPlainText();
 
     // WHEN the program selects the line's row
-    w.app->summary_top_tree->setCurrentItem(row);
+    w.app->top_lines_table->setCurrentItem(row);
 
     // THEN the handler runs after this one has returned, through the event loop
     QCOMPARE(w.app->highlight_details->toPlainText(), panel_before);
@@ -671,13 +651,13 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(w.app->text_input));
 
     // WHEN another line is chosen, only its remarks stay marked
-    QTreeWidgetItem* other = w.app->summary_top_tree->topLevelItem(row == w.app->summary_top_tree->topLevelItem(0));
+    QTreeWidgetItem* other = w.app->top_lines_table->topLevelItem(row == w.app->top_lines_table->topLevelItem(0));
     const int other_line = row_key(other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
-    std::vector<Highlight> on_other_line;
-    for (const Highlight& h : w.app->last_result->highlights)
+    std::vector<Remark> on_other_line;
+    for (const Remark& h : w.app->last_result->remarks)
         if (h.line_number == other_line) on_other_line.push_back(h);
-    w.app->summary_top_tree->setCurrentItem(other);
+    w.app->top_lines_table->setCurrentItem(other);
     QCoreApplication::processEvents();
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
     QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
@@ -695,13 +675,13 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
-    QTreeWidgetItem* row = w.app->summary_top_tree->topLevelItem(0);
+    QTreeWidgetItem* row = w.app->top_lines_table->topLevelItem(0);
     QVERIFY(row);
     row->setData(0, ROW_KEY_ROLE, key);
     const QString panel = w.app->highlight_details->toPlainText();
     const int cursor = w.app->text_input->textCursor().position();
 
-    w.app->summary_top_tree->setCurrentItem(row);
+    w.app->top_lines_table->setCurrentItem(row);
     QCoreApplication::processEvents();
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
     QCOMPARE(w.app->highlight_details->toPlainText(), panel);
@@ -714,22 +694,22 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     w.root->show();
     w.app->analyze_text();
     // The spelling remark of "марилэ".
-    const auto is_marile = [](const Highlight& h) {
+    const auto is_marile = [](const Remark& h) {
         return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
     };
     const auto found =
-        std::find_if(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(), is_marile);
-    QVERIFY(found != w.app->last_result->highlights.end());
-    const Highlight& remark = *found;
-    if (!w.app->find_highlight_by_id(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
+        std::find_if(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(), is_marile);
+    QVERIFY(found != w.app->last_result->remarks.end());
+    const Remark& remark = *found;
+    if (!w.app->find_remark(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
 
-    QTreeWidgetItem* row = row_with_key(w.app->tech_issue_tree, to_qstring(remark.id));
+    QTreeWidgetItem* row = row_with_key(w.app->technical_table, to_qstring(remark.id));
     QVERIFY(row);
-    w.app->tech_issue_tree->setCurrentItem(row);
-    QVERIFY(!w.app->selected_highlight);  // not before the event loop runs
+    w.app->technical_table->setCurrentItem(row);
+    QVERIFY(!w.app->selected_remark());  // not before the event loop runs
     QCoreApplication::processEvents();
 
-    QVERIFY(w.app->selected_highlight == &remark);
+    QVERIFY(w.app->selected_remark() == &remark);
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
     QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(remark.start));
     QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
@@ -743,19 +723,19 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
-    const QList<QStringList> rows = table_rows(w.app->tech_issue_tree);
+    const QList<QStringList> rows = table_rows(w.app->technical_table);
     w.app->last_result.reset();
-    w.app->selected_highlight = nullptr;
+    w.app->selected_remark_id.reset();
     const QString panel = w.app->highlight_details->toPlainText();
     const int cursor = w.app->text_input->textCursor().position();
 
     // WHEN a row of the technical table is selected
-    w.app->tech_issue_tree->setCurrentItem(w.app->tech_issue_tree->topLevelItem(1));
+    w.app->technical_table->setCurrentItem(w.app->technical_table->topLevelItem(1));
     QCoreApplication::processEvents();
 
     // THEN the table still lists the old rows, and nothing else happens
-    QCOMPARE(table_rows(w.app->tech_issue_tree), rows);
-    QVERIFY(!w.app->selected_highlight);
+    QCOMPARE(table_rows(w.app->technical_table), rows);
+    QVERIFY(!w.app->selected_remark());
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
     QCOMPARE(w.app->highlight_details->toPlainText(), panel);
     QCOMPARE(w.app->text_input->textCursor().position(), cursor);
@@ -765,7 +745,7 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
 
 void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     Window w = make_window();
-    const fs::path list = data_paths().USER_DICTIONARY_PATH;
+    const fs::path list = w.paths().user_dictionary;
     auto* add = child<QPushButton>(w, "dictionary_add_button");
 
     // Blank: "Нет слова", nothing stored, the entry as it was.
@@ -782,7 +762,7 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     // Known in another letter case: "Без изменений", the entry keeps its text.
     QVERIFY(w.app->user_dictionary->add_word(U"марилэ"));
     const std::string one_word = read_file(list);
-    w.app->_set_status(QStringLiteral("Готово"));
+    w.app->set_status(QStringLiteral("Готово"));
     w.app->dictionary_entry->setText(QStringLiteral(" МАРИЛЭ "));
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
@@ -802,7 +782,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     w.app->analyze_text();
     const auto spelling_fragments = [&] {
         QStringList fragments;
-        for (const Highlight& h : w.app->last_result->highlights)
+        for (const Remark& h : w.app->last_result->remarks)
             if (h.category == U"spelling") fragments << to_qstring(to_lower(h.fragment));
         return fragments;
     };
@@ -817,14 +797,14 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь обновлён"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «марилэ» добавлено в локальный словарь."));
-    QCOMPARE(read_file(data_paths().USER_DICTIONARY_PATH), std::string("{\n  \"words\": [\n    \"марилэ\"\n  ]\n}"));
+    QCOMPARE(read_file(w.paths().user_dictionary), std::string("{\n  \"words\": [\n    \"марилэ\"\n  ]\n}"));
     QVERIFY(w.app->dictionary_entry->text().isEmpty());
 
     // and the analysis ran again without that word's remarks
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
     QCOMPARE(fingerprint(*w.app->last_result),
              fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
-    for (const QStringList& row : table_rows(w.app->tech_issue_tree)) QVERIFY(row[2] != QStringLiteral("марилэ"));
+    for (const QStringList& row : table_rows(w.app->technical_table)) QVERIFY(row[2] != QStringLiteral("марилэ"));
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
 }
 
@@ -850,9 +830,9 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->tech_issue_tree);
+    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
     const int checks = w.script->checks;
-    const fs::path data_dir = data_paths().DATA_DIR;
+    const fs::path data_dir = w.paths().data_dir;
     const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
     fs::rename(data_dir, aside);
     std::ofstream(data_dir) << "not a folder";
@@ -872,7 +852,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
     QCOMPARE(w.script->checks, checks);
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->tech_issue_tree), tech_rows);
+    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
 
     // An analysis still runs, with an empty word list.
     w.app->analyze_text();

@@ -99,7 +99,7 @@ std::string time_after(const std::string& text, const std::string& member, std::
     return at == std::string::npos ? std::string() : text.substr(at + key.size(), 19);
 }
 
-std::string feedback_line(const std::string& created_at, const char* decision, const Highlight& h,
+std::string feedback_line(const std::string& created_at, const char* decision, const Remark& h,
                           std::u32string_view poem_title) {
     return "{\"created_at\": \"" + created_at + "\", \"decision\": \"" + decision +
            "\", \"category\": " + json_string(h.category) + ", \"severity\": " + json_string(h.severity) +
@@ -108,16 +108,16 @@ std::string feedback_line(const std::string& created_at, const char* decision, c
            ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
 }
 
-const Highlight& remark(const TarvelinApp* app, std::u32string_view title, int line,
+const Remark& remark(const TarvelinApp* app, std::u32string_view title, int line,
                         std::u32string_view fragment = {}) {
-    for (const Highlight& h : app->last_result->highlights)
+    for (const Remark& h : app->last_result->remarks)
         if (h.title == title && h.line_number == line && (fragment.empty() || h.fragment == fragment)) return h;
     qFatal("no remark %s on line %d", to_utf8(title).c_str(), line);
 }
 
-QTreeWidgetItem* issue_row(const TarvelinApp* app, const Highlight& h) {
-    for (int i = 0; i < app->issue_tree->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = app->issue_tree->topLevelItem(i);
+QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
+    for (int i = 0; i < app->remark_table->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = app->remark_table->topLevelItem(i);
         if (item->text(0) == QString::number(h.line_number) && item->text(3) == to_qstring(h.title) &&
             item->text(4) == to_qstring(h.fragment))
             return item;
@@ -129,24 +129,24 @@ QTreeWidgetItem* issue_row(const TarvelinApp* app, const Highlight& h) {
 std::set<std::u32string> marked_categories(TarvelinApp* app) {
     std::set<std::u32string> categories;
     HighlightLayer& layer = app->text_input->highlight_layer();
-    for (const Highlight& h : app->last_result->highlights)
-        if (!layer.tag_ranges(to_qstring(_tag_for_highlight(h))).empty()) categories.insert(h.category);
+    for (const Remark& h : app->last_result->remarks)
+        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(h.category);
     return categories;
 }
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 void click_tab(TarvelinApp* app, const QString& label) {
-    QTabBar* bar = app->notebook->tabBar();
+    QTabBar* bar = app->report_tabs->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         if (bar->tabText(i) == label) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
     settle();
 }
 
 void click_row(TarvelinApp* app, QTreeWidgetItem* item) {
-    app->issue_tree->scrollToItem(item);
-    QTest::mouseClick(app->issue_tree->viewport(), Qt::LeftButton, {},
-                      app->issue_tree->visualItemRect(item).center());
+    app->remark_table->scrollToItem(item);
+    QTest::mouseClick(app->remark_table->viewport(), Qt::LeftButton, {},
+                      app->remark_table->visualItemRect(item).center());
     settle();
 }
 
@@ -163,8 +163,6 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // GIVEN a first start in an empty home, a poem on the clipboard with the
     // line ends of Windows, and a dictionary checker that does not know two
     // of its words.
-    std::error_code ignored;
-    fs::remove_all(data_paths().DATA_DIR, ignored);
     const std::string session_start = local_now();
     Window w = make_window(&analyzer_with_two_unknown_words);
     TarvelinApp* app = w.app;
@@ -194,18 +192,18 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
     QVERIFY(app->last_result);
     std::set<std::u32string> categories;
-    for (const Highlight& h : app->last_result->highlights) categories.insert(h.category);
+    for (const Remark& h : app->last_result->remarks) categories.insert(h.category);
     QVERIFY(categories ==
             (std::set<std::u32string>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(app->summary_metrics->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(app->issue_tree->topLevelItemCount(), static_cast<int>(app->last_result->highlights.size()));
+    QCOMPARE(app->remark_table->topLevelItemCount(), static_cast<int>(app->last_result->remarks.size()));
     QVERIFY(!app->rhythm_map->toPlainText().isEmpty());
     QVERIFY(marked_categories(app).empty());  // "Сводка" marks nothing
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
     QVERIFY(marked_categories(app) == (std::set<std::u32string>{U"technical", U"spelling", U"repetition"}));
-    QVERIFY(app->tech_issue_tree->topLevelItemCount() > 0);
+    QVERIFY(app->technical_table->topLevelItemCount() > 0);
     click_tab(app, QStringLiteral("Ритмика"));
     QVERIFY(marked_categories(app) == std::set<std::u32string>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
@@ -214,16 +212,16 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QVERIFY(marked_categories(app) == categories);
 
     // WHEN the author clicks into the marked line 2
-    const Highlight& rhythm = remark(app, U"Умеренное ритмическое отклонение", 2);
-    const Highlight& doubled = remark(app, U"Повтор подряд", 2, U"осень");
+    const Remark& rhythm = remark(app, U"Умеренное ритмическое отклонение", 2);
+    const Remark& doubled = remark(app, U"Повтор подряд", 2, U"осень");
     QTextCursor probe(app->text_input->document());
     probe.setPosition(*app->editor_text().document_position(U"2.3"));
     QTest::mouseClick(app->text_input->viewport(), Qt::LeftButton, {},
                       app->text_input->cursorRect(probe).center());
     settle();
     // THEN the line's first remark is selected, shown and marked as selected.
-    QVERIFY(app->selected_highlight);
-    QVERIFY(app->selected_highlight->id == rhythm.id);
+    QVERIFY(app->selected_remark());
+    QVERIFY(app->selected_remark()->id == rhythm.id);
     QVERIFY(issue_row(app, rhythm)->isSelected());
     QVERIFY(app->highlight_details->toPlainText().contains(to_qstring(rhythm.title)));
     QVERIFY(!app->text_input->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
@@ -232,15 +230,15 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // WHEN the author calls it an authorial device
     click(app->authorial_button);
     settle();
-    const Highlight decided_rhythm = rhythm;
+    const Remark decided_rhythm = rhythm;
     QVERIFY(decided_rhythm.decision == std::u32string(U"authorial_device"));
     QCOMPARE(app->status_text, QStringLiteral("Решение сохранено"));
     QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
 
     // WHEN the author picks the doubled word of that line in the table and ignores it
     click_row(app, issue_row(app, doubled));
-    QVERIFY(app->selected_highlight->id == doubled.id);
-    const QString doubled_tag = to_qstring(_tag_for_highlight(doubled));
+    QVERIFY(app->selected_remark()->id == doubled.id);
+    const QString doubled_tag = to_qstring(tag_for_remark(doubled));
     const int doubled_start = *app->editor_text().document_position(doubled.start);
     const auto covers_doubled = [&] {
         const auto ranges = app->text_input->highlight_layer().tag_ranges(doubled_tag);
@@ -250,18 +248,18 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QVERIFY(covers_doubled());
     click(app->ignore_button);
     settle();
-    const Highlight ignored_doubled = doubled;
+    const Remark ignored_doubled = doubled;
     QVERIFY(ignored_doubled.decision == std::u32string(U"ignored"));
     QVERIFY(!covers_doubled());
     QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
 
     // WHEN the author adds an unknown word to the dictionary from its remark
-    const Highlight& yellow = remark(app, U"Возможная орфографическая ошибка", 1, U"желтые");
+    const Remark& yellow = remark(app, U"Возможная орфографическая ошибка", 1, U"желтые");
     click_row(app, issue_row(app, yellow));
     QVERIFY(app->issue_dictionary_button->isEnabled());
     click(app->issue_dictionary_button);
     settle();
-    const Highlight added_yellow = yellow;
+    const Remark added_yellow = yellow;
     QVERIFY(added_yellow.decision == std::u32string(U"added_to_dictionary"));
     QVERIFY(app->issue_details->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
@@ -272,7 +270,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(app->status_text, QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), boxes_before_save + 1);
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Текст сохранён"));
-    QCOMPARE(app->corpus_listbox->count(), 1);
+    QCOMPARE(app->corpus_list->count(), 1);
 
     // WHEN the author types one character at the end of the poem
     app->text_input->setFocus();
@@ -285,7 +283,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(app->highlight_details->toPlainText(),
              QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку."));
     QCOMPARE(marked_range_count(app), 0);
-    QCOMPARE(app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(app->remark_table->topLevelItemCount(), 0);
     QCOMPARE(app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
 
     // WHEN the author checks again
@@ -296,7 +294,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
     QVERIFY(app->last_result);
     std::vector<std::u32string> spelling_fragments;
-    for (const Highlight& h : app->last_result->highlights) {
+    for (const Remark& h : app->last_result->remarks) {
         QVERIFY(!h.decision);
         if (h.category == U"spelling") spelling_fragments.push_back(h.fragment);
     }
@@ -316,10 +314,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // THEN the three files hold exactly what the session wrote: one word, one
     // poem, three decisions in the order they were taken.
-    const DataPaths& paths = data_paths();
-    QCOMPARE(bytes_of(paths.USER_DICTIONARY_PATH), QStringLiteral("{\n  \"words\": [\n    \"желтые\"\n  ]\n}"));
+    const DataPaths paths = w.paths();
+    QCOMPARE(bytes_of(paths.user_dictionary), QStringLiteral("{\n  \"words\": [\n    \"желтые\"\n  ]\n}"));
 
-    const std::string corpus = read_bytes(paths.CORPUS_PATH);
+    const std::string corpus = read_bytes(paths.corpus);
     const std::string saved_at = time_after(corpus, "created_at");
     QVERIFY(session_start <= saved_at && saved_at <= session_end);
     std::string saved_id = saved_at;
@@ -328,7 +326,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
                          ",\n    \"created_at\": \"" + saved_at + "\",\n    \"text\": " + json_string(strip(poem)) +
                          ",\n    \"notes\": \"\"\n  }\n]"));
 
-    const std::string log = read_bytes(paths.FEEDBACK_PATH);
+    const std::string log = read_bytes(paths.feedback_log);
     std::vector<std::string> times;
     for (std::size_t at = 0; (at = log.find("{\"created_at\": \"", at)) != std::string::npos; ++at)
         times.push_back(time_after(log, "created_at", at));

@@ -29,7 +29,6 @@ void StartupFailureTest::unpreparable_data_folder_ends_construction() {
     const fs::path home = qEnvironmentVariable("HOME").toStdString();
     QVERIFY(fs::is_regular_file(home));
 
-    auto root = std::make_unique<QWidget>();
     std::vector<tarvelin::gui::testing::ShownBox> shown;
     auto boxes = std::make_unique<RecordingMessageBoxes>();
     boxes->copy_to = &shown;
@@ -37,7 +36,7 @@ void StartupFailureTest::unpreparable_data_folder_ends_construction() {
     services.message_boxes = std::move(boxes);
 
     // WHEN the window is built
-    QVERIFY_THROWS_EXCEPTION(StartupError, new TarvelinApp(root.get(), std::move(services)));
+    QVERIFY_THROWS_EXCEPTION(StartupError, TarvelinApp(std::move(services)));
 
     // THEN one error box names the folder and the reason, and nothing was built
     QCOMPARE(shown.size(), std::size_t{1});
@@ -46,10 +45,10 @@ void StartupFailureTest::unpreparable_data_folder_ends_construction() {
     QCOMPARE(box.title, QStringLiteral("Папка данных недоступна"));
     QVERIFY2(box.text.startsWith(QStringLiteral("Не удалось подготовить папку для данных Tarvelin:\n")),
              qPrintable(box.text));
-    QVERIFY2(box.text.contains(QString::fromStdString(data_paths().DATA_DIR.string())), qPrintable(box.text));
+    QVERIFY2(box.text.contains(QString::fromStdString(data_paths().data_dir.string())), qPrintable(box.text));
     QVERIFY2(box.text.contains(QStringLiteral("Причина: ")), qPrintable(box.text));
     QVERIFY(box.text.endsWith(QStringLiteral("Программа будет закрыта.")));
-    QVERIFY(root->findChildren<QWidget*>().isEmpty());
+    QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -48,7 +48,7 @@ const QString POEM = QStringLiteral(
 // "Проверить текст", with the tab "Замечания" current so that the editor shows
 // the marks of every category.
 void analyse(TarvelinApp* app) {
-    app->notebook->setCurrentWidget(app->issues_tab);
+    app->report_tabs->setCurrentWidget(app->issues_tab);
     app->analyze_button->click();
     settle();
 }
@@ -64,7 +64,7 @@ Window analysed_window() {
 
 void verify_result_discarded(const Window& w) {
     QVERIFY(!w.app->last_result);
-    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(!w.app->selected_remark());
     QCOMPARE(marked_range_count(w.app), 0);
     QVERIFY(w.app->current_visible_categories.empty());
     QCOMPARE(w.app->highlight_details->toPlainText(), TEXT_CHANGED_DETAILS);
@@ -112,7 +112,7 @@ void fill(const Window& w, const Field& field, const QString& text) {
         cursor.insertText(text);
         break;
     }
-    case Kind::view: w.app->_set_report(qobject_cast<QTextEdit*>(field.widget), text); break;
+    case Kind::view: w.app->set_report(qobject_cast<QTextEdit*>(field.widget), text); break;
     case Kind::entry: qobject_cast<QLineEdit*>(field.widget)->setText(text); break;
     case Kind::dropdown: break;
     }
@@ -184,11 +184,7 @@ private Q_SLOTS:
     void pasted_lines_are_the_lines_analysed();
 };
 
-void TextCommandsTest::init() {
-    std::error_code ignored;
-    fs::remove_all(data_paths().DATA_DIR, ignored);
-    QApplication::clipboard()->clear();
-}
+void TextCommandsTest::init() { QApplication::clipboard()->clear(); }
 
 // ---------------------------------------------------------------------- keys
 
@@ -300,14 +296,14 @@ void TextCommandsTest::every_text_field_of_the_window_takes_the_keys() {
     // (a view's viewport and scroll bars) are not asked.
     const auto inside_a_field = [&w](QWidget* widget) {
         for (QWidget* p = widget->parentWidget(); p && p != w.root.get(); p = p->parentWidget())
-            if (_is_text_view(p) || _is_entry_widget(p)) return true;
+            if (is_text_view(p) || is_entry_widget(p)) return true;
         return false;
     };
     QStringList bound;
     QStringList wrongly_bound;
     for (QWidget* widget : w.root->findChildren<QWidget*>()) {
         if (inside_a_field(widget) || !claims(widget)) continue;
-        if (_is_text_view(widget) || _is_entry_widget(widget))
+        if (is_text_view(widget) || is_entry_widget(widget))
             bound << widget->objectName();
         else
             wrongly_bound << QString::fromLatin1(widget->metaObject()->className());
@@ -319,7 +315,7 @@ void TextCommandsTest::every_text_field_of_the_window_takes_the_keys() {
     // Every text field below the window, named or not.
     int fields = 0;
     for (QWidget* widget : w.root->findChildren<QWidget*>())
-        if (!inside_a_field(widget) && (_is_text_view(widget) || _is_entry_widget(widget))) ++fields;
+        if (!inside_a_field(widget) && (is_text_view(widget) || is_entry_widget(widget))) ++fields;
     QCOMPARE(bound.size(), fields);
 }
 
@@ -442,7 +438,7 @@ void TextCommandsTest::field_copy_ignores_a_selection_elsewhere() {
     QCOMPARE(entry->text(), QStringLiteral("слово"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("выделено в редакторе"));
     // And the other way round: a view's selection is not the editor's.
-    w.app->_set_report(w.app->corpus_preview, QStringLiteral("превью"));
+    w.app->set_report(w.app->corpus_preview, QStringLiteral("превью"));
     w.app->corpus_preview->selectAll();
     QTextCursor none = w.app->text_input->textCursor();
     none.clearSelection();
@@ -527,7 +523,7 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
 
 void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     Window w = analysed_window();
-    w.app->show_highlight_details(1, w.app->last_result->highlights);
+    w.app->show_highlight_details(1, w.app->last_result->remarks);
     QVERIFY(!w.app->highlight_details->toPlainText().isEmpty());
     const auto visible = w.app->current_visible_categories;
     w.boxes->answers = {true};
@@ -535,13 +531,13 @@ void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     settle();
     QVERIFY(w.app->text_input->document()->isEmpty());
     QVERIFY(!w.app->last_result);
-    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(!w.app->selected_remark());
     QCOMPARE(marked_range_count(w.app), 0);
     QCOMPARE(w.app->highlight_details->toPlainText(), QString());
     QCOMPARE(w.app->status_text, QStringLiteral("Текст очищен"));
     QCOMPARE(w.app->current_visible_categories, visible);
     QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
     QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QVERIFY(!w.app->text_input->document()->isModified());
     // The deletion is an edit like any other.
@@ -597,8 +593,8 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(w.app->summary_category_tree->topLevelItemCount(), 0);
-    QCOMPARE(w.app->issue_tree->topLevelItemCount(), 0);
+    QCOMPARE(w.app->category_table->topLevelItemCount(), 0);
+    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
     QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QVERIFY(!w.app->accept_problem_button->isEnabled());
 }
@@ -614,8 +610,8 @@ void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
     if (QTest::currentTestFailed()) return;
 
     // Nothing left to discard: the panels and the status line keep what they show.
-    w.app->_set_status(QStringLiteral("Сохранено в корпус"));
-    w.app->_set_report(w.app->highlight_details, QStringLiteral("пояснение"));
+    w.app->set_status(QStringLiteral("Сохранено в корпус"));
+    w.app->set_report(w.app->highlight_details, QStringLiteral("пояснение"));
     type_text(editor, QStringLiteral("ю"));
     settle();
     QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
@@ -637,7 +633,7 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     editor->setFocus();
     // Marks: other categories, a selected remark, none at all, all again.
     w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
-    w.app->jump_to_highlight(w.app->last_result->highlights.front());
+    w.app->jump_to_remark(w.app->last_result->remarks.front());
     w.app->jump_to_line(2);
     w.app->clear_highlights();
     w.app->apply_highlights_for_categories(ALL_CATEGORIES);
@@ -660,7 +656,7 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
 
 void TextCommandsTest::change_without_result_only_turns_the_flag_off() {
     Window w = make_window();
-    w.app->_set_report(w.app->highlight_details, QStringLiteral("пояснение"));
+    w.app->set_report(w.app->highlight_details, QStringLiteral("пояснение"));
     type_text(w.app->text_input, QStringLiteral("Ночь"));
     QVERIFY(w.app->text_input->document()->isModified());
     settle();
@@ -725,7 +721,7 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
     analyse(w.app);
     const QString raw = w.app->text_input->document()->toRawText();
     int checked = 0;
-    for (const Highlight& h : w.app->last_result->highlights) {
+    for (const Remark& h : w.app->last_result->remarks) {
         const auto line = static_cast<std::size_t>(h.line_number - 1);
         const std::u32string& source = expected_lines.at(line);
         std::size_t from = 0;
@@ -740,7 +736,7 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
         QVERIFY(start && end);
         QCOMPARE(raw.mid(*start, *end - *start), to_qstring(expected));
         const auto ranges =
-            w.app->text_input->highlight_layer().tag_ranges(to_qstring(_tag_for_highlight(h)));
+            w.app->text_input->highlight_layer().tag_ranges(to_qstring(tag_for_remark(h)));
         QVERIFY2(std::any_of(ranges.begin(), ranges.end(),
                              [&](const DocumentRange& r) { return r.first <= *start && *end <= r.second; }),
                  qPrintable(to_qstring(h.title)));
@@ -749,8 +745,8 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
     // Doubled words and punctuation after emoji and tabs, on lines after the breaks.
     QVERIFY2(checked >= 6, qPrintable(QString::number(checked)));
     const auto has = [&](const char32_t* title, int line) {
-        return std::any_of(w.app->last_result->highlights.begin(), w.app->last_result->highlights.end(),
-                           [&](const Highlight& h) { return h.title == title && h.line_number == line; });
+        return std::any_of(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(),
+                           [&](const Remark& h) { return h.title == title && h.line_number == line; });
     };
     QVERIFY(has(U"Повтор подряд", 1));
     QVERIFY(has(U"Повтор подряд", 2));

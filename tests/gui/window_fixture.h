@@ -1,13 +1,14 @@
-// A whole window for the tests of its text commands and of the author's
-// session: built in the test program's temporary home, with recording message
-// boxes, and the helpers that read the editor and press keys.
+// A whole window for the window tests: built in a data folder of its own, with
+// recording message boxes, and the helpers that read the editor and press keys.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -17,25 +18,50 @@
 #include "gui/main_window.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
+#include "storage/paths.h"
 
 namespace tarvelin::gui::testing {
 
-struct Window {
-    std::unique_ptr<QWidget> root;
-    TarvelinApp* app = nullptr;
-    RecordingMessageBoxes* boxes = nullptr;
+// A data folder of the test's own inside a temporary folder, which goes with
+// it. The data folder itself is left to the window to create.
+class DataFolder {
+public:
+    DataFolder() : scratch_(std::make_unique<QTemporaryDir>()) {
+        if (!scratch_->isValid()) qFatal("no temporary folder");
+    }
+    [[nodiscard]] std::filesystem::path path() const {
+        return std::filesystem::path(scratch_->path().toStdString()) / "Tarvelin";
+    }
+    [[nodiscard]] DataPaths paths() const { return data_paths_in(path()); }
+
+private:
+    std::unique_ptr<QTemporaryDir> scratch_;
 };
 
-inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {}) {
+struct Window {
+    DataFolder data;  // declared first: the window goes before its folder
+    std::unique_ptr<TarvelinApp> root;  // the window
+    TarvelinApp* app = nullptr;         // the same, by its own name
+    RecordingMessageBoxes* boxes = nullptr;
+
+    [[nodiscard]] DataPaths paths() const { return data.paths(); }
+};
+
+// A window with recording message boxes, working in a data folder of its own
+// (a fresh one unless the test prepared one).
+inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {},
+                          DataFolder data = {}) {
     Window window;
-    window.root = std::make_unique<QWidget>();
+    window.data = std::move(data);
     auto boxes = std::make_unique<RecordingMessageBoxes>();
-    boxes->window = window.root.get();
     window.boxes = boxes.get();
     TarvelinAppServices services;
     services.make_spelling_analyzer = std::move(make_analyzer);
     services.message_boxes = std::move(boxes);
-    window.app = new TarvelinApp(window.root.get(), std::move(services));
+    services.data_dir = window.data.path();
+    window.root = std::make_unique<TarvelinApp>(std::move(services));
+    window.app = window.root.get();
+    window.boxes->window = window.app;
     return window;
 }
 

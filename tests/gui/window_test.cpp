@@ -25,12 +25,17 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include "gui/corpus_panel.h"
 #include "gui/editor_tags.h"
+#include "gui/map_panels.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "gui_test_support.h"
+#include "window_fixture.h"
 #include "storage/corpus_manager.h"
 #include "storage/paths.h"
 
@@ -39,42 +44,21 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::type_text;
+using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::DataFolder;
+using tarvelin::gui::testing::make_window;
+using tarvelin::gui::testing::marked_range_count;
+using tarvelin::gui::testing::Window;
 
 namespace {
-
-struct Window {
-    std::unique_ptr<QWidget> root;
-    TarvelinApp* app = nullptr;
-    RecordingMessageBoxes* boxes = nullptr;
-};
 
 class FailingLanguageTool {
 public:
     static std::unique_ptr<LanguageToolChecker> create() { throw BackendError("сервер не отвечает"); }
 };
 
-Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {}) {
-    Window window;
-    window.root = std::make_unique<QWidget>();
-    auto boxes = std::make_unique<RecordingMessageBoxes>();
-    boxes->window = window.root.get();
-    window.boxes = boxes.get();
-    TarvelinAppServices services;
-    services.make_spelling_analyzer = std::move(make_analyzer);
-    services.message_boxes = std::move(boxes);
-    window.app = new TarvelinApp(window.root.get(), std::move(services));
-    return window;
-}
-
 std::unique_ptr<SpellingAnalyzer> analyzer_without_languagetool() {
     return std::make_unique<SpellingAnalyzer>(&FailingLanguageTool::create);
-}
-
-template <typename T>
-T* child(const Window& window, const char* name) {
-    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
-    if (!widget) qFatal("no widget named %s", name);
-    return widget;
 }
 
 std::string read_file(const fs::path& path) {
@@ -90,10 +74,10 @@ void set_editor_text(TarvelinApp* app, const QString& text) {
     app->text_input->document()->setModified(false);
 }
 
-Highlight remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
+Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
                  const char32_t* start, const char32_t* end,
                  std::optional<std::u32string> decision = std::nullopt) {
-    Highlight h;
+    Remark h;
     h.id = id;
     h.category = category;
     h.severity = severity;
@@ -118,13 +102,6 @@ QStringList marked_texts(TarvelinApp* app, const char* tag) {
     return texts;
 }
 
-int marked_range_count(TarvelinApp* app) {
-    int count = 0;
-    for (const QString& tag : app->text_input->highlight_layer().tag_names())
-        count += static_cast<int>(app->text_input->highlight_layer().tag_ranges(tag).size());
-    return count;
-}
-
 QColor pixel(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
 }  // namespace
@@ -133,8 +110,6 @@ class WindowTest : public QObject {
     Q_OBJECT
 
 private Q_SLOTS:
-    void init();
-
     // Construction and shell
     void normal_start_is_ready_without_a_box();
     void startup_warning_follows_the_drawn_window();
@@ -160,6 +135,7 @@ private Q_SLOTS:
 
     // Corpus tab
     void empty_corpus_shows_empty_preview();
+    void damaged_corpus_is_shown_then_set_aside_with_a_box();
     void blank_editor_is_refused();
     void saving_strips_and_lists_after_the_first();
     void reload_does_not_raise_the_list_notification();
@@ -169,12 +145,6 @@ private Q_SLOTS:
     void failed_write_leaves_everything_as_it_was();
 };
 
-void WindowTest::init() {
-    // Every test starts on a fresh data folder.
-    std::error_code ignored;
-    fs::remove_all(data_paths().DATA_DIR, ignored);
-}
-
 // ------------------------------------------------------------ construction
 
 void WindowTest::normal_start_is_ready_without_a_box() {
@@ -183,14 +153,14 @@ void WindowTest::normal_start_is_ready_without_a_box() {
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
-    QCOMPARE(w.app->notebook->currentIndex(), 0);
-    QCOMPARE(w.app->notebook->tabText(0), QStringLiteral("Сводка"));
+    QCOMPARE(w.app->report_tabs->currentIndex(), 0);
+    QCOMPARE(w.app->report_tabs->tabText(0), QStringLiteral("Сводка"));
     QVERIFY(w.app->text_input->document()->isEmpty());
     QVERIFY(!w.app->text_input->document()->isModified());
     QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
     QVERIFY(!w.app->last_result);
     QVERIFY(w.app->current_visible_categories.empty());
-    QVERIFY(!w.app->selected_highlight);
+    QVERIFY(!w.app->selected_remark());
     // No box follows, also once the event loop has run past the deferred call.
     QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
     QVERIFY(!boxes.wait(600));
@@ -221,22 +191,22 @@ void WindowTest::startup_warning_follows_the_drawn_window() {
 
 void WindowTest::data_folder_is_prepared_with_its_files() {
     Window w = make_window();
-    const DataPaths& paths = data_paths();
-    QCOMPARE(read_file(paths.CORPUS_PATH), std::string("[]"));
-    QCOMPARE(read_file(paths.USER_DICTIONARY_PATH), std::string("{\n  \"words\": []\n}"));
-    QVERIFY(fs::exists(paths.FEEDBACK_PATH));
+    const DataPaths paths = w.paths();
+    QCOMPARE(read_file(paths.corpus), std::string("[]"));
+    QCOMPARE(read_file(paths.user_dictionary), std::string("{\n  \"words\": []\n}"));
+    QVERIFY(fs::exists(paths.feedback_log));
 }
 
 void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
                              QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
-    QCOMPARE(w.app->notebook->count(), labels.size());
+    QCOMPARE(w.app->report_tabs->count(), labels.size());
     const QList<QFrame*> frames{w.app->summary_tab, w.app->tech_tab,   w.app->rhythm_tab,
                                 w.app->editor_tab,  w.app->issues_tab, w.app->corpus_tab};
     for (int i = 0; i < labels.size(); ++i) {
-        QCOMPARE(w.app->notebook->tabText(i), labels[i]);
-        QCOMPARE(w.app->notebook->widget(i), frames[i]);
+        QCOMPARE(w.app->report_tabs->tabText(i), labels[i]);
+        QCOMPARE(w.app->report_tabs->widget(i), frames[i]);
     }
 
     const struct {
@@ -300,18 +270,18 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     QVERIFY2(std::abs((moved[0] - across->sizes()[0]) - 150) <= 2, qPrintable(QString::number(across->sizes()[0])));
     QVERIFY2(std::abs((moved[1] - across->sizes()[1]) - 100) <= 2, qPrintable(QString::number(across->sizes()[1])));
     // Every tab label fits on the reports side.
-    QVERIFY(w.app->notebook->tabBar()->width() >= w.app->notebook->tabBar()->sizeHint().width());
+    QVERIFY(w.app->report_tabs->tabBar()->width() >= w.app->report_tabs->tabBar()->sizeHint().width());
 }
 
 void WindowTest::report_view_is_replaced_whole_and_read_only() {
     Window w = make_window();
     TextView* view = w.app->corpus_preview;
-    w.app->_set_report(view, QStringLiteral("Первая строка\nвторая"));
+    w.app->set_report(view, QStringLiteral("Первая строка\nвторая"));
     QCOMPARE(view->toPlainText(), QStringLiteral("Первая строка\nвторая"));
-    w.app->_set_report(view, QString());
+    w.app->set_report(view, QString());
     QVERIFY(view->document()->isEmpty());
 
-    w.app->_set_report(view, QStringLiteral("Отчёт"));
+    w.app->set_report(view, QStringLiteral("Отчёт"));
     w.root->show();
     view->setFocus();
     type_text(view, QStringLiteral("абв"));
@@ -339,7 +309,7 @@ void WindowTest::theme_colours_reach_the_screen() {
     auto* status_bar = child<QFrame>(w, "status_bar");
     QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
     QCOMPARE(pixel(w.app->highlight_details->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    w.app->notebook->setCurrentWidget(w.app->corpus_tab);
+    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
     QCOMPARE(pixel(w.app->corpus_preview->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
     // The muted status label and the plain label in the status bar.
     QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
@@ -415,7 +385,7 @@ void WindowTest::qt_message_boxes_speak_russian() {
 void WindowTest::tags_are_configured_in_order() {
     Window w = make_window();
     QStringList expected;
-    for (const EditorTagSpec& tag : EDITOR_TAGS) expected << QString::fromLatin1(tag.name);
+    for (const EditorTagSpec& tag : EDITOR_TAGS) expected << QString::fromStdU32String(std::u32string(tag.name));
     QCOMPARE(w.app->text_input->highlight_layer().tag_names(), expected);
     QCOMPARE(expected.first(), QStringLiteral("rhythm_medium"));
     QCOMPARE(expected.size(), 14);
@@ -426,7 +396,7 @@ void WindowTest::no_categories_mark_nothing() {
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
-    result.highlights = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.end")};
+    result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.end")};
     w.app->last_result = result;
 
     w.app->apply_highlights_for_categories(std::nullopt);
@@ -447,7 +417,7 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
     AnalysisResult result;
-    result.highlights = {
+    result.remarks = {
         remark(U"a", U"spelling", U"strong", 1, U"1.0", U"1.5"),
         remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", U"ignored"),
         remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", U"authorial_device"),
@@ -481,7 +451,7 @@ void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
     QTest::keyClick(w.app->text_input, Qt::Key_Return);
     type_text(w.app->text_input, QStringLiteral("и звёзды"));
     AnalysisResult result;
-    result.highlights = {
+    result.remarks = {
         remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
         remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
     };
@@ -496,11 +466,11 @@ void WindowTest::clear_highlights_removes_every_mark() {
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
-    result.highlights = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
+    result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
                          remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
     w.app->last_result = result;
     w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm", U"style"});
-    w.app->jump_to_highlight(result.highlights[1]);
+    w.app->jump_to_remark(result.remarks[1]);
     QCOMPARE(marked_range_count(w.app), 3);
     QTextCursor selection = w.app->text_input->textCursor();
     selection.setPosition(0);
@@ -516,7 +486,7 @@ void WindowTest::clear_highlights_removes_every_mark() {
 
 void WindowTest::line_details_in_the_explanation_panel() {
     Window w = make_window();
-    const Highlight h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
+    const Remark h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
     w.app->show_highlight_details(std::nullopt, {h});
     QVERIFY(w.app->highlight_details->document()->isEmpty());
     w.app->show_highlight_details(7, {});
@@ -531,12 +501,12 @@ void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
     w.root->show();
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
     set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
-    const Highlight first = remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5");
-    const Highlight second = remark(U"b", U"style", U"strong", 2, U"2.5", U"2.end");
+    const Remark first = remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5");
+    const Remark second = remark(U"b", U"style", U"strong", 2, U"2.5", U"2.end");
     child<QPushButton>(w, "save_button")->setFocus();
 
-    w.app->jump_to_highlight(first);
-    w.app->jump_to_highlight(second);
+    w.app->jump_to_remark(first);
+    w.app->jump_to_remark(second);
     QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
     QCOMPARE(w.app->text_input->textCursor().position(), 20);
     QVERIFY(!w.app->text_input->textCursor().hasSelection());
@@ -550,8 +520,8 @@ void WindowTest::jump_to_line_moves_the_cursor_only() {
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
     set_editor_text(w.app, QStringLiteral("😀 раз\nдва\nтри"));
     w.app->text_input->document()->setModified(false);
-    const Highlight h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
-    w.app->jump_to_highlight(h);
+    const Remark h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
+    w.app->jump_to_remark(h);
     child<QPushButton>(w, "save_button")->setFocus();
 
     w.app->jump_to_line(3);
@@ -565,9 +535,44 @@ void WindowTest::jump_to_line_moves_the_cursor_only() {
 
 void WindowTest::empty_corpus_shows_empty_preview() {
     Window w = make_window();
-    QCOMPARE(w.app->corpus_listbox->count(), 0);
-    QVERIFY(w.app->corpus_entries.empty());
+    QCOMPARE(w.app->corpus_list->count(), 0);
+    QVERIFY(w.app->corpus_tab->entries().empty());
     QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+}
+
+void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
+    // GIVEN a corpus file the program cannot read
+    DataFolder data;
+    const fs::path corpus = data.paths().corpus;
+    fs::create_directories(corpus.parent_path());
+    const std::string damaged = "[{\"title\": \"Стих\", \"text\": \"Мороз";
+    std::ofstream(corpus, std::ios::binary) << damaged;
+
+    // THEN the tab says so instead of calling the corpus empty
+    Window w = make_window({}, std::move(data));
+    const QString preview = w.app->corpus_preview->toPlainText();
+    QVERIFY2(preview.startsWith(QStringLiteral("Файл корпуса повреждён и не прочитан: ")), qPrintable(preview));
+    QVERIFY(preview.contains(QString::fromStdString(corpus.string())));
+    QVERIFY(w.boxes->shown.empty());
+
+    // WHEN a poem is saved
+    set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
+    child<QPushButton>(w, "save_button")->click();
+
+    // THEN a warning names the file kept aside and the new one, then the save is confirmed
+    fs::path aside;
+    for (const auto& entry : fs::directory_iterator(corpus.parent_path()))
+        if (entry.path().filename().string().starts_with("author_corpus.json.damaged-")) aside = entry.path();
+    QVERIFY(!aside.empty());
+    QCOMPARE(read_file(aside), damaged);
+    QCOMPARE(w.boxes->shown.size(), std::size_t{2});
+    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
+    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Повреждённый файл сохранён отдельно"));
+    QVERIFY(w.boxes->shown[0].text.contains(QString::fromStdString(aside.string())));
+    QVERIFY(w.boxes->shown[0].text.contains(QStringLiteral("На его месте записан новый файл:\n") +
+                                            QString::fromStdString(corpus.string())));
+    QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Текст сохранён"));
+    QCOMPARE(w.app->corpus_list->count(), 1);
 }
 
 void WindowTest::blank_editor_is_refused() {
@@ -578,7 +583,7 @@ void WindowTest::blank_editor_is_refused() {
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
-    QCOMPARE(read_file(data_paths().CORPUS_PATH), std::string("[]"));
+    QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
 }
 
@@ -591,13 +596,13 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "save_button")->click();
 
     // THEN the stored poem is stripped, listed and previewed
-    QCOMPARE(w.app->corpus_entries.size(), std::size_t{1});
-    const CorpusEntry first = w.app->corpus_entries[0];
+    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
+    const CorpusEntry first = w.app->corpus_tab->entries()[0];
     QCOMPARE(first.text, std::u32string(U"Мороз и солнце;\nдень чудесный!"));
     QCOMPARE(first.title, std::u32string(U"Мороз и солнце;"));
-    QCOMPARE(CorpusManager(data_paths().CORPUS_PATH).load_entries(), w.app->corpus_entries);
-    QCOMPARE(w.app->corpus_listbox->count(), 1);
-    QCOMPARE(w.app->corpus_listbox->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
+    QCOMPARE(CorpusManager(w.paths().corpus).load_entries(), w.app->corpus_tab->entries());
+    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(w.app->corpus_list->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
     QCOMPARE(w.app->corpus_preview->toPlainText(),
              QStringLiteral("Название: Мороз и солнце;\nСоздано: %1\nID: %2\n\nМороз и солнце;\nдень чудесный!")
                  .arg(to_qstring(first.created_at), to_qstring(first.entry_id)));
@@ -613,39 +618,40 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "corpus_save_button")->click();
 
     // THEN it is the last line, and the first line stays selected and previewed
-    QCOMPARE(w.app->corpus_listbox->count(), 2);
-    QVERIFY(w.app->corpus_listbox->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
-    QCOMPARE(w.app->corpus_listbox->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_listbox->selectedItems().front(), w.app->corpus_listbox->item(0));
+    QCOMPARE(w.app->corpus_list->count(), 2);
+    QVERIFY(w.app->corpus_list->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
+    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
+    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(0));
     QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
     QCOMPARE(w.boxes->shown.back().text, QStringLiteral("Текст добавлен в корпус:\nБуря мглою небо кроет"));
 }
 
 void WindowTest::reload_does_not_raise_the_list_notification() {
     Window w = make_window();
-    CorpusManager store(data_paths().CORPUS_PATH);
+    CorpusManager store(w.paths().corpus);
     (void)store.save_text(U"Первое");
     (void)store.save_text(U"Второе");
-    QSignalSpy notifications(w.app->corpus_listbox, &QListWidget::itemSelectionChanged);
+    QSignalSpy notifications(w.app->corpus_list, &QListWidget::itemSelectionChanged);
 
     child<QPushButton>(w, "corpus_refresh_button")->click();
     QCoreApplication::processEvents();
     QCOMPARE(notifications.count(), 0);
-    QCOMPARE(w.app->corpus_listbox->count(), 2);
-    QCOMPARE(w.app->corpus_listbox->currentRow(), 0);
+    QCOMPARE(w.app->corpus_list->count(), 2);
+    QCOMPARE(w.app->corpus_list->currentRow(), 0);
     QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
 }
 
 void WindowTest::choosing_a_line_previews_it() {
-    CorpusManager store(data_paths().CORPUS_PATH);
+    DataFolder data;
+    CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
     (void)store.save_text(U"Второе\nи его строка");
-    Window w = make_window();
+    Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->notebook->setCurrentWidget(w.app->corpus_tab);
+    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
 
-    QListWidget* list = w.app->corpus_listbox;
+    QListWidget* list = w.app->corpus_list;
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
     QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
@@ -653,10 +659,11 @@ void WindowTest::choosing_a_line_previews_it() {
 }
 
 void WindowTest::clearing_asks_first() {
-    CorpusManager store(data_paths().CORPUS_PATH);
+    DataFolder data;
+    CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
-    Window w = make_window();
-    const std::string before = read_file(data_paths().CORPUS_PATH);
+    Window w = make_window({}, std::move(data));
+    const std::string before = read_file(w.paths().corpus);
 
     w.boxes->answers = {false};
     child<QPushButton>(w, "corpus_clear_button")->click();
@@ -665,45 +672,47 @@ void WindowTest::clearing_asks_first() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Подтверждение"));
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов."));
-    QCOMPARE(read_file(data_paths().CORPUS_PATH), before);
-    QCOMPARE(w.app->corpus_listbox->count(), 1);
+    QCOMPARE(read_file(w.paths().corpus), before);
+    QCOMPARE(w.app->corpus_list->count(), 1);
 
-    w.app->_set_status(QStringLiteral("Сохранено в корпус"));
+    w.app->set_status(QStringLiteral("Сохранено в корпус"));
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
-    QCOMPARE(read_file(data_paths().CORPUS_PATH), std::string("[]"));
-    QCOMPARE(w.app->corpus_listbox->count(), 0);
-    QVERIFY(w.app->corpus_entries.empty());
+    QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
+    QCOMPARE(w.app->corpus_list->count(), 0);
+    QVERIFY(w.app->corpus_tab->entries().empty());
     QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
     QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
 }
 
 void WindowTest::editor_selection_keeps_the_corpus_selection() {
-    CorpusManager store(data_paths().CORPUS_PATH);
+    DataFolder data;
+    CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
     (void)store.save_text(U"Второе");
-    Window w = make_window();
+    Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->corpus_listbox->setCurrentRow(1);
+    w.app->corpus_list->setCurrentRow(1);
     set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
     w.app->text_input->setFocus();
     w.app->text_input->selectAll();
     QVERIFY(w.app->text_input->textCursor().hasSelection());
-    QCOMPARE(w.app->corpus_listbox->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_listbox->selectedItems().front(), w.app->corpus_listbox->item(1));
+    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
+    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(1));
 }
 
 void WindowTest::failed_write_leaves_everything_as_it_was() {
-    CorpusManager store(data_paths().CORPUS_PATH);
+    DataFolder data;
+    CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
-    Window w = make_window();
-    w.app->_set_status(QStringLiteral("Готово"));
+    Window w = make_window({}, std::move(data));
+    w.app->set_status(QStringLiteral("Готово"));
     const QString preview = w.app->corpus_preview->toPlainText();
 
     // The data folder turns into a file: nothing can be written into it, also
     // for a user who may write anywhere.
-    const fs::path data_dir = data_paths().DATA_DIR;
+    const fs::path data_dir = w.paths().data_dir;
     const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
     fs::rename(data_dir, aside);
     std::ofstream(data_dir) << "not a folder";
@@ -716,8 +725,8 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в author_corpus.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);  // the system's reason follows
-    QCOMPARE(w.app->corpus_listbox->count(), 1);
-    QCOMPARE(w.app->corpus_entries.size(), std::size_t{1});
+    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
     QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
 
@@ -725,7 +734,7 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(w.boxes->shown.back().kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Не удалось очистить корпус"));
-    QCOMPARE(w.app->corpus_listbox->count(), 1);
+    QCOMPARE(w.app->corpus_list->count(), 1);
     QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
 
     fs::remove(data_dir);

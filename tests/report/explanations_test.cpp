@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "analysis/highlights.h"
+#include "analysis/rhythm.h"
 #include "report/explanations.h"
 #include "report_fixtures.h"
 
@@ -7,14 +9,14 @@ using namespace tarvelin;
 using namespace tarvelin::test;
 
 TEST(Explanations, LineDetailsShapes) {
-    const Highlight first = remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение",
+    const Remark first = remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение",
                                    U"Строка отличается от средней длины на +4.5 слога.");
-    const Highlight second = remark(U"editorial", U"medium", 3, U"Резкий монтажный переход",
+    const Remark second = remark(U"editorial", U"medium", 3, U"Резкий монтажный переход",
                                     U"Короткая строка после длинной создаёт обрыв. \n ");
     struct Case {
         const char* name;
         std::optional<int> line;
-        std::vector<Highlight> highlights;
+        std::vector<Remark> remarks;
         std::u32string text;
     };
     const Case cases[] = {
@@ -31,11 +33,11 @@ TEST(Explanations, LineDetailsShapes) {
          U"Строка 3\n\n1. Сильное ритмическое отклонение\nСтрока отличается от средней длины на +4.5 слога.\n\n"
          U"2. Резкий монтажный переход\nКороткая строка после длинной создаёт обрыв."},
     };
-    for (const Case& c : cases) EXPECT_EQ(line_details_text(c.line, c.highlights), c.text) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(line_details_text(c.line, c.remarks), c.text) << c.name;
 }
 
 TEST(Explanations, IssueDetailsHasSixteenLinesAndAnOptionalConfirmation) {
-    const Highlight h = remark(U"spelling", U"medium", 4, U"Возможная орфографическая ошибка",
+    const Remark h = remark(U"spelling", U"medium", 4, U"Возможная орфографическая ошибка",
                                U"Ошибка. Варианты: кот.", U"кт", U"added_to_dictionary");
     const std::u32string base =
         U"Строка: 4\n"
@@ -60,7 +62,7 @@ TEST(Explanations, IssueDetailsHasSixteenLinesAndAnOptionalConfirmation) {
 }
 
 TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
-    const Highlight h = remark(U"mystery", U"critical", 12, U"Сильное ритмическое отклонение", U"не показывается", U"",
+    const Remark h = remark(U"mystery", U"critical", 12, U"Сильное ритмическое отклонение", U"не показывается", U"",
                                U"rejected");
     EXPECT_EQ(issue_details_text(h),
               U"Строка: 12\n"
@@ -80,7 +82,7 @@ TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
               U"Статус:\n"
               U"не решено");
 
-    const Highlight strong = remark(U"rhythm", U"strong", 1, U"Сильное ритмическое отклонение", U"", U" Ночь ");
+    const Remark strong = remark(U"rhythm", U"strong", 1, U"Сильное ритмическое отклонение", U"", U" Ночь ");
     const std::u32string text = issue_details_text(strong, U"Решение сохранено: игнорируется.");
     EXPECT_NE(text.find(U"Маркер: !\n"), std::u32string::npos);
     EXPECT_NE(text.find(U"\nФрагмент:\n Ночь \n"), std::u32string::npos) << "the text is not stripped";
@@ -112,21 +114,36 @@ TEST(Explanations, TechnicalExtraShowsSuggestionsOfSpellingRemarksElseTheStatus)
         {"nothing after the marker", U"spelling", U"Варианты:", std::nullopt, U""},
     };
     for (const Case& c : cases) {
-        const Highlight h = remark(c.category, U"medium", 1, U"", c.message, U"", c.decision);
-        EXPECT_EQ(_technical_extra(h), c.extra) << c.name;
+        const Remark h = remark(c.category, U"medium", 1, U"", c.message, U"", c.decision);
+        EXPECT_EQ(technical_extra(h), c.extra) << c.name;
     }
+}
+
+TEST(Explanations, SuggestionsAfterAMessageWithItsOwnFullStopAreFound) {
+    // A LanguageTool message that ends its sentence, through the real remark
+    // builder to the suggestions column and the line's explanation.
+    AnalysisResult result = analyze_rhythm(U"Вторая ошибко строка");
+    result.spelling_issues = {{U"ошибко", U"Возможная ошибка в слове.", {U"ошибка", U"ошибки"}, U"LanguageTool", 1,
+                               U"1.7", U"1.13"}};
+    result.remarks = build_remarks(result);
+    const auto rows = technical_table_rows(result);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].variants, U"ошибка, ошибки");
+    const std::u32string details = line_details_text(1, result.remarks);
+    EXPECT_TRUE(details.ends_with(U"\nВозможная ошибка в слове. Варианты: ошибка, ошибки.")) << show(details);
+    EXPECT_EQ(details.find(U".."), std::u32string::npos) << show(details);
 }
 
 TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrder) {
     AnalysisResult result;
-    Highlight repetition = remark(U"repetition", U"medium", 1, U"Повтор подряд", U"", U"да");
+    Remark repetition = remark(U"repetition", U"medium", 1, U"Повтор подряд", U"", U"да");
     repetition.id = U"aaaaaaaaaaaaaaaa";
-    Highlight spelling = remark(U"spelling", U"medium", 2, U"Возможная орфографическая ошибка",
+    Remark spelling = remark(U"spelling", U"medium", 2, U"Возможная орфографическая ошибка",
                                 U"Ошибка. Варианты: вариантов нет.", U"", U"added_to_dictionary");
     spelling.id = U"bbbbbbbbbbbbbbbb";
-    Highlight punctuation = remark(U"technical", U"medium", 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
+    Remark punctuation = remark(U"technical", U"medium", 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
     punctuation.id = U"cccccccccccccccc";
-    result.highlights = {
+    result.remarks = {
         remark(U"rhythm", U"strong", 1), repetition, spelling, remark(U"style", U"medium", 2), punctuation,
         remark(U"editorial", U"weak", 3),
     };
@@ -143,7 +160,7 @@ TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrde
 }
 
 TEST(Explanations, IssueRowUsesTheLabelsWithTheirFallbacks) {
-    Highlight h = remark(U"style", U"medium", 5, U"Скопление длинных слов", U"", U"превосходнейшие", U"ignored");
+    Remark h = remark(U"style", U"medium", 5, U"Скопление длинных слов", U"", U"превосходнейшие", U"ignored");
     h.id = U"0123456789abcdef";
     const IssueRow row = issue_table_row(h);
     EXPECT_EQ(row.key, U"0123456789abcdef");

@@ -19,7 +19,7 @@ AnalysisResult with_lines(std::vector<LineAnalysis> lines) {
 
 // The rows of the rhythm map, after legend, empty line and header.
 std::vector<std::u32string> rhythm_rows(const AnalysisResult& result) {
-    auto lines = text_lines(_build_clean_rhythm_map(result));
+    auto lines = text_lines(build_clean_rhythm_map(result));
     lines.erase(lines.begin(), lines.begin() + 3);
     return lines;
 }
@@ -42,7 +42,7 @@ TEST(Maps, RhythmMapRowsOfTheWorkedExample) {
         line_record(4, 4, -3.5),
         line_record(5, 7, -0.5),
     });
-    const std::u32string text = _build_clean_rhythm_map(result);
+    const std::u32string text = build_clean_rhythm_map(result);
     const auto lines = text_lines(text);
     ASSERT_EQ(lines.size(), 7u);
     EXPECT_EQ(lines[0], U"! сильное   • среднее   ↓ обрыв   ↑ рост   · норма");
@@ -80,7 +80,7 @@ TEST(Maps, RhythmMarkerPrecedence) {
     for (const Case& c : cases) {
         const LineAnalysis line = line_record(6, c.syllables, c.deviation);
         const std::set<int> abrupt = c.abrupt ? std::set<int>{6} : std::set<int>{2};
-        EXPECT_EQ(_rhythm_marker(line, abrupt, c.previous), c.marker) << c.name;
+        EXPECT_EQ(rhythm_marker(line, abrupt, c.previous), c.marker) << c.name;
     }
 }
 
@@ -93,7 +93,7 @@ TEST(Maps, NeighboursAreConsecutiveLineRecordsAcrossEmptyLines) {
         line_record(6, 9, 0.5),
         line_record(7, 8, -0.5),
     });
-    EXPECT_EQ(_abrupt_break_line_numbers(result), (std::set<int>{3}));
+    EXPECT_EQ(abrupt_break_line_numbers(result), (std::set<int>{3}));
     const auto rows = rhythm_rows(result);
     ASSERT_EQ(rows.size(), 4u);
     EXPECT_EQ(rows[0].back(), U'•');
@@ -103,11 +103,11 @@ TEST(Maps, NeighboursAreConsecutiveLineRecordsAcrossEmptyLines) {
 }
 
 TEST(Maps, AbruptBreaksNeedStrictThresholds) {
-    EXPECT_TRUE(_abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.0), line_record(2, 2, -3.5)})).empty());
-    EXPECT_TRUE(_abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.5), line_record(2, 2, -3.0)})).empty());
-    EXPECT_EQ(_abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.01), line_record(2, 2, -3.01)})),
+    EXPECT_TRUE(abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.0), line_record(2, 2, -3.5)})).empty());
+    EXPECT_TRUE(abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.5), line_record(2, 2, -3.0)})).empty());
+    EXPECT_EQ(abrupt_break_line_numbers(with_lines({line_record(1, 9, 3.01), line_record(2, 2, -3.01)})),
               (std::set<int>{2}));
-    EXPECT_TRUE(_abrupt_break_line_numbers(AnalysisResult{}).empty());
+    EXPECT_TRUE(abrupt_break_line_numbers(AnalysisResult{}).empty());
 }
 
 TEST(Maps, RhythmRowColumnsForLongLinesBigNumbersAndDeviations) {
@@ -137,7 +137,7 @@ TEST(Maps, RhythmRowColumnsForLongLinesBigNumbersAndDeviations) {
 
 TEST(Maps, OnlyTheLegendCarriesAStrongMarkerInACalmPoem) {
     const AnalysisResult result = with_lines({line_record(1, 8, 0.0), line_record(2, 8, 0.0)});
-    const std::u32string text = _build_clean_rhythm_map(result);
+    const std::u32string text = build_clean_rhythm_map(result);
     EXPECT_EQ(std::count(text.begin(), text.end(), RHYTHM_STRONG_MARKER), 1);
     EXPECT_EQ(text.front(), RHYTHM_STRONG_MARKER);
 }
@@ -145,9 +145,9 @@ TEST(Maps, OnlyTheLegendCarriesAStrongMarkerInACalmPoem) {
 TEST(Maps, RhythmMapTextWithoutLinesIsThePlaceholder) {
     EXPECT_EQ(rhythm_map_text(AnalysisResult{}), U"Нет строк.");
     const AnalysisResult result = with_lines({line_record(1, 8, 0.0)});
-    EXPECT_EQ(rhythm_map_text(result), _build_clean_rhythm_map(result));
+    EXPECT_EQ(rhythm_map_text(result), build_clean_rhythm_map(result));
     // The builder itself accepts a result without lines: legend, empty line, header.
-    EXPECT_EQ(text_lines(_build_clean_rhythm_map(AnalysisResult{})).size(), 3u);
+    EXPECT_EQ(text_lines(build_clean_rhythm_map(AnalysisResult{})).size(), 3u);
 }
 
 TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
@@ -157,7 +157,7 @@ TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
         line_record(7, 8, 0.0),
         line_record(8, 8, 0.0),
     });
-    result.highlights = {
+    result.remarks = {
         remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение"),
         remark(U"style", U"medium", 3, U"Скопление длинных слов"),
         remark(U"style", U"medium", 3, U"Тяжёлая абстрактная конструкция"),
@@ -167,7 +167,7 @@ TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
         // Counted on the counter line, shown in no row.
         remark(U"editorial", U"weak", 20, U"Повтор начального слова"),
     };
-    const std::vector<Highlight> style = style_and_editorial_highlights(result);
+    const std::vector<Remark> style = style_and_editorial_remarks(result);
     ASSERT_EQ(style.size(), 6u);
     EXPECT_EQ(style.front().title, U"Скопление длинных слов");
     const std::u32string expected =
@@ -179,18 +179,18 @@ TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
         U"05 · \n"
         U"07 ░ R\n"
         U"08 ▓ R B";
-    EXPECT_EQ(_build_style_map(result, style), expected);
+    EXPECT_EQ(build_style_map(result, style), expected);
     EXPECT_EQ(style_map_text(result), expected);
 }
 
 TEST(Maps, StyleMapShowsBulletsAndStrongHeatButCountsOnlyLetters) {
     AnalysisResult result = with_lines({line_record(1, 8, 0.0), line_record(2, 8, 0.0)});
-    const std::vector<Highlight> given = {
+    const std::vector<Remark> given = {
         remark(U"style", U"strong", 1, U"Неизвестный приём"),
         remark(U"style", U"weak", 1, U"Плотная пунктуация"),
         remark(U"style", U"weak", 2, U"Плотная пунктуация"),
     };
-    EXPECT_EQ(_build_style_map(result, given),
+    EXPECT_EQ(build_style_map(result, given),
               U"L длинные слова   A абстракция   B обрыв   R повтор начала   P пунктуация\n"
               U"L 0   A 0   B 0   R 0   P 2\n"
               U"· нет   ░ слабое   ▓ среднее   █ сильное\n"
@@ -201,14 +201,14 @@ TEST(Maps, StyleMapShowsBulletsAndStrongHeatButCountsOnlyLetters) {
 
 TEST(Maps, StyleMapWithoutRemarksOrWithoutLines) {
     const AnalysisResult calm = with_lines({line_record(1, 8, 0.0), line_record(12, 8, 0.0)});
-    const auto lines = text_lines(_build_style_map(calm, {}));
+    const auto lines = text_lines(build_style_map(calm, {}));
     ASSERT_EQ(lines.size(), 6u);
     EXPECT_EQ(lines[1], U"L 0   A 0   B 0   R 0   P 0");
     EXPECT_EQ(lines[4], U"01 · ");
     EXPECT_EQ(lines[5], U"12 · ");
 
     AnalysisResult empty;
-    empty.highlights = {remark(U"style", U"medium", 1, U"Скопление длинных слов")};
+    empty.remarks = {remark(U"style", U"medium", 1, U"Скопление длинных слов")};
     EXPECT_EQ(style_map_text(empty),
               U"L длинные слова   A абстракция   B обрыв   R повтор начала   P пунктуация\n"
               U"L 1   A 0   B 0   R 0   P 0\n"

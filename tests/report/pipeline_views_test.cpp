@@ -51,14 +51,14 @@ TEST(PipelineViews, MapsAndTablesAgreeWithTheRemarksOfEveryTestPoem) {
             if (row.back() == U'↓') arrows.insert(result.lines[i].number);
         }
         std::set<int> breaks;
-        for (const Highlight& h : result.highlights) {
+        for (const Remark& h : result.remarks) {
             if (h.title == U"Резкий обрыв после длинной строки") breaks.insert(h.line_number);
         }
         EXPECT_EQ(arrows, breaks);
 
         // Style map: every style and editorial remark has a letter, none is
         // about punctuation and none is strong.
-        const std::vector<Highlight> style = style_and_editorial_highlights(result);
+        const std::vector<Remark> style = style_and_editorial_remarks(result);
         const std::u32string map = style_map_text(result);
         const auto map_lines = text_lines(map);
         // The counter line "L n   A n   B n   R n   P n": every second word is a count.
@@ -72,13 +72,13 @@ TEST(PipelineViews, MapsAndTablesAgreeWithTheRemarksOfEveryTestPoem) {
         EXPECT_EQ(std::count(map.begin(), map.end(), U'█'), 1) << "only the heat legend's";
 
         // Tables.
-        const VisualSummary summary = _build_visual_summary(result);
+        const VisualSummary summary = build_visual_summary(result);
         int total = 0;
         for (const CategoryTableRow& row : category_table_rows(summary)) total += row.total;
-        EXPECT_EQ(total, static_cast<int>(result.highlights.size()));
+        EXPECT_EQ(total, static_cast<int>(result.remarks.size()));
         const auto technical = technical_table_rows(result);
         EXPECT_EQ(technical.size(), static_cast<std::size_t>(std::count_if(
-                                        result.highlights.begin(), result.highlights.end(), [](const Highlight& h) {
+                                        result.remarks.begin(), result.remarks.end(), [](const Remark& h) {
                                             return h.category == U"spelling" || h.category == U"technical" ||
                                                    h.category == U"repetition";
                                         })));

@@ -9,10 +9,10 @@
 
 namespace tarvelin::test {
 
-inline Highlight remark(std::u32string category, std::u32string severity, int line, std::u32string title = U"",
+inline Remark remark(std::u32string category, std::u32string severity, int line, std::u32string title = U"",
                         std::u32string message = U"", std::u32string fragment = U"",
                         std::optional<std::u32string> decision = std::nullopt) {
-    Highlight h;
+    Remark h;
     h.id = U"id-" + category + U"-" + number_text(line);
     h.category = std::move(category);
     h.severity = std::move(severity);

@@ -8,7 +8,7 @@ using namespace tarvelin::test;
 
 TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
     AnalysisResult result;
-    result.highlights = {
+    result.remarks = {
         remark(U"rhythm", U"strong", 4),
         remark(U"rhythm", U"medium", 2),
         remark(U"spelling", U"medium", 4, U"", U"", U"", U"ignored"),
@@ -16,7 +16,7 @@ TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
         remark(U"rhythm", U"strong", 4),
         remark(U"mystery", U"weak", 2),
     };
-    const VisualSummary summary = _build_visual_summary(result);
+    const VisualSummary summary = build_visual_summary(result);
 
     EXPECT_EQ(summary.category_counts,
               (std::map<std::u32string, int>{{U"rhythm", 3}, {U"spelling", 1}, {U"style", 1}, {U"mystery", 1}}));
@@ -44,8 +44,8 @@ TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
 
 TEST(SummaryView, TopLinesSortByCountThenByLineNumber) {
     AnalysisResult result;
-    for (int line : {7, 3, 7, 3, 7, 3, 1, 12}) result.highlights.push_back(remark(U"rhythm", U"medium", line));
-    EXPECT_EQ(_build_visual_summary(result).top_lines,
+    for (int line : {7, 3, 7, 3, 7, 3, 1, 12}) result.remarks.push_back(remark(U"rhythm", U"medium", line));
+    EXPECT_EQ(build_visual_summary(result).top_lines,
               (std::vector<std::pair<int, int>>{{3, 3}, {7, 3}, {1, 1}, {12, 1}}));
 }
 
@@ -56,7 +56,7 @@ TEST(SummaryView, MetricsBlockAlignsValuesInColumnEighteen) {
     result.total_syllables = 111;
     result.average_syllables = 111.0 / 12.0;  // exactly 9.25
     result.stanzas.resize(3);
-    result.highlights = {
+    result.remarks = {
         remark(U"rhythm", U"strong", 1), remark(U"rhythm", U"medium", 2), remark(U"spelling", U"medium", 2),
         remark(U"style", U"medium", 3),  remark(U"editorial", U"weak", 3), remark(U"editorial", U"medium", 5),
         remark(U"technical", U"strong", 6),
@@ -72,7 +72,7 @@ TEST(SummaryView, MetricsBlockAlignsValuesInColumnEighteen) {
         U"Орфография       1\n"
         U"Ритмика          2\n"
         U"Стиль            3";
-    EXPECT_EQ(_format_metrics_block(result, _build_visual_summary(result)), expected);
+    EXPECT_EQ(format_metrics_block(result, build_visual_summary(result)), expected);
 }
 
 TEST(SummaryView, AverageHasOneDecimalRoundedFromTheExactDoubleTiesToEven) {
@@ -84,7 +84,7 @@ TEST(SummaryView, AverageHasOneDecimalRoundedFromTheExactDoubleTiesToEven) {
     for (const Case& c : cases) {
         AnalysisResult result;
         result.average_syllables = c.average;
-        const auto lines = text_lines(_format_metrics_block(result, _build_visual_summary(result)));
+        const auto lines = text_lines(format_metrics_block(result, build_visual_summary(result)));
         ASSERT_EQ(lines.size(), 10u);
         EXPECT_EQ(lines[4], U"Средняя строка   " + c.shown) << c.average;
     }
@@ -92,7 +92,7 @@ TEST(SummaryView, AverageHasOneDecimalRoundedFromTheExactDoubleTiesToEven) {
 
 TEST(SummaryView, ResultWithoutHighlightsOrLines) {
     const AnalysisResult result;
-    const VisualSummary summary = _build_visual_summary(result);
+    const VisualSummary summary = build_visual_summary(result);
     const std::u32string expected_metrics =
         U"Строк            0\n"
         U"Строф            0\n"
@@ -104,8 +104,8 @@ TEST(SummaryView, ResultWithoutHighlightsOrLines) {
         U"Орфография       0\n"
         U"Ритмика          0\n"
         U"Стиль            0";
-    EXPECT_EQ(_format_metrics_block(result, summary), expected_metrics);
-    EXPECT_EQ(_format_distribution_bars(summary), U"Категории\nЗамечаний нет.\n\nСила");
+    EXPECT_EQ(format_metrics_block(result, summary), expected_metrics);
+    EXPECT_EQ(format_distribution_bars(summary), U"Категории\nЗамечаний нет.\n\nСила");
     EXPECT_TRUE(category_table_rows(summary).empty());
     EXPECT_TRUE(top_line_rows(result, summary).empty());
     EXPECT_TRUE(summary.top_lines.empty());
@@ -124,7 +124,7 @@ TEST(SummaryView, BarLengthDividesFirstThenRoundsHalvesToEven) {
     for (const Case& c : cases) {
         VisualSummary summary;
         summary.category_counts = {{U"rhythm", c.m}, {U"spelling", c.n}};
-        const auto lines = text_lines(_format_distribution_bars(summary));
+        const auto lines = text_lines(format_distribution_bars(summary));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[1], U"ритмика      " + blocks(18) + U" " + number_text(c.m));
         EXPECT_EQ(lines[2], U"орфография   " + blocks(c.length) + blanks(18 - c.length) + U" " + number_text(c.n))
@@ -134,7 +134,7 @@ TEST(SummaryView, BarLengthDividesFirstThenRoundsHalvesToEven) {
 
 TEST(SummaryView, DistributionBarsFollowTheirOwnOrders) {
     AnalysisResult result;
-    result.highlights = {
+    result.remarks = {
         remark(U"repetition", U"medium", 1), remark(U"rhythm", U"strong", 1),  remark(U"rhythm", U"strong", 2),
         remark(U"rhythm", U"medium", 3),     remark(U"editorial", U"weak", 4), remark(U"technical", U"weak", 5),
         remark(U"style", U"info", 6),
@@ -152,7 +152,7 @@ TEST(SummaryView, DistributionBarsFollowTheirOwnOrders) {
         U"среднее      ██████████████████ 2\n"
         U"слабое       ██████████████████ 2\n"
         U"инфо         █████████          1";
-    const std::u32string text = _format_distribution_bars(_build_visual_summary(result));
+    const std::u32string text = format_distribution_bars(build_visual_summary(result));
     EXPECT_EQ(text, expected);
     const auto lines = text_lines(text);
     // Every count begins in column 33.
@@ -163,7 +163,7 @@ TEST(SummaryView, LargestCountIncludesCategoriesWithoutABar) {
     VisualSummary summary;
     summary.category_counts = {{U"mystery", 4}, {U"rhythm", 1}};
     summary.severity_counts = {{U"critical", 4}, {U"weak", 1}};
-    EXPECT_EQ(_format_distribution_bars(summary),
+    EXPECT_EQ(format_distribution_bars(summary),
               U"Категории\n"
               U"ритмика      ████               1\n"
               U"\n"
@@ -173,7 +173,7 @@ TEST(SummaryView, LargestCountIncludesCategoriesWithoutABar) {
 
 TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
     AnalysisResult result;
-    result.highlights = {
+    result.remarks = {
         remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение"),
         remark(U"repetition", U"medium", 3, U"Повтор подряд"),
         remark(U"rhythm", U"strong", 3, U"Резкий обрыв после длинной строки"),
@@ -183,11 +183,11 @@ TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
         remark(U"editorial", U"medium", 3, U"Резкий монтажный переход"),
         remark(U"repetition", U"medium", 3, U"Повтор подряд"),
     };
-    EXPECT_EQ(_line_reason_labels(result, 3),
+    EXPECT_EQ(line_reason_labels(result, 3),
               (std::vector<std::u32string>{U"ритм", U"повтор", U"орфография", U"R", U"B"}));
 
     AnalysisResult styled;
-    styled.highlights = {
+    styled.remarks = {
         remark(U"mystery", U"medium", 2, U"Скопление длинных слов"),
         remark(U"style", U"medium", 2, U"Скопление длинных слов"),
         remark(U"style", U"medium", 2, U"Тяжёлая абстрактная конструкция"),
@@ -195,17 +195,17 @@ TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
         remark(U"technical", U"medium", 2, U"Сильная пунктуационная экспрессия"),
         remark(U"editorial", U"weak", 2, U"Что-то другое"),
     };
-    EXPECT_EQ(_line_reason_labels(styled, 2), (std::vector<std::u32string>{U"L", U"A", U"пунктуация", U"•"}));
-    EXPECT_TRUE(_line_reason_labels(styled, 5).empty());
+    EXPECT_EQ(line_reason_labels(styled, 2), (std::vector<std::u32string>{U"L", U"A", U"пунктуация", U"•"}));
+    EXPECT_TRUE(line_reason_labels(styled, 5).empty());
 }
 
 TEST(SummaryView, CategoryRowsSkipEmptyCategoriesAndListEightLines) {
     AnalysisResult result;
-    for (int line = 10; line >= 1; --line) result.highlights.push_back(remark(U"style", U"medium", line));
-    result.highlights.push_back(remark(U"style", U"strong", 2));
-    result.highlights.push_back(remark(U"rhythm", U"weak", 5, U"", U"", U"", U"ignored"));
-    result.highlights.push_back(remark(U"mystery", U"weak", 5));
-    const auto rows = category_table_rows(_build_visual_summary(result));
+    for (int line = 10; line >= 1; --line) result.remarks.push_back(remark(U"style", U"medium", line));
+    result.remarks.push_back(remark(U"style", U"strong", 2));
+    result.remarks.push_back(remark(U"rhythm", U"weak", 5, U"", U"", U"", U"ignored"));
+    result.remarks.push_back(remark(U"mystery", U"weak", 5));
+    const auto rows = category_table_rows(build_visual_summary(result));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"ритмика", U"1", U"0", U"0", U"1", U"5"}));
     EXPECT_EQ(cells(rows[1]),
@@ -215,11 +215,11 @@ TEST(SummaryView, CategoryRowsSkipEmptyCategoriesAndListEightLines) {
 
 TEST(SummaryView, TopLineRowsAreKeyedByLineAndLimitedToEight) {
     AnalysisResult result;
-    for (int line = 1; line <= 10; ++line) result.highlights.push_back(remark(U"rhythm", U"medium", line));
-    result.highlights.push_back(remark(U"repetition", U"medium", 7, U"Повтор подряд"));
-    result.highlights.push_back(remark(U"style", U"medium", 7, U"Тяжёлая абстрактная конструкция"));
-    result.highlights.push_back(remark(U"spelling", U"medium", 9));
-    const VisualSummary summary = _build_visual_summary(result);
+    for (int line = 1; line <= 10; ++line) result.remarks.push_back(remark(U"rhythm", U"medium", line));
+    result.remarks.push_back(remark(U"repetition", U"medium", 7, U"Повтор подряд"));
+    result.remarks.push_back(remark(U"style", U"medium", 7, U"Тяжёлая абстрактная конструкция"));
+    result.remarks.push_back(remark(U"spelling", U"medium", 9));
+    const VisualSummary summary = build_visual_summary(result);
     const auto rows = top_line_rows(result, summary);
     ASSERT_EQ(rows.size(), 8u);
     EXPECT_EQ(rows[0].key, U"line:7");

@@ -78,11 +78,11 @@ TEST(Vocabulary, FilterLabelsLetTheirCategoriesThroughAndUnknownLabelsLetEveryth
 }
 
 TEST(Vocabulary, TechnicalMarkerByCategory) {
-    EXPECT_EQ(_technical_marker(remark(U"spelling", U"medium", 1)), U'S');
-    EXPECT_EQ(_technical_marker(remark(U"repetition", U"medium", 1)), U'R');
-    EXPECT_EQ(_technical_marker(remark(U"technical", U"weak", 1)), U'P');
-    EXPECT_EQ(_technical_marker(remark(U"rhythm", U"strong", 1)), U'P');
-    EXPECT_EQ(_technical_marker(remark(U"mystery", U"weak", 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(U"spelling", U"medium", 1)), U'S');
+    EXPECT_EQ(technical_marker(remark(U"repetition", U"medium", 1)), U'R');
+    EXPECT_EQ(technical_marker(remark(U"technical", U"weak", 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(U"rhythm", U"strong", 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(U"mystery", U"weak", 1)), U'P');
 }
 
 TEST(Vocabulary, StyleMarkerTestsTheLowerCasedTitleInOrder) {
@@ -109,7 +109,7 @@ TEST(Vocabulary, StyleMarkerTestsTheLowerCasedTitleInOrder) {
         {U"обрыв пунктуации", U'P'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_style_marker(remark(U"style", U"medium", 1, c.title)), c.marker) << show(c.title);
+        EXPECT_EQ(style_marker(remark(U"style", U"medium", 1, c.title)), c.marker) << show(c.title);
     }
 }
 
@@ -127,9 +127,9 @@ TEST(Vocabulary, HeatSymbolIsTheStrongestSeverity) {
         {"unknown severity only", {U"info"}, U'░'},
     };
     for (const Case& c : cases) {
-        std::vector<Highlight> highlights;
-        for (const auto& s : c.severities) highlights.push_back(remark(U"style", s, 1));
-        EXPECT_EQ(_heat_symbol(highlights), c.symbol) << c.name;
+        std::vector<Remark> remarks;
+        for (const auto& s : c.severities) remarks.push_back(remark(U"style", s, 1));
+        EXPECT_EQ(heat_symbol(remarks), c.symbol) << c.name;
     }
 }
 
@@ -153,7 +153,7 @@ TEST(Vocabulary, DetailMarkerByCategory) {
         {U"mystery", U"strong", U"Скопление длинных слов", U'i'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_detail_marker(remark(c.category, c.severity, 1, c.title)), c.marker) << show(c.category);
+        EXPECT_EQ(detail_marker(remark(c.category, c.severity, 1, c.title)), c.marker) << show(c.category);
     }
 }
 
@@ -178,7 +178,7 @@ TEST(Vocabulary, CheckActionPrefersTitlesThenCategories) {
         {U"mystery", U"", U"проверить звучание вслух."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_check_action(remark(c.category, U"medium", 1, c.title)), c.action) << show(c.title);
+        EXPECT_EQ(check_action(remark(c.category, U"medium", 1, c.title)), c.action) << show(c.title);
     }
 }
 
@@ -203,10 +203,10 @@ TEST(Vocabulary, TagForHighlightFallsBackToTheMediumTagThenTechnicalMedium) {
         {U"mystery", U"medium", U"technical_medium"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(_tag_for_highlight(remark(c.category, c.severity, 1)), c.tag)
+        EXPECT_EQ(tag_for_remark(remark(c.category, c.severity, 1)), c.tag)
             << show(c.category) << " " << show(c.severity);
     }
-    for (std::u32string_view tag : HIGHLIGHT_TAGS) EXPECT_TRUE(_is_highlight_tag(tag)) << show(std::u32string(tag));
+    for (std::u32string_view tag : HIGHLIGHT_TAGS) EXPECT_TRUE(is_highlight_tag(tag)) << show(std::u32string(tag));
 }
 
 TEST(Vocabulary, HighlightTagsAreRecognisedByTheirCategoryPrefix) {
@@ -218,7 +218,7 @@ TEST(Vocabulary, HighlightTagsAreRecognisedByTheirCategoryPrefix) {
         {U"selected_issue", false}, {U"style_anything", true}, {U"style_", true},    {U"style", false},
         {U"Style_medium", false},   {U"editorial_x", true},    {U"spellingmedium", false}, {U"", false},
     };
-    for (const Case& c : cases) EXPECT_EQ(_is_highlight_tag(c.name), c.is_tag) << show(c.name);
+    for (const Case& c : cases) EXPECT_EQ(is_highlight_tag(c.name), c.is_tag) << show(c.name);
 }
 
 TEST(Vocabulary, ClipCollapsesWhitespaceAndCutsWithAnEllipsis) {
@@ -242,7 +242,7 @@ TEST(Vocabulary, ClipCollapsesWhitespaceAndCutsWithAnEllipsis) {
         {"zero width space is not whitespace", U"a\u200Bb", 10, U"a\u200Bb"},
         {"only whitespace", U" \t\n ", 5, U""},
     };
-    for (const Case& c : cases) EXPECT_EQ(_clip(c.text, c.max_length), c.clipped) << c.name;
+    for (const Case& c : cases) EXPECT_EQ(clip(c.text, c.max_length), c.clipped) << c.name;
 }
 
 TEST(Vocabulary, FirstRussianWordIsLowerCasedAndEndsAtOtherLetters) {

@@ -111,7 +111,7 @@ struct TitleCase {
 class ExtractTitle : public ::testing::TestWithParam<TitleCase> {};
 
 TEST_P(ExtractTitle, FollowsTitleRule) {
-    EXPECT_EQ(CorpusManager::_extract_title(GetParam().text), GetParam().title);
+    EXPECT_EQ(poem_title(GetParam().text), GetParam().title);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -12,8 +12,8 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tarvelin::testing;
 
-Highlight sample_highlight() {
-    Highlight h;
+Remark sample_highlight() {
+    Remark h;
     h.id = U"0123456789abcdef";
     h.category = U"style";
     h.severity = U"medium";
@@ -46,8 +46,8 @@ TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
 }
 
 TEST_F(DecisionLog, AppendsInOrderWithIdNoteAndAnyDecisionKey) {
-    ASSERT_TRUE(log.append_feedback(U"ignored", sample_highlight(), U"А").first);
-    ASSERT_TRUE(log.append_feedback(U"my_own_key", sample_highlight(), U"Б", U"id-7", U"заметка").first);
+    ASSERT_TRUE(log.append_feedback(U"ignored", sample_highlight(), U"А").written);
+    ASSERT_TRUE(log.append_feedback(U"my_own_key", sample_highlight(), U"Б", U"id-7", U"заметка").written);
     const std::string bytes = read_bytes(file);
     const auto first_end = bytes.find('\n');
     ASSERT_NE(first_end, std::string::npos);
@@ -71,7 +71,7 @@ TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
     const auto [ok, error] = blocked.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->substr(0, 17), U"Not a directory: ");
+    EXPECT_TRUE(error->starts_with(U"в пути вместо папки стоит файл (Not a directory): "));
 }
 
 TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
@@ -79,20 +79,20 @@ TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     const auto [ok, error] = log.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
     ASSERT_TRUE(error.has_value());
-    EXPECT_EQ(error->substr(0, 16), U"Is a directory: ");
+    EXPECT_TRUE(error->starts_with(U"на месте файла стоит папка (Is a directory): "));
     EXPECT_TRUE(fs::is_directory(file / "inside"));
 }
 
 TEST_F(DecisionLog, RecordThatDoesNotFitLeavesNoPartOfItself) {
     log.ensure_file();
     write_bytes(file, "{\"earlier\": 1}\n");
-    std::pair<bool, std::optional<std::u32string>> result;
+    AppendResult result;
     {
         FileSizeLimit limit(40);
         result = log.append_feedback(U"ignored", sample_highlight(), U"Стих");
     }
-    EXPECT_FALSE(result.first);
-    EXPECT_TRUE(result.second.has_value());
+    EXPECT_FALSE(result.written);
+    EXPECT_TRUE(result.failure.has_value());
     EXPECT_EQ(read_bytes(file), "{\"earlier\": 1}\n");
 }
 

@@ -107,10 +107,10 @@ TEST(StrictRead, MissingFileAndMissingFolderAreMissing) {
     EXPECT_EQ(read_json_file(path_under_regular_file(scratch, "absent.json")).state, StoredFileState::missing);
 }
 
-TEST(StrictRead, FolderInPlaceOfFileIsDamaged) {
+TEST(StrictRead, FolderInPlaceOfFileIsRefused) {
     ScratchDir scratch;
     std::filesystem::create_directory(scratch / "f.json");
-    EXPECT_EQ(read_json_file(scratch / "f.json").state, StoredFileState::damaged);
+    EXPECT_EQ(read_json_file(scratch / "f.json").state, StoredFileState::refused);
 }
 
 // ------------------------------------------------------ atomic replacement
@@ -173,8 +173,9 @@ TEST(AtomicWrite, UncreatableFolderCarriesSystemDescription) {
         write_file_atomically(path_under_regular_file(scratch, "sub/store.json"), "x");
         FAIL() << "expected a StorageError";
     } catch (const StorageError& e) {
-        EXPECT_EQ(e.description(), "Not a directory");
-        EXPECT_NE(std::string(e.what()).find("Not a directory: "), std::string::npos);
+        EXPECT_EQ(e.system_text(), "Not a directory");
+        EXPECT_EQ(e.description(), "в пути вместо папки стоит файл (Not a directory)");
+        EXPECT_NE(std::string(e.what()).find("(Not a directory): "), std::string::npos);
     }
 }
 

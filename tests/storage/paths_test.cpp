@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/feedback_manager.h"
 #include "storage/file_io.h"
@@ -53,9 +53,9 @@ TEST(DataFolder, ThisSystemUsesHiddenFolderInHome) {
 TEST(DataFolder, PathsAreFixedOncePerRun) {
     const DataPaths& first = data_paths();
     EXPECT_EQ(&first, &data_paths());
-    EXPECT_EQ(first.USER_DICTIONARY_PATH, first.DATA_DIR / "user_dictionary.json");
-    EXPECT_EQ(first.CORPUS_PATH, first.DATA_DIR / "author_corpus.json");
-    EXPECT_EQ(first.FEEDBACK_PATH, first.DATA_DIR / "feedback.jsonl");
+    EXPECT_EQ(first.user_dictionary, first.data_dir / "user_dictionary.json");
+    EXPECT_EQ(first.corpus, first.data_dir / "author_corpus.json");
+    EXPECT_EQ(first.feedback_log, first.data_dir / "feedback.jsonl");
 }
 
 TEST(LegacyFolder, IsDataFolderBesideTheExecutable) {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "storage/folder_lock.h"
 #include "storage/local_time.h"
 
 namespace tarvelin::testing {
@@ -53,10 +54,12 @@ inline void write_bytes(const fs::path& path, const std::string& bytes) {
     if (!out.flush()) throw std::runtime_error("cannot write " + path.string());
 }
 
-// The names in a folder, sorted: shows stray temporary files.
+// The names in a folder, sorted: shows stray temporary files. The data
+// folder's lock file, which every write creates, is left out.
 inline std::vector<std::string> names_in(const fs::path& folder) {
     std::vector<std::string> names;
-    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    for (const auto& entry : fs::directory_iterator(folder))
+        if (entry.path().filename() != LOCK_FILE_NAME) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

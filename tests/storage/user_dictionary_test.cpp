@@ -1,11 +1,11 @@
-#include "analysis/user_dictionary.h"
+#include "storage/user_dictionary.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "../storage/storage_test_support.h"
+#include "storage_test_support.h"
 #include "storage/file_io.h"
 
 namespace tarvelin {

@@ -1,0 +1,41 @@
+// The command line of tarvelin-check: one table of options, read without side
+// effects, so that the caller decides what to print and how to exit.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/spelling_backends.h"
+
+namespace tarvelin::cli {
+
+struct CheckOptions {
+    bool json = false;
+    SpellingMode spelling = SpellingMode::automatic;
+    std::optional<std::string> languagetool_url;
+    std::vector<std::string> files;
+    std::optional<std::filesystem::path> dictionary;
+    bool save_to_corpus = false;
+    std::vector<std::string> words_to_add;
+    bool verse = false;
+    // --help or --version was given: nothing after it is read.
+    bool help = false;
+    bool version = false;
+
+    [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
+};
+
+// The options, or the reason they are wrong (Russian, without the program's
+// name).
+struct ParsedOptions {
+    std::optional<CheckOptions> options;
+    std::string error;
+};
+
+[[nodiscard]] ParsedOptions parse_check_options(const std::vector<std::string>& args);
+
+extern const char* const CHECK_USAGE;
+
+}  // namespace tarvelin::cli

@@ -1,0 +1,73 @@
+#include "gui/map_panels.h"
+
+#include <QTextCharFormat>
+#include <QTextCursor>
+#include <QTextDocument>
+
+#include "gui/layout_helpers.h"
+#include "gui/qt_text.h"
+#include "gui/text_views.h"
+#include "report/maps.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+// The one emphasis of the rhythm map: every "!" in this colour, bold.
+const char* const RHYTHM_MARKER_STRONG_COLOUR = "#B84A4A";
+
+// A tab's frame: the margins every report tab has, a caption, the map below.
+TextView* build_map_tab(QFrame* tab, const QString& caption, const char* view_name) {
+    tab->setFrameShape(QFrame::NoFrame);
+    add_caption(column_layout(tab, QMargins(10, 10, 10, 10)), tab, caption);
+    TextView* view = add_report_view(tab, std::nullopt, FONTS.mono);
+    view->setObjectName(QString::fromLatin1(view_name));
+    return view;
+}
+
+}  // namespace
+
+RhythmPanel::RhythmPanel(QWidget* parent)
+    : QFrame(parent), map_(build_map_tab(this, QStringLiteral("Карта строк"), "rhythm_map")) {
+    // The map is only ever replaced whole; there is nothing to undo.
+    map_->document()->setUndoRedoEnabled(false);
+}
+
+void RhythmPanel::show_result(const AnalysisResult& result) {
+    if (result.lines.empty())
+        map_->setPlainText(to_qstring(NO_LINES_TEXT));
+    else
+        set_map(to_qstring(build_clean_rhythm_map(result)));
+}
+
+void RhythmPanel::set_map(const QString& text) {
+    QTextCharFormat marker;
+    marker.setForeground(theme_colour(RHYTHM_MARKER_STRONG_COLOUR));
+    FontSpec bold_mono = FONTS.mono;
+    bold_mono.bold = true;
+    marker.setFont(make_font(bold_mono));
+    // An empty format: the view's own font and colour.
+    const QTextCharFormat plain;
+
+    map_->clear();
+    QTextCursor cursor(map_->document());
+    const QChar marker_char(static_cast<char16_t>(RHYTHM_STRONG_MARKER));
+    const QStringList pieces = text.split(marker_char);
+    cursor.insertText(pieces.front(), plain);
+    for (qsizetype i = 1; i < pieces.size(); ++i) {
+        cursor.insertText(QString(marker_char), marker);
+        cursor.insertText(pieces[i], plain);
+    }
+    // The view's own cursor was pushed along by the insertions: the map is
+    // read from its first line, as after any replacement.
+    map_->moveCursor(QTextCursor::Start);
+}
+
+StylePanel::StylePanel(QWidget* parent)
+    : QFrame(parent), map_(build_map_tab(this, QStringLiteral("Карта стиля"), "style_map")) {}
+
+void StylePanel::show_result(const AnalysisResult& result) {
+    map_->setPlainText(to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
+}
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,127 @@
+#include "gui/summary_panel.h"
+
+#include <vector>
+
+#include "gui/layout_helpers.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "gui/text_views.h"
+#include "report/summary_view.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+const QString PRESS_CHECK_FIRST = QStringLiteral("Сначала нажмите «Проверить текст».");
+constexpr int SUMMARY_VIEW_LINES = 10;
+constexpr int SUMMARY_TABLE_ROWS = 7;
+
+const std::vector<TableColumn> CATEGORY_COLUMNS{
+    {"type", "Тип", 110, false},       {"total", "Всего", 60, false}, {"strong", "Сильные", 70, false},
+    {"medium", "Средние", 70, false},  {"weak", "Слабые", 70, false}, {"lines", "Строки", 140, true},
+};
+const std::vector<TableColumn> TOP_LINE_COLUMNS{
+    {"line", "Строка", 70, false},
+    {"index", "Индекс", 70, false},
+    {"reasons", "Причины", 260, true},
+};
+
+ReportTable* new_table(const std::vector<TableColumn>& columns, QWidget* parent, const char* name) {
+    auto* table = new ReportTable(columns, SUMMARY_TABLE_ROWS, parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setFont(make_font(FONTS.ui));
+    return table;
+}
+
+QStringList to_qstrings(const std::vector<std::u32string>& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::u32string& text : texts) list << to_qstring(text);
+    return list;
+}
+
+}  // namespace
+
+SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+    QVBoxLayout* tab_layout = column_layout(this, QMargins(10, 10, 10, 10));
+
+    // Upper row at its natural height: the metrics and the distribution.
+    QFrame* upper = make_frame(this);
+    upper->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
+    QHBoxLayout* upper_layout = row_layout(upper);
+    QFrame* metrics_half = make_frame(upper);
+    add_caption(column_layout(metrics_half, QMargins(0, 0, 8, 0)), metrics_half, QStringLiteral("Метрики"));
+    metrics_ = add_report_view(metrics_half, SUMMARY_VIEW_LINES, FONTS.mono);
+    metrics_->setObjectName(QStringLiteral("summary_metrics"));
+    QFrame* bars_half = make_frame(upper);
+    add_caption(column_layout(bars_half, QMargins(8, 0, 0, 0)), bars_half, QStringLiteral("Распределение"));
+    bars_ = add_report_view(bars_half, SUMMARY_VIEW_LINES, FONTS.mono);
+    bars_->setObjectName(QStringLiteral("summary_bars"));
+    upper_layout->addWidget(metrics_half, 1);
+    upper_layout->addWidget(bars_half, 1);
+    tab_layout->addWidget(upper);
+    tab_layout->addSpacing(10);
+
+    // Lower row taking the rest: the two tables.
+    QFrame* lower = make_frame(this);
+    QHBoxLayout* lower_layout = row_layout(lower);
+    QFrame* category_half = make_frame(lower);
+    QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 8, 0));
+    add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
+    categories_ = new_table(CATEGORY_COLUMNS, category_half, "category_table");
+    category_layout->addWidget(categories_, 1);
+    QFrame* top_half = make_frame(lower);
+    QVBoxLayout* top_layout = column_layout(top_half, QMargins(8, 0, 0, 0));
+    add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
+    top_lines_ = new_table(TOP_LINE_COLUMNS, top_half, "top_lines_table");
+    top_layout->addWidget(top_lines_, 1);
+    lower_layout->addWidget(category_half, 1);
+    lower_layout->addWidget(top_half, 1);
+    tab_layout->addWidget(lower, 1);
+
+    // Queued: a selection made by the program reaches the window after the
+    // handler that made it has returned, as the user's own does.
+    connect(top_lines_, &QTreeWidget::itemSelectionChanged, this, &SummaryPanel::report_selected_line,
+            Qt::QueuedConnection);
+
+    clear();
+}
+
+void SummaryPanel::show_result(const AnalysisResult& result) {
+    const VisualSummary summary = build_visual_summary(result);
+    metrics_->setPlainText(to_qstring(format_metrics_block(result, summary)));
+    bars_->setPlainText(to_qstring(format_distribution_bars(summary)));
+
+    std::vector<TableRow> category_rows;
+    for (const CategoryTableRow& row : category_table_rows(summary))
+        category_rows.push_back({{}, to_qstrings(cells(row))});
+    fill_table(categories_, category_rows);
+
+    std::vector<TableRow> top_rows;
+    for (const TopLineRow& row : top_line_rows(result, summary))
+        top_rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
+    fill_table(top_lines_, top_rows, true);
+}
+
+void SummaryPanel::clear() {
+    metrics_->setPlainText(PRESS_CHECK_FIRST);
+    bars_->setPlainText(QString());
+    categories_->clear();
+    top_lines_->clear();
+}
+
+void SummaryPanel::report_selected_line() {
+    const QTreeWidgetItem* item = topmost_selected_row(top_lines_);
+    if (!item) return;
+    // Keys are "line:NUMBER"; anything else names no line.
+    const QString key = row_key(item);
+    const qsizetype colon = key.indexOf(QLatin1Char(':'));
+    if (colon < 0) return;
+    bool is_number = false;
+    const int line_number = key.mid(colon + 1).toInt(&is_number, 10);
+    if (!is_number) return;
+    Q_EMIT lineSelected(line_number);
+}
+
+}  // namespace tarvelin::gui

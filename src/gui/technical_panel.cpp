@@ -1,0 +1,117 @@
+#include "gui/technical_panel.h"
+
+#include <vector>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
+
+#include "gui/layout_helpers.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "report/explanations.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+constexpr int TECH_TABLE_ROWS = 12;
+constexpr int DICTIONARY_ENTRY_CHARS = 28;
+constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
+
+const std::vector<TableColumn> TECH_COLUMNS{
+    {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
+    {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
+    {"status", "Статус", 140, false},
+};
+
+ReportTable* new_table(const std::vector<TableColumn>& columns, int rows, QWidget* parent, const char* name) {
+    auto* table = new ReportTable(columns, rows, parent);
+    table->setObjectName(QString::fromLatin1(name));
+    table->setFont(make_font(FONTS.ui));
+    return table;
+}
+
+// A one-line field as wide as a number of characters of its font. In a narrow
+// window it gives up width rather than push the button beside it out of view.
+class CharacterWideEntry : public QLineEdit {
+public:
+    CharacterWideEntry(int characters, int fewest_characters, QWidget* parent)
+        : QLineEdit(parent), characters_(characters), fewest_characters_(fewest_characters) {
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
+    }
+
+    [[nodiscard]] QSize sizeHint() const override { return size_for(characters_); }
+    [[nodiscard]] QSize minimumSizeHint() const override { return size_for(fewest_characters_); }
+
+private:
+    [[nodiscard]] QSize size_for(int characters) const {
+        ensurePolished();
+        const QSize base = QLineEdit::sizeHint();
+        const QMargins text = textMargins();
+        const QMargins contents = contentsMargins();
+        // 2 px each side: the line edit's own inner margin.
+        const int content_width = characters * fontMetrics().horizontalAdvance(QLatin1Char('0')) + text.left() +
+                                  text.right() + contents.left() + contents.right() + 4;
+        QStyleOptionFrame option;
+        initStyleOption(&option);
+        const QSize sized =
+            style()->sizeFromContents(QStyle::CT_LineEdit, &option, QSize(content_width, base.height()), this);
+        return {sized.width(), base.height()};
+    }
+
+    int characters_;
+    int fewest_characters_;
+};
+
+QStringList to_qstrings(const std::vector<std::u32string>& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::u32string& text : texts) list << to_qstring(text);
+    return list;
+}
+
+}  // namespace
+
+TechnicalPanel::TechnicalPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+    QVBoxLayout* tab_layout = column_layout(this, QMargins(10, 10, 10, 10));
+
+    QFrame* controls = make_frame(this);
+    QHBoxLayout* controls_layout = row_layout(controls);
+    controls_layout->addWidget(new_label(QStringLiteral("Добавить слово в словарь"), controls));
+    controls_layout->addSpacing(10);
+    word_entry_ = new CharacterWideEntry(DICTIONARY_ENTRY_CHARS, DICTIONARY_ENTRY_FEWEST_CHARS, controls);
+    word_entry_->setObjectName(QStringLiteral("dictionary_entry"));
+    controls_layout->addWidget(word_entry_);
+    controls_layout->addSpacing(8);
+    auto* add_button = new QPushButton(QStringLiteral("Добавить"), controls);
+    add_button->setObjectName(QStringLiteral("dictionary_add_button"));
+    connect(add_button, &QPushButton::clicked, this, &TechnicalPanel::addWordRequested);
+    controls_layout->addWidget(add_button);
+    controls_layout->addStretch(1);
+    tab_layout->addWidget(controls);
+    tab_layout->addSpacing(10);
+
+    add_caption(tab_layout, this, QStringLiteral("Технические замечания"));
+    table_ = new_table(TECH_COLUMNS, TECH_TABLE_ROWS, this, "technical_table");
+    tab_layout->addWidget(table_, 1);
+    // Queued: a selection made by the program reaches the window after the
+    // handler that made it has returned, as the user's own does.
+    connect(table_, &QTreeWidget::itemSelectionChanged, this, &TechnicalPanel::report_selected_remark,
+            Qt::QueuedConnection);
+}
+
+void TechnicalPanel::show_result(const AnalysisResult& result) {
+    std::vector<TableRow> rows;
+    for (const TechnicalRow& row : technical_table_rows(result))
+        rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
+    fill_table(table_, rows, true);
+}
+
+void TechnicalPanel::report_selected_remark() {
+    if (const QTreeWidgetItem* item = topmost_selected_row(table_)) Q_EMIT remarkSelected(row_key(item));
+}
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,203 @@
+#include "verse/rhyme.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace tarvelin::verse {
+
+namespace {
+
+char32_t lower(char32_t c) {
+    if (c >= U'А' && c <= U'Я') return c + 32;
+    if (c == U'Ё') return U'ё';
+    return c;
+}
+bool is_letter(char32_t c) { return (c >= U'а' && c <= U'я') || c == U'ё'; }
+bool is_vowel(char32_t c) { return std::u32string_view(U"аеёиоуыэюя").find(c) != std::u32string_view::npos; }
+bool is_iotated(char32_t c) { return c == U'я' || c == U'ю' || c == U'е' || c == U'ё'; }
+bool softens(char32_t c) { return c == U'ь' || c == U'е' || c == U'ё' || c == U'и' || c == U'ю' || c == U'я'; }
+bool always_soft(char32_t c) { return c == U'ч' || c == U'щ' || c == U'й'; }
+bool always_hard(char32_t c) { return c == U'ж' || c == U'ш' || c == U'ц'; }
+bool is_voiceless(char32_t c) {
+    return std::u32string_view(U"пфктшсхцчщ").find(c) != std::u32string_view::npos;
+}
+char32_t devoiced(char32_t c) {
+    switch (c) {
+        case U'б': return U'п';
+        case U'в': return U'ф';
+        case U'г': return U'к';
+        case U'д': return U'т';
+        case U'ж': return U'ш';
+        case U'з': return U'с';
+        default: return c;
+    }
+}
+
+char32_t stressed_class(char32_t v) {
+    switch (v) {
+        case U'а': case U'я': return U'а';
+        case U'о': case U'ё': return U'о';
+        case U'у': case U'ю': return U'у';
+        case U'е': case U'э': return U'э';
+        default: return U'и';  // и, ы
+    }
+}
+// After the stress vowels fade: -ной and -ный, -ом and -ам sound alike.
+char32_t reduced(char32_t v) {
+    switch (v) {
+        case U'а': case U'о': case U'ы': case U'э': return U'а';
+        case U'у': case U'ю': return U'у';
+        default: return U'и';  // е, и, я
+    }
+}
+
+// A consonant's sound: devoiced at a word's end or before a voiceless one,
+// soft before a softening letter.
+std::u32string consonant(const std::u32string& letters, std::size_t i) {
+    const char32_t c = letters[i];
+    std::size_t j = i + 1;
+    const char32_t next = j < letters.size() ? letters[j] : U' ';
+    char32_t after_sign = next;
+    if (next == U'ь' || next == U'ъ') after_sign = j + 1 < letters.size() ? letters[j + 1] : U' ';
+    char32_t sound = c;
+    if (after_sign == U' ' || is_voiceless(after_sign)) sound = devoiced(c);
+    const bool soft = !always_hard(c) && (always_soft(c) || softens(next));
+    std::u32string out(1, sound);
+    if (soft && c != U'й') out.push_back(U'\'');
+    return out;
+}
+
+}  // namespace
+
+RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
+    RhymeSound sound;
+    // The letters from the stressed vowel to the end, words parted by one space.
+    std::u32string letters;
+    for (std::size_t i = stressed_column; i < line.size(); ++i) {
+        const char32_t c = lower(line[i]);
+        if (is_letter(c))
+            letters.push_back(c);
+        else if (c != U'\u0301' && !letters.empty() && letters.back() != U' ')
+            letters.push_back(U' ');
+    }
+    if (letters.empty()) return sound;
+    const char32_t v = letters[0];
+    sound.vowel = stressed_class(v);
+    // The supporting consonant: the letter before the vowel in its word.
+    const char32_t before = stressed_column > 0 ? lower(line[stressed_column - 1]) : U' ';
+    if (is_iotated(v) && (!is_letter(before) || is_vowel(before) || before == U'ь' || before == U'ъ')) {
+        sound.support.assign(1, U'й');
+    } else if (is_letter(before) && !is_vowel(before) && before != U'ь' && before != U'ъ') {
+        sound.support.push_back(before);
+        if (!always_hard(before) && (always_soft(before) || softens(v))) sound.support.push_back(U'\'');
+    }
+    for (std::size_t i = 1; i < letters.size(); ++i) {
+        const char32_t c = letters[i];
+        if (c == U' ' || c == U'ь' || c == U'ъ') continue;
+        if (is_vowel(c)) {
+            const char32_t prev = letters[i - 1];
+            if (is_iotated(c) && (prev == U' ' || is_vowel(prev) || prev == U'ь' || prev == U'ъ'))
+                sound.tail.push_back(U'й');
+            sound.tail.push_back(reduced(c));
+            ++sound.syllables_after;
+        } else {
+            sound.tail += consonant(letters, i);
+        }
+    }
+    return sound;
+}
+
+namespace {
+
+struct Unit {
+    char32_t base = 0;
+    bool soft = false;
+    bool vowel = false;
+};
+
+std::vector<Unit> units(const std::u32string& s) {
+    std::vector<Unit> out;
+    for (char32_t c : s) {
+        if (c == U'\'') {
+            if (!out.empty()) out.back().soft = true;
+            continue;
+        }
+        out.push_back({c, false, c == U'а' || c == U'у' || c == U'и'});
+    }
+    return out;
+}
+
+char32_t voice_pair(char32_t c) {
+    switch (c) {
+        case U'б': return U'п';
+        case U'в': return U'ф';
+        case U'г': return U'к';
+        case U'д': return U'т';
+        case U'ж': return U'ш';
+        case U'з': return U'с';
+        default: return c;
+    }
+}
+
+// Distance between two tails: consonants differing in softness or voicing
+// count half, other changes one; vowels must agree.
+double tail_distance(const std::u32string& a, const std::u32string& b) {
+    const std::vector<Unit> x = units(a), y = units(b);
+    const std::size_t n = x.size(), m = y.size();
+    // Two rows suffice; tails are short.
+    std::vector<double> previous(m + 1), current(m + 1);
+    auto gap = [](const Unit& u) { return u.vowel ? 10.0 : (u.base == U'й' ? 0.5 : 1.0); };
+    previous[0] = 0.0;
+    for (std::size_t j = 1; j <= m; ++j) previous[j] = previous[j - 1] + gap(y[j - 1]);
+    for (std::size_t i = 1; i <= n; ++i) {
+        const Unit& u = x[i - 1];
+        current[0] = previous[0] + gap(u);
+        for (std::size_t j = 1; j <= m; ++j) {
+            const Unit& v = y[j - 1];
+            double sub;
+            if (u.vowel && v.vowel)
+                sub = u.base == v.base ? 0.0 : 1.0;
+            else if (u.vowel || v.vowel)
+                sub = 10.0;
+            else if (u.base == v.base)
+                sub = u.soft == v.soft ? 0.0 : 0.5;
+            else if (voice_pair(u.base) == voice_pair(v.base))
+                sub = 0.5;
+            else
+                sub = 1.0;
+            current[j] = std::min({previous[j - 1] + sub, previous[j] + gap(u), current[j - 1] + gap(v)});
+        }
+        previous.swap(current);
+    }
+    return previous[m];
+}
+
+std::u32string vowels_of(const std::u32string& tail) {
+    std::u32string out;
+    for (char32_t c : tail)
+        if (c == U'а' || c == U'у' || c == U'и') out.push_back(c);
+    return out;
+}
+
+}  // namespace
+
+std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b) {
+    if (a.vowel == 0 || b.vowel == 0 || a.vowel != b.vowel || a.syllables_after != b.syllables_after)
+        return std::nullopt;
+    if (a.tail.empty() && b.tail.empty()) {
+        // An open masculine ending rhymes through the consonant before it.
+        // (мои́ / любви́ is heard as a rhyme, less rich than ты / мечты́).
+        if (a.support == b.support) return RhymeQuality::exact;
+        return RhymeQuality::approximate;
+    }
+    if (a.tail == b.tail) return RhymeQuality::exact;
+    const double distance = tail_distance(a.tail, b.tail);
+    // One changed consonant is still heard as a rhyme in a longer ending;
+    // in a masculine one only a softer or voiced twin is.
+    if (distance <= (a.syllables_after > 0 ? 1.0 : 0.5))
+        return RhymeQuality::approximate;
+    if (vowels_of(a.tail) == vowels_of(b.tail)) return RhymeQuality::assonance;
+    return std::nullopt;
+}
+
+}  // namespace tarvelin::verse

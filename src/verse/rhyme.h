@@ -1,0 +1,23 @@
+// The sound of a line's ending, from its last stressed vowel, and how two
+// endings rhyme.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "verse/verse.h"
+
+namespace tarvelin::verse {
+
+struct RhymeSound {
+    std::u32string support;  // the consonant before the stressed vowel ("й" for я, ю, е, ё after a vowel)
+    char32_t vowel = 0;      // the stressed vowel's class: а о у э и (ы heard as и)
+    std::u32string tail;     // what follows: consonants (with ' when soft) and reduced vowels
+    int syllables_after = 0;
+};
+
+[[nodiscard]] RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column);
+[[nodiscard]] std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b);
+
+}  // namespace tarvelin::verse

@@ -1,0 +1,75 @@
+// The stress lexicon: word forms with their stressed vowels, and a suffix
+// model built from the same forms for words the lexicon lacks.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tarvelin::verse {
+
+// A lexicon that cannot be read or parsed; what() is Russian, for the author.
+class LexiconError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// The possible stresses of one form: 0-based vowel indices within the word.
+// Several of them make a homograph (ру́ки / руки́) that the metre settles.
+struct StressCandidates {
+    std::uint8_t count = 0;
+    std::array<std::uint8_t, 4> vowel{};
+    std::uint8_t yo_mask = 0;  // bit i: the stressed е of candidate i is ё
+};
+
+class StressLexicon {
+public:
+    // Throws LexiconError when the file is missing, unreadable or damaged.
+    static StressLexicon load(const std::filesystem::path& path);
+    static StressLexicon parse(std::string_view bytes);
+
+    // The stresses of a lower-case word (ё may be written as е); nullopt when unknown.
+    [[nodiscard]] std::optional<StressCandidates> find(std::u32string_view lower_word) const;
+    // The 0-based vowel index the suffix model gives an unknown lower-case
+    // word with `vowels` vowels (at least 1).
+    [[nodiscard]] int guess(std::u32string_view lower_word, int vowels) const;
+    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+
+private:
+    // The forms in the file's order (sorted, ё after я), their letters in
+    // one block: the lexicon loads with a few allocations, not one per form.
+    struct Entry {
+        std::uint32_t offset = 0;  // into letters_
+        std::uint8_t length = 0;
+        StressCandidates stresses;
+    };
+    struct SuffixSlot {
+        std::uint64_t key = 0;  // 0: empty slot
+        std::array<std::uint32_t, 4> from_end{};  // stress on the last, second-last... vowel
+    };
+    [[nodiscard]] std::string_view letters(const Entry& e, const std::string& block) const {
+        return std::string_view(block).substr(e.offset, e.length);
+    }
+    [[nodiscard]] const Entry* search(const std::vector<Entry>& list, const std::string& block,
+                                      std::string_view codes) const;
+    void add_suffixes(const std::string& codes, int vowels, int stress);
+    [[nodiscard]] const SuffixSlot* suffix(std::uint64_t key) const;
+
+    std::string letters_;
+    std::vector<Entry> entries_;
+    // Forms written with ё, under their spelling with е (звёзды under звезды).
+    std::string folded_letters_;
+    std::vector<Entry> folded_;
+    std::vector<SuffixSlot> suffixes_;
+    std::size_t suffix_count_ = 0;
+};
+
+// One byte per letter of the Russian alphabet (ё folded to е); 0 for anything else.
+[[nodiscard]] char letter_code(char32_t lower);
+
+}  // namespace tarvelin::verse

@@ -1,0 +1,384 @@
+#include "verse/verse.h"
+
+#include <algorithm>
+#include <array>
+#include <map>
+#include <numeric>
+
+#include "analysis/text_stats.h"
+#include "verse/rhyme.h"
+#include "verse/scan.h"
+#include "verse/words.h"
+
+namespace tarvelin::verse {
+
+namespace {
+
+constexpr std::array<Metre, 5> kClassical = {Metre::iamb, Metre::trochee, Metre::dactyl, Metre::amphibrach,
+                                             Metre::anapaest};
+// A feet count or pattern holds when this share of lines agrees with it.
+constexpr double kFeetAgreement = 0.8;
+// Accentual verse is chosen only when it explains this much more of the lines.
+constexpr double kAccentualGain = 0.15;
+constexpr double kClassicalGood = 0.75;
+constexpr double kSomeMetre = 0.5;
+constexpr int kRhymeReach = 4;  // lines apart, within a stanza
+constexpr int kWindow = 4;      // lines per stanza in a text without blank lines
+constexpr std::size_t kSampleLines = 400;
+
+bool has_vowel(std::u32string_view line) {
+    return std::any_of(line.begin(), line.end(), [](char32_t c) {
+        return std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ").find(c) != std::u32string_view::npos;
+    });
+}
+
+bool is_blank_line(std::u32string_view line) {
+    return std::all_of(line.begin(), line.end(), [](char32_t c) {
+        return c == U' ' || c == U'\t' || c == U'\r' || c == U'\u00A0' || c == U'\f' || c == U'\v';
+    });
+}
+
+struct PoemLine {
+    int number = 0;
+    std::u32string text;
+    int stanza = 0;
+    int place = 0;  // index within the stanza
+    LineWords words;  // read only for the lines of the sample
+    bool read = false;
+};
+
+// A line's words: kept for the sample, read afresh into `scratch` otherwise,
+// so that a long text never holds the words of all its lines at once.
+const LineWords& words_of(const PoemLine& line, const StressLexicon& lexicon, LineWords& scratch) {
+    if (line.read) return line.words;
+    scratch = read_line_words(line.text, lexicon);
+    return scratch;
+}
+
+// The feet every line shares, or the pattern the lines of each stanza repeat.
+std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<LineScan>& scans) {
+    std::vector<int> all;
+    for (const LineScan& s : scans)
+        if (s.feet) all.push_back(*s.feet);
+    if (all.empty()) return {};
+    std::map<int, int> counts;
+    for (int f : all) ++counts[f];
+    const auto mode = std::max_element(counts.begin(), counts.end(),
+                                       [](const auto& a, const auto& b) { return a.second < b.second; });
+    if (mode->second >= kFeetAgreement * static_cast<double>(all.size())) return {mode->first};
+    for (int period = 2; period <= 6; ++period) {
+        std::vector<std::map<int, int>> by_place(static_cast<std::size_t>(period));
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (scans[i].feet) ++by_place[static_cast<std::size_t>(lines[i].place % period)][*scans[i].feet];
+        std::vector<int> pattern;
+        int agree = 0;
+        for (const auto& place : by_place) {
+            if (place.empty()) break;
+            const auto best = std::max_element(place.begin(), place.end(),
+                                               [](const auto& a, const auto& b) { return a.second < b.second; });
+            pattern.push_back(best->first);
+            agree += best->second;
+        }
+        if (static_cast<int>(pattern.size()) != period) continue;
+        if (std::all_of(pattern.begin(), pattern.end(), [&](int f) { return f == pattern[0]; })) continue;
+        if (agree >= kFeetAgreement * static_cast<double>(all.size())) {
+            // 4/3/4/3 is the pattern 4/3.
+            if (period == 4 && pattern[0] == pattern[2] && pattern[1] == pattern[3]) pattern.resize(2);
+            return pattern;
+        }
+    }
+    return {};
+}
+
+bool line_fits(const LineScan& scan, const std::vector<int>& feet, int place) {
+    if (!scan.breaks.empty()) return false;
+    if (feet.empty() || !scan.feet) return true;
+    return *scan.feet == feet[static_cast<std::size_t>(place) % feet.size()];
+}
+
+struct Fit {
+    std::vector<LineScan> scans;
+    std::vector<int> feet;
+    double share = 0.0;        // lines that fit, feet included
+    double clean_share = 0.0;  // lines without breaks: what compares metres
+    double cost = 0.0;
+};
+
+// How well a metre fits the lines at `sample` (all lines when empty).
+Fit fit_metre(const std::vector<PoemLine>& lines, const StressLexicon& lexicon, Metre metre,
+              const std::vector<std::size_t>& sample = {}) {
+    Fit fit;
+    if (!sample.empty()) {
+        int clean = 0;
+        for (std::size_t i : sample) {
+            const LineScan scan = scan_words(lines[i].words, metre);
+            fit.cost += scan.cost;
+            clean += scan.breaks.empty() ? 1 : 0;
+        }
+        fit.clean_share = static_cast<double>(clean) / static_cast<double>(sample.size());
+        return fit;
+    }
+    fit.scans.reserve(lines.size());
+    LineWords scratch;
+    for (const PoemLine& line : lines) {
+        fit.scans.push_back(scan_words(words_of(line, lexicon, scratch), metre));
+        fit.cost += fit.scans.back().cost;
+    }
+    fit.feet = feet_of(lines, fit.scans);
+    int fitting = 0;
+    int clean = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        fitting += line_fits(fit.scans[i], fit.feet, lines[i].place) ? 1 : 0;
+        clean += fit.scans[i].breaks.empty() ? 1 : 0;
+    }
+    const double n = std::max<double>(1.0, static_cast<double>(lines.size()));
+    fit.share = static_cast<double>(fitting) / n;
+    fit.clean_share = static_cast<double>(clean) / n;
+    return fit;
+}
+
+std::u32string feet_text(const std::vector<int>& feet) {
+    std::u32string out;
+    for (std::size_t i = 0; i < feet.size(); ++i) {
+        if (i > 0) out += U'/';
+        for (char c : std::to_string(feet[i])) out += static_cast<char32_t>(c);
+    }
+    return out;
+}
+
+std::u32string metre_name(Metre metre, const std::vector<int>& feet) {
+    switch (metre) {
+        case Metre::none: return U"";
+        case Metre::free: return U"Свободный стих";
+        case Metre::dolnik: return feet.size() == 1 ? U"Дольник " + feet_text(feet) + U"-иктный" : U"Дольник";
+        case Metre::taktovik: return feet.size() == 1 ? U"Тактовик " + feet_text(feet) + U"-иктный" : U"Тактовик";
+        default: break;
+    }
+    const std::u32string base = metre == Metre::iamb ? U"ямб" : metre == Metre::trochee ? U"хорей"
+                                : metre == Metre::dactyl ? U"дактиль" : metre == Metre::amphibrach ? U"амфибрахий"
+                                                                                                  : U"анапест";
+    std::u32string capital = base;
+    capital[0] = capital[0] - 32;
+    if (feet.empty()) return (metre == Metre::iamb ? U"Вольный " : U"Разностопный ") + base;
+    return capital + U" " + feet_text(feet) + U"-стопный";
+}
+
+struct Linker {
+    std::vector<int> parent;
+    int find(int i) { return parent[static_cast<std::size_t>(i)] == i ? i : parent[static_cast<std::size_t>(i)] = find(parent[static_cast<std::size_t>(i)]); }
+};
+
+void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
+    const std::size_t n = lines.size();
+    std::vector<RhymeSound> sounds(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        const LineScan& s = out.lines[i].scan;
+        if (!s.stresses.empty()) sounds[i] = rhyme_sound(out.lines[i].text, s.stresses.back());
+    }
+    Linker link{std::vector<int>(n)};
+    std::iota(link.parent.begin(), link.parent.end(), 0);
+    std::vector<bool> paired(n, false);
+    for (std::size_t j = 0; j < n; ++j) {
+        // The nearest earlier line with the best rhyme within the stanza.
+        int best = -1;
+        RhymeQuality best_quality = RhymeQuality::assonance;
+        for (std::size_t back = 1; back <= kRhymeReach && back <= j; ++back) {
+            const std::size_t i = j - back;
+            const std::optional<RhymeQuality> q = compare_rhyme(sounds[i], sounds[j]);
+            if (!q || *q == RhymeQuality::assonance) continue;
+            // Across a stanza's end only an exact rhyme carries on (AbAb CbCb).
+            if (lines[i].stanza != lines[j].stanza && *q != RhymeQuality::exact) continue;
+            if (best < 0 || static_cast<int>(*q) < static_cast<int>(best_quality)) {
+                best = static_cast<int>(i);
+                best_quality = *q;
+            }
+        }
+        if (best < 0) continue;
+        out.rhymes.push_back({lines[static_cast<std::size_t>(best)].number, lines[j].number, best_quality});
+        paired[j] = paired[static_cast<std::size_t>(best)] = true;
+        link.parent[static_cast<std::size_t>(link.find(static_cast<int>(j)))] = link.find(best);
+    }
+    // Letters run on through the poem (aBaB cDcD), as they are usually written.
+    std::map<int, char32_t> letter_of_group;
+    int next_letter = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        if (!paired[i]) continue;
+        const int group = link.find(static_cast<int>(i));
+        auto it = letter_of_group.find(group);
+        if (it == letter_of_group.end()) {
+            it = letter_of_group.emplace(group, static_cast<char32_t>(U'a' + next_letter)).first;
+            next_letter = (next_letter + 1) % 26;
+        }
+        const bool upper = out.lines[i].scan.ending != Ending::masculine;
+        out.lines[i].rhyme = upper ? it->second - 32 : it->second;
+    }
+}
+
+// The letters of a stanza's lines; `first` is the index of its first line.
+std::u32string scheme_of(const std::vector<VerseLine>& lines, std::size_t first, std::size_t count) {
+    std::u32string out;
+    for (std::size_t i = first; i < first + count; ++i) out.push_back(lines[i].rhyme ? *lines[i].rhyme : U'-');
+    return out;
+}
+
+}  // namespace
+
+std::string_view metre_id(Metre metre) {
+    switch (metre) {
+        case Metre::iamb: return "iamb";
+        case Metre::trochee: return "trochee";
+        case Metre::dactyl: return "dactyl";
+        case Metre::amphibrach: return "amphibrach";
+        case Metre::anapaest: return "anapaest";
+        case Metre::dolnik: return "dolnik";
+        case Metre::taktovik: return "taktovik";
+        case Metre::free: return "free";
+        case Metre::none: break;
+    }
+    return "";
+}
+
+std::string_view ending_id(Ending ending) {
+    switch (ending) {
+        case Ending::masculine: return "masculine";
+        case Ending::feminine: return "feminine";
+        case Ending::dactylic: return "dactylic";
+        case Ending::hyperdactylic: return "hyperdactylic";
+    }
+    return "";
+}
+
+std::string_view break_id(BreakKind kind) {
+    return kind == BreakKind::stress_on_weak ? "stress_on_weak" : "missing_stress";
+}
+
+std::string_view quality_id(RhymeQuality quality) {
+    switch (quality) {
+        case RhymeQuality::exact: return "exact";
+        case RhymeQuality::approximate: return "approximate";
+        case RhymeQuality::assonance: return "assonance";
+    }
+    return "";
+}
+
+LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon) {
+    return scan_words(read_line_words(line, lexicon), metre);
+}
+
+std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32string_view second,
+                                          const StressLexicon& lexicon) {
+    // Each line read in the metre it fits best, as a poem's lines are.
+    auto best_scan = [&](std::u32string_view line) {
+        const LineWords words = read_line_words(line, lexicon);
+        LineScan best = scan_words(words, kClassical[0]);
+        for (Metre m : kClassical) {
+            LineScan s = scan_words(words, m);
+            if (s.cost < best.cost) best = std::move(s);
+        }
+        return best;
+    };
+    const LineScan a = best_scan(first);
+    const LineScan b = best_scan(second);
+    if (a.stresses.empty() || b.stresses.empty()) return std::nullopt;
+    return compare_rhyme(rhyme_sound(first, a.stresses.back()), rhyme_sound(second, b.stresses.back()));
+}
+
+VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon) {
+    VerseAnalysis out;
+    std::vector<PoemLine> lines;
+    bool any_blank = false;
+    int stanza = 0;
+    int place = 0;
+    bool previous_blank = true;
+    const std::vector<std::u32string_view> raw = split_lines(text);
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        if (is_blank_line(raw[i])) {
+            if (!previous_blank) any_blank = true;
+            previous_blank = true;
+            continue;
+        }
+        if (previous_blank && !lines.empty()) {
+            ++stanza;
+            place = 0;
+        }
+        previous_blank = false;
+        if (!has_vowel(raw[i])) continue;
+        lines.push_back({static_cast<int>(i) + 1, std::u32string(raw[i]), stanza, place++, {}, false});
+    }
+    if (!any_blank) {
+        // Without blank lines, windows of four lines stand for stanzas.
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            lines[i].stanza = static_cast<int>(i) / kWindow;
+            lines[i].place = static_cast<int>(i) % kWindow;
+        }
+    }
+    // The metre is chosen on an even sample of a long text's lines; every
+    // line is then read in that metre alone.
+    std::vector<std::size_t> sample;
+    const std::size_t step = (lines.size() + kSampleLines - 1) / kSampleLines;
+    for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) {
+        sample.push_back(i);
+        lines[i].words = read_line_words(lines[i].text, lexicon);
+        lines[i].read = true;
+    }
+    Fit chosen;
+    if (lines.size() >= 2) {
+        out.metre = Metre::iamb;
+        bool first = true;
+        for (Metre m : kClassical) {
+            Fit fit = fit_metre(lines, lexicon, m, sample);
+            if (first || fit.cost < chosen.cost - 1e-9) {
+                chosen = std::move(fit);
+                out.metre = m;
+                first = false;
+            }
+        }
+        if (chosen.clean_share < kClassicalGood) {
+            for (Metre m : {Metre::dolnik, Metre::taktovik}) {
+                Fit fit = fit_metre(lines, lexicon, m, sample);
+                const double gain = m == Metre::taktovik && out.metre == Metre::dolnik ? 2 * kAccentualGain : kAccentualGain;
+                if (fit.clean_share >= chosen.clean_share + gain && fit.clean_share >= kSomeMetre) {
+                    chosen = std::move(fit);
+                    out.metre = m;
+                }
+            }
+        }
+        if (chosen.clean_share < kSomeMetre) out.metre = Metre::free;
+    }
+    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, lexicon, out.metre);
+    if (out.metre == Metre::none || out.metre == Metre::free) {
+        chosen.scans.clear();
+        LineWords scratch;
+        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(words_of(line, lexicon, scratch)));
+        chosen.feet.clear();
+    }
+    out.feet = chosen.feet;
+    out.name = metre_name(out.metre, out.feet);
+    int fitting = 0;
+    out.lines.reserve(lines.size());
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        VerseLine v;
+        v.number = lines[i].number;
+        v.text = std::move(lines[i].text);
+        v.scan = std::move(chosen.scans[i]);
+        if (out.metre == Metre::none || out.metre == Metre::free) v.scan.feet.reset();
+        v.fits = line_fits(v.scan, out.feet, lines[i].place);
+        fitting += v.fits ? 1 : 0;
+        out.lines.push_back(std::move(v));
+    }
+    out.fit = lines.empty() ? 0.0 : static_cast<double>(fitting) / static_cast<double>(lines.size());
+    find_rhymes(out, lines);
+    for (const PoemLine& line : lines) {
+        if (out.stanzas.empty() || out.stanzas.back().number != line.stanza + 1)
+            out.stanzas.push_back({line.stanza + 1, {}, {}});
+        out.stanzas.back().line_numbers.push_back(line.number);
+    }
+    std::size_t first = 0;
+    for (VerseStanza& s : out.stanzas) {
+        s.rhyme_scheme = scheme_of(out.lines, first, s.line_numbers.size());
+        first += s.line_numbers.size();
+    }
+    return out;
+}
+
+}  // namespace tarvelin::verse

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "analysis/text_stats.h"
+#include "verse/stress_lexicon.h"
+#include "verse/verse.h"
+#include "verse/verse_report.h"
+
+namespace tarvelin::verse {
+namespace {
+
+const StressLexicon& lexicon() {
+    static const StressLexicon lexicon = StressLexicon::load(TARVELIN_STRESS_LEXICON);
+    return lexicon;
+}
+
+// The column of the n-th occurrence (from 0) of a letter in a line.
+std::size_t column_of(std::u32string_view line, char32_t letter, int nth = 0) {
+    std::size_t at = std::u32string_view::npos;
+    for (int k = 0; k <= nth; ++k) at = line.find(letter, at == std::u32string_view::npos ? 0 : at + 1);
+    return at;
+}
+
+struct ScanCase {
+    const char* what;
+    std::u32string line;
+    Metre metre;
+    std::u32string scheme;
+    int feet;
+    Ending ending;
+    std::size_t breaks;
+};
+
+TEST(VerseScan, LinesOfKnownScansion) {
+    const std::vector<ScanCase> cases = {
+        {"ямб", U"Мой дядя самых честных правил", Metre::iamb, U"-/-/-/-/-", 4, Ending::feminine, 0},
+        {"хорей", U"Буря мглою небо кроет", Metre::trochee, U"/-/-/-/-", 4, Ending::feminine, 0},
+        {"дактиль", U"Тучки небесные, вечные странники", Metre::dactyl, U"/--/--/--/--", 4, Ending::dactylic, 0},
+        {"амфибрахий", U"По синим волнам океана", Metre::amphibrach, U"-/--/--/-", 3, Ending::feminine, 0},
+        {"анапест", U"Мы с тобой бестолковые люди", Metre::anapaest, U"--/--/--/-", 3, Ending::feminine, 0},
+        {"пиррихий", U"Когда не в шутку занемог", Metre::iamb, U"-/-/---/", 4, Ending::masculine, 0},
+        {"спондей на односложном слове", U"Швед, русский колет, рубит, режет", Metre::iamb, U"//-/-/-/-", 4,
+         Ending::feminine, 0},
+        {"ударение на предлог", U"И по морю гуляет", Metre::iamb, U"-/---/-", 3, Ending::feminine, 0},
+        {"сбой: ударение на слабом месте", U"Красивая девушка шла", Metre::iamb, U"-/--/--/", 4,
+         Ending::masculine, 1},
+    };
+    for (const ScanCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineScan scan = scan_line(c.line, c.metre, lexicon());
+        EXPECT_EQ(to_utf8(scan.scheme), to_utf8(c.scheme));
+        ASSERT_TRUE(scan.feet.has_value());
+        EXPECT_EQ(*scan.feet, c.feet);
+        EXPECT_EQ(scan.ending, c.ending);
+        EXPECT_EQ(scan.breaks.size(), c.breaks);
+    }
+}
+
+TEST(VerseScan, BreakNamesThePlaceAndKind) {
+    const std::u32string line = U"Красивая девушка шла";
+    const LineScan scan = scan_line(line, Metre::iamb, lexicon());
+    ASSERT_EQ(scan.breaks.size(), 1U);
+    EXPECT_EQ(scan.breaks[0].column, column_of(line, U'е'));
+    EXPECT_EQ(scan.breaks[0].kind, BreakKind::stress_on_weak);
+
+    // A ternary metre hears a stress missing inside a word.
+    const std::u32string dactyl = U"Тучки небесные, перелетевшие";
+    const LineScan d = scan_line(dactyl, Metre::dactyl, lexicon());
+    EXPECT_TRUE(std::any_of(d.breaks.begin(), d.breaks.end(),
+                            [](const MetreBreak& b) { return b.kind == BreakKind::missing_stress; }));
+}
+
+TEST(VerseScan, MetreSettlesAHomograph) {
+    // сло́ва in a trochee, слова́ in an iamb.
+    const std::u32string trochee = U"Слова доброго не слышу";
+    const std::u32string iamb = U"Твои слова звучат во мне";
+    EXPECT_EQ(scan_line(trochee, Metre::trochee, lexicon()).stresses.front(), column_of(trochee, U'о'));
+    const LineScan i = scan_line(iamb, Metre::iamb, lexicon());
+    EXPECT_NE(std::find(i.stresses.begin(), i.stresses.end(), column_of(iamb, U'а', 0)), i.stresses.end());
+    EXPECT_TRUE(i.breaks.empty());
+}
+
+TEST(VerseScan, AuthorsMarksYoAndGuesses) {
+    // The author's marks win over the lexicon (вью́га).
+    const std::u32string capital = U"Шумит вьюгА над головой";
+    const LineScan c = scan_line(capital, Metre::iamb, lexicon());
+    EXPECT_NE(std::find(c.stresses.begin(), c.stresses.end(), column_of(capital, U'А')), c.stresses.end());
+    EXPECT_EQ(std::find(c.stresses.begin(), c.stresses.end(), column_of(capital, U'ю')), c.stresses.end());
+    const std::u32string acute = U"Шумит вьюга\u0301 над головой";
+    const LineScan a = scan_line(acute, Metre::iamb, lexicon());
+    EXPECT_NE(std::find(a.stresses.begin(), a.stresses.end(), column_of(acute, U'а', 0)), a.stresses.end());
+    EXPECT_TRUE(a.guessed.empty());
+
+    // ё is stressed even in a word the lexicon lacks.
+    const std::u32string yo = U"Идёт зелёноглазый кот";
+    const LineScan y = scan_line(yo, Metre::iamb, lexicon());
+    EXPECT_NE(std::find(y.stresses.begin(), y.stresses.end(), column_of(yo, U'ё', 1)), y.stresses.end());
+    EXPECT_TRUE(y.guessed.empty());
+
+    // An unknown word gets a guessed stress, marked as such.
+    const std::u32string unknown = U"Звенят смартфонами в ночи";
+    const LineScan u = scan_line(unknown, Metre::iamb, lexicon());
+    ASSERT_EQ(u.guessed.size(), 1U);
+    EXPECT_EQ(u.guessed[0], column_of(unknown, U'о'));
+}
+
+TEST(VerseRhyme, PairsAndTheirQuality) {
+    struct Pair {
+        std::u32string a, b;
+        std::optional<RhymeQuality> quality;
+    };
+    const std::vector<Pair> pairs = {
+        {U"И в сердце пламенем любовь", U"Волнует молодую кровь", RhymeQuality::exact},
+        {U"Лежит бревно у речки", U"Горят в окне две свечки", RhymeQuality::exact},
+        {U"Как гений чистой красоты", U"Передо мной явилась ты", RhymeQuality::exact},
+        {U"Войду я в тихий сад", U"Мне рад мой старший брат", RhymeQuality::exact},     // д at the end is т
+        {U"Печально смотрит поэт", U"А ответа нет", RhymeQuality::exact},             // э and е
+        {U"Он к нам пришёл и сел за стол", U"Он тихо в сени вёл", RhymeQuality::exact},  // ё and о
+        {U"Тянулись тихо дни мои", U"Без слёз, без жизни, без любви", RhymeQuality::approximate},
+        {U"Шумели волны", U"Стакан был полный", RhymeQuality::approximate},  // й at the end
+        {U"Стоит у речки дом", U"Мне снился сон", RhymeQuality::assonance},
+        {U"Стоит у речки дом", U"Шумит зелёный лес", std::nullopt},
+        {U"Я помню чудное мгновенье", U"Пришла весна", std::nullopt},  // different endings
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(to_utf8(p.a) + " / " + to_utf8(p.b));
+        EXPECT_EQ(rhyme_between(p.a, p.b, lexicon()), p.quality);
+    }
+}
+
+const std::u32string kAngel =
+    U"По небу полуночи ангел летел\n"
+    U"И тихую песню он пел;\n"
+    U"И месяц, и звёзды, и тучи толпой\n"
+    U"Внимали той песне святой.\n"
+    U"\n"
+    U"Он пел о блаженстве безгрешных духов\n"
+    U"Под кущами райских садов;\n"
+    U"О боге великом он пел, и хвала\n"
+    U"Его непритворна была.\n";
+
+TEST(VersePoem, MetreFeetPatternStanzasAndRhymes) {
+    const VerseAnalysis a = analyze_verse(kAngel, lexicon());
+    EXPECT_EQ(a.metre, Metre::amphibrach);
+    EXPECT_EQ(a.feet, (std::vector<int>{4, 3}));
+    EXPECT_EQ(to_utf8(a.name), "Амфибрахий 4/3-стопный");
+    ASSERT_EQ(a.lines.size(), 8U);
+    EXPECT_EQ(a.lines[4].number, 6);  // numbers as in the text, blank line counted
+    ASSERT_EQ(a.stanzas.size(), 2U);
+    EXPECT_EQ(to_utf8(a.stanzas[0].rhyme_scheme), "aabb");
+    EXPECT_EQ(to_utf8(a.stanzas[1].rhyme_scheme), "ccdd");
+    EXPECT_EQ(a.stanzas[1].line_numbers, (std::vector<int>{6, 7, 8, 9}));
+    ASSERT_FALSE(a.rhymes.empty());
+    EXPECT_EQ(a.rhymes[0].first, 1);
+    EXPECT_EQ(a.rhymes[0].second, 2);
+    EXPECT_EQ(to_utf8(verse_summary(a)).substr(0, std::string("Амфибрахий 4/3-стопный · рифмовка aabb").size()),
+              "Амфибрахий 4/3-стопный · рифмовка aabb");
+}
+
+TEST(VersePoem, FewVerseLinesGiveNoMetre) {
+    const VerseAnalysis none = analyze_verse(U"---\n\n12345", lexicon());
+    EXPECT_EQ(none.metre, Metre::none);
+    EXPECT_TRUE(none.lines.empty());
+    EXPECT_TRUE(none.stanzas.empty());
+    const VerseAnalysis one = analyze_verse(U"Одна строка", lexicon());
+    EXPECT_EQ(one.metre, Metre::none);
+    EXPECT_EQ(one.lines.size(), 1U);
+    EXPECT_EQ(verse_to_json(one)["metre"], nullptr);
+}
+
+TEST(VersePoem, JsonMembersInOrder) {
+    const nlohmann::ordered_json j = verse_to_json(analyze_verse(kAngel, lexicon()));
+    std::vector<std::string> keys;
+    for (const auto& [key, value] : j.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"metre", "name", "feet", "fit", "lines", "stanzas", "rhymes"}));
+    EXPECT_EQ(j["metre"], "amphibrach");
+    EXPECT_EQ(j["feet"], nlohmann::ordered_json::array({4, 3}));
+    const auto& line = j["lines"][0];
+    keys.clear();
+    for (const auto& [key, value] : line.items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"number", "stresses", "guessed", "scheme", "feet", "ending", "rhyme",
+                                              "fits", "breaks"}));
+    EXPECT_EQ(line["rhyme"], "a");
+    EXPECT_EQ(line["ending"], "masculine");
+    EXPECT_EQ(line["scheme"], "-/--/--/--/");
+    keys.clear();
+    for (const auto& [key, value] : j["stanzas"][0].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"number", "line_numbers", "rhyme_scheme"}));
+    keys.clear();
+    for (const auto& [key, value] : j["rhymes"][0].items()) keys.push_back(key);
+    EXPECT_EQ(keys, (std::vector<std::string>{"lines", "quality"}));
+    EXPECT_EQ(j["rhymes"][0]["lines"], nlohmann::ordered_json::array({1, 2}));
+}
+
+TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
+    namespace fs = std::filesystem;
+    EXPECT_THROW((void)StressLexicon::load("/nonexistent/stress-lexicon.txt"), LexiconError);
+    try {
+        (void)StressLexicon::parse("# заголовок\n0мама2\n9па1\n");
+        FAIL() << "a damaged file was accepted";
+    } catch (const LexiconError& e) {
+        EXPECT_NE(std::string(e.what()).find("повреждён: строка 3"), std::string::npos) << e.what();
+    }
+    EXPECT_THROW((void)StressLexicon::parse("0мама7\n"), LexiconError);  // no seventh vowel
+    EXPECT_THROW((void)StressLexicon::parse(""), LexiconError);
+    const StressLexicon small = StressLexicon::parse("0замок12\n2мок2\n");
+    ASSERT_TRUE(small.find(U"замок").has_value());
+    EXPECT_EQ(small.find(U"замок")->count, 2);
+    EXPECT_FALSE(small.find(U"зомок").has_value());
+    // A form written with ё is found under е as well, with its ё.
+    const StressLexicon yo = StressLexicon::parse("0звезды2\n2ёзды1\n");
+    ASSERT_TRUE(yo.find(U"звезды").has_value());
+    EXPECT_EQ(yo.find(U"звезды")->count, 2);
+    EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
+}
+
+}  // namespace
+}  // namespace tarvelin::verse
