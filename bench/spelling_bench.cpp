@@ -1,5 +1,6 @@
-// The Hunspell fallback: what one suggestion costs, and what the suggestion
-// cache saves when the same poem is analysed again.
+// The Hunspell fallback: what one suggestion costs, a first check of a poem
+// with a hundred distinct unknown words on one worker and on all of them,
+// and the same check again, answered from the suggestion cache.
 #include <benchmark/benchmark.h>
 
 #include <hunspell/hunspell.hxx>
@@ -7,6 +8,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include "analysis/hunspell_checker.h"
 #include "analysis/spelling.h"
@@ -21,15 +23,23 @@ HunspellDictionary russian_dictionary() {
     return *dictionary;
 }
 
-// A test poem with every word of five letters or more garbled by swapping
-// its second and fourth letters.
-std::u32string misspelled_poem() {
-    std::ifstream in(std::string(TARVELIN_POEMS_DIR) + "/201.txt", std::ios::binary);
-    std::u32string poem = from_utf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
-    for (const WordRun& run : russian_word_runs(poem))
-        if (run.end - run.start >= 5) std::swap(poem[run.start + 1], poem[run.start + 3]);
-    return poem;
+// Test poems with every word of five letters or more garbled by swapping its
+// second and fourth letters: more than a hundred distinct unknown words, of
+// which a check takes the first hundred.
+std::u32string misspelled_poems() {
+    std::u32string text;
+    for (int number = 201; number <= 215; ++number) {
+        std::ifstream in(std::string(TARVELIN_POEMS_DIR) + "/" + std::to_string(number) + ".txt", std::ios::binary);
+        std::u32string poem =
+            from_utf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+        for (const WordRun& run : russian_word_runs(poem))
+            if (run.end - run.start >= 5) std::swap(poem[run.start + 1], poem[run.start + 3]);
+        text += poem + U"\n\n";
+    }
+    return text;
 }
+
+std::size_t all_workers() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 void BM_HunspellSuggestOneWord(benchmark::State& state) {
     const HunspellDictionary d = russian_dictionary();
@@ -40,30 +50,35 @@ void BM_HunspellSuggestOneWord(benchmark::State& state) {
 }
 BENCHMARK(BM_HunspellSuggestOneWord)->Unit(benchmark::kMillisecond);
 
-void BM_FallbackFirstAnalysis(benchmark::State& state) {
+// A first check: a fresh checker (loaded outside the timing) with an empty
+// cache; the further workers' dictionaries load inside it, as they would.
+void BM_FirstCheck(benchmark::State& state) {
     const HunspellDictionary d = russian_dictionary();
-    const std::u32string poem = misspelled_poem();
+    const std::u32string text = misspelled_poems();
+    const std::size_t workers = state.range(0) == 0 ? all_workers() : static_cast<std::size_t>(state.range(0));
     std::size_t issues = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        // A fresh checker, loaded outside the timing: its cache is empty.
         SpellingAnalyzer analyzer({}, [&] { return std::make_unique<HunspellChecker>(d); });
+        analyzer.set_suggestion_workers(workers);
         state.ResumeTiming();
-        issues = analyzer.analyze(poem, {}).first.size();
+        issues = analyzer.analyze(text, {}).first.size();
     }
     state.counters["issues"] = static_cast<double>(issues);
+    state.counters["workers"] = static_cast<double>(workers);
 }
-BENCHMARK(BM_FallbackFirstAnalysis)->Unit(benchmark::kMillisecond);
+// workers:0 stands for as many as the machine has cores.
+BENCHMARK(BM_FirstCheck)->ArgName("workers")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-void BM_FallbackRepeatedAnalysis(benchmark::State& state) {
+void BM_SecondCheck(benchmark::State& state) {
     const HunspellDictionary d = russian_dictionary();
-    const std::u32string poem = misspelled_poem();
+    const std::u32string text = misspelled_poems();
     SpellingAnalyzer analyzer({}, [&] { return std::make_unique<HunspellChecker>(d); });
-    std::size_t issues = analyzer.analyze(poem, {}).first.size();
-    for (auto _ : state) issues = analyzer.analyze(poem, {}).first.size();
+    std::size_t issues = analyzer.analyze(text, {}).first.size();
+    for (auto _ : state) issues = analyzer.analyze(text, {}).first.size();
     state.counters["issues"] = static_cast<double>(issues);
 }
-BENCHMARK(BM_FallbackRepeatedAnalysis)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SecondCheck)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -37,8 +37,8 @@ std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
     return out;
 }
 
-std::vector<Remark> build_rhythm_remarks(const AnalysisResult& result) {
-    std::vector<Remark> out;
+void build_rhythm_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
+    const std::vector<int> abrupt_lines = abrupt_cut_lines(result);
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
         if (a > STRONG_DEVIATION) {
@@ -52,15 +52,13 @@ std::vector<Remark> build_rhythm_remarks(const AnalysisResult& result) {
                                      U"интонационный сдвиг."));
         }
     }
-    for (int number : abrupt_cut_lines(result))
+    for (int number : abrupt_lines)
         out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
-    return out;
 }
 
-std::vector<Remark> build_repetition_remarks(const std::vector<std::u32string_view>& lines) {
-    std::vector<Remark> out;
+void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std::vector<Remark>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -76,7 +74,6 @@ std::vector<Remark> build_repetition_remarks(const std::vector<std::u32string_vi
             previous = std::move(word);
         }
     }
-    return out;
 }
 
 // Lines folded once per search session, so many lookups stay linear in the text.
@@ -140,8 +137,8 @@ std::u32string spelling_message(const SpellingIssue& issue) {
     return issue.message + U". Варианты: " + variants + U".";
 }
 
-std::vector<Remark> build_spelling_remarks(const AnalysisResult& result) {
-    std::vector<Remark> out;
+void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
+    if (result.spelling_issues.empty()) return;
     const std::vector<NumberedLine> text_lines = numbered_lines(result.text);
     FoldedLines folded{text_lines, {}};
     for (const SpellingIssue& issue : result.spelling_issues) {
@@ -153,11 +150,9 @@ std::vector<Remark> build_spelling_remarks(const AnalysisResult& result) {
         out.push_back(make(U"spelling", U"medium", pos.line_number, std::move(pos.start), std::move(pos.end),
                            U"Возможная орфографическая ошибка", spelling_message(issue)));
     }
-    return out;
 }
 
-std::vector<Remark> build_punctuation_remarks(const std::vector<std::u32string_view>& lines) {
-    std::vector<Remark> out;
+void build_punctuation_remarks(const std::vector<std::u32string_view>& lines, std::vector<Remark>& out) {
     int number = 0;
     for (std::u32string_view line : lines) {
         ++number;
@@ -172,11 +167,9 @@ std::vector<Remark> build_punctuation_remarks(const std::vector<std::u32string_v
             out.push_back(whole_line(U"technical", U"weak", number, U"Плотная пунктуация",
                                      U"В строке много выразительных знаков. Проверьте, держится ли интонация без них."));
     }
-    return out;
 }
 
-std::vector<Remark> build_style_remarks(const AnalysisResult& result) {
-    std::vector<Remark> out;
+void build_style_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
     for (const LineAnalysis& line : result.lines) {
         const auto words = extract_russian_words(line.text);
         const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
@@ -190,20 +183,17 @@ std::vector<Remark> build_style_remarks(const AnalysisResult& result) {
                                      U"В строке заметна абстрактная лексика. Проверьте, не теряется ли телесность "
                                      U"образа."));
     }
-    return out;
 }
 
-std::vector<Remark> build_editorial_remarks(const AnalysisResult& result,
-                                                   const std::vector<std::u32string_view>& lines) {
-    std::vector<Remark> out;
-    for (const auto& stanza : split_stanzas(result.text)) {
+void build_editorial_remarks(const AnalysisResult& result, const std::vector<std::u32string_view>& lines,
+                             std::vector<Remark>& out) {
+    auto opening_repeats = [&](const std::vector<std::pair<int, std::u32string_view>>& stanza) {
         std::vector<std::u32string> openings;
         std::unordered_map<std::u32string, int> counts;
         for (const auto& [number, stripped] : stanza) {
             const auto runs = word_runs(stripped);
             std::u32string opening;
-            if (!runs.empty())
-                opening = to_lower(std::u32string_view(stripped).substr(runs[0].start, runs[0].end - runs[0].start));
+            if (!runs.empty()) opening = to_lower(stripped.substr(runs[0].start, runs[0].end - runs[0].start));
             if (!opening.empty()) ++counts[opening];
             openings.push_back(std::move(opening));
         }
@@ -215,12 +205,24 @@ std::vector<Remark> build_editorial_remarks(const AnalysisResult& result,
                                text_position(number, runs.front().end), U"Повтор начального слова",
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
+    };
+    // Stanzas as split_stanzas cuts them, one at a time and as views into the
+    // lines: copying a long text's lines here would add to its peak memory.
+    std::vector<std::pair<int, std::u32string_view>> stanza;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::u32string_view stripped = strip_view(lines[i]);
+        if (stripped.empty()) {
+            if (!stanza.empty()) opening_repeats(stanza);
+            stanza.clear();
+        } else {
+            stanza.emplace_back(static_cast<int>(i) + 1, stripped);
+        }
     }
+    if (!stanza.empty()) opening_repeats(stanza);
     for (int number : abrupt_cut_lines(result))
         out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
-    return out;
 }
 
 // The column of a position, absent for a line's end.
@@ -284,15 +286,17 @@ Remark& finalize_remark(const std::u32string& text, Remark& highlight) {
 
 std::vector<Remark> build_remarks(const AnalysisResult& result) {
     const std::vector<std::u32string_view> lines = split_lines(result.text);
-    std::vector<Remark> all = build_rhythm_remarks(result);
-    auto append = [&all](std::vector<Remark> more) {
-        all.insert(all.end(), std::make_move_iterator(more.begin()), std::make_move_iterator(more.end()));
-    };
-    append(build_repetition_remarks(lines));
-    append(build_spelling_remarks(result));
-    append(build_punctuation_remarks(lines));
-    append(build_style_remarks(result));
-    append(build_editorial_remarks(result, lines));
+    // One list with room for two remarks a line: growing it by doubling would
+    // hold two copies of a long text's remarks at once, while room that is
+    // never written costs no memory.
+    std::vector<Remark> all;
+    all.reserve(lines.size() + result.lines.size());
+    build_rhythm_remarks(result, all);
+    build_repetition_remarks(lines, all);
+    build_spelling_remarks(result, all);
+    build_punctuation_remarks(lines, all);
+    build_style_remarks(result, all);
+    build_editorial_remarks(result, lines, all);
 
     // Finalise against the lines cut once: cutting the text per highlight would
     // be quadratic on long texts.

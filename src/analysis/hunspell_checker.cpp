@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <set>
 
 namespace tarvelin {
@@ -118,7 +119,35 @@ std::optional<HunspellDictionary> find_hunspell_dictionary(const std::string& na
     return std::nullopt;
 }
 
-HunspellChecker::HunspellChecker(const HunspellDictionary& dictionary) {
+// Suggestions of one dictionary, shared by the checkers of its workers.
+class HunspellChecker::SuggestionCache {
+public:
+    [[nodiscard]] std::optional<std::vector<std::u32string>> find(const std::u32string& word) const {
+        const std::lock_guard lock(mutex_);
+        const auto it = entries_.find(word);
+        if (it == entries_.end()) return std::nullopt;
+        return it->second;
+    }
+    void add(const std::u32string& word, const std::vector<std::u32string>& suggestions) {
+        const std::lock_guard lock(mutex_);
+        if (entries_.size() >= MAX_CACHED_SUGGESTIONS) entries_.clear();
+        entries_.emplace(word, suggestions);
+    }
+    [[nodiscard]] std::size_t size() const {
+        const std::lock_guard lock(mutex_);
+        return entries_.size();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::unordered_map<std::u32string, std::vector<std::u32string>> entries_;
+};
+
+HunspellChecker::HunspellChecker(const HunspellDictionary& dictionary)
+    : HunspellChecker(dictionary, std::make_shared<SuggestionCache>()) {}
+
+HunspellChecker::HunspellChecker(const HunspellDictionary& dictionary, std::shared_ptr<SuggestionCache> cache)
+    : dictionary_(dictionary), suggestion_cache_(std::move(cache)) {
     // Hunspell itself reports no loading failure: an unreadable file just
     // gives an empty dictionary that rejects every word.
     for (const fs::path& file : {dictionary.aff, dictionary.dic})
@@ -130,6 +159,12 @@ HunspellChecker::HunspellChecker(const HunspellDictionary& dictionary) {
 }
 
 HunspellChecker::~HunspellChecker() = default;
+
+std::unique_ptr<FallbackChecker> HunspellChecker::make_worker() {
+    return std::unique_ptr<FallbackChecker>(new HunspellChecker(dictionary_, suggestion_cache_));
+}
+
+std::size_t HunspellChecker::cached_suggestions() const { return suggestion_cache_->size(); }
 
 bool HunspellChecker::recognised(const std::u32string& word) {
     if (const std::optional<std::string> as_written = codec_->encode(word); as_written && hunspell_->spell(*as_written))
@@ -151,13 +186,12 @@ std::vector<std::u32string> HunspellChecker::unrecognised(const std::vector<std:
 }
 
 std::vector<std::u32string> HunspellChecker::candidates(const std::u32string& word) {
-    if (const auto cached = suggestion_cache_.find(word); cached != suggestion_cache_.end()) return cached->second;
+    if (std::optional<std::vector<std::u32string>> cached = suggestion_cache_->find(word)) return std::move(*cached);
     std::vector<std::u32string> result;
     if (const std::optional<std::string> encoded = codec_->encode(word)) {
         for (const std::string& s : hunspell_->suggest(*encoded)) result.push_back(codec_->decode(s));
     }
-    if (suggestion_cache_.size() >= MAX_CACHED_SUGGESTIONS) suggestion_cache_.clear();
-    suggestion_cache_.emplace(word, result);
+    suggestion_cache_->add(word, result);
     return result;
 }
 

@@ -33,6 +33,9 @@ public:
     // Loads the dictionary; throws BackendError when its files cannot be read
     // or its declared encoding is unknown.
     explicit HunspellChecker(const HunspellDictionary& dictionary);
+    // A further checker of the same dictionary whose suggestions go into the
+    // same cache as this one's (the cache may be used from any thread).
+    [[nodiscard]] std::unique_ptr<FallbackChecker> make_worker() override;
     ~HunspellChecker() override;
     HunspellChecker(const HunspellChecker&) = delete;
     HunspellChecker& operator=(const HunspellChecker&) = delete;
@@ -47,15 +50,19 @@ public:
     [[nodiscard]] bool recognised(const std::u32string& word);
     // The encoding that the .aff declares.
     [[nodiscard]] const std::string& encoding() const { return encoding_; }
-    [[nodiscard]] std::size_t cached_suggestions() const { return suggestion_cache_.size(); }
+    [[nodiscard]] std::size_t cached_suggestions() const;
 
 private:
     class Codec;
+    class SuggestionCache;
+
+    HunspellChecker(const HunspellDictionary& dictionary, std::shared_ptr<SuggestionCache> cache);
 
     std::unique_ptr<Hunspell> hunspell_;
     std::string encoding_;
     std::unique_ptr<Codec> codec_;
-    std::unordered_map<std::u32string, std::vector<std::u32string>> suggestion_cache_;
+    HunspellDictionary dictionary_;
+    std::shared_ptr<SuggestionCache> suggestion_cache_;
 };
 
 }  // namespace tarvelin

@@ -98,7 +98,13 @@ struct Request {
     std::optional<std::string> form;  // POST body; GET when absent
     std::chrono::milliseconds connect_timeout;
     std::chrono::milliseconds timeout;
+    std::stop_token stop{};  // a check stopped by the author ends the transfer
 };
+
+// curl asks about once a second, and whenever data moves.
+int abort_when_stopped(void* stop, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+    return static_cast<const std::stop_token*>(stop)->stop_requested() ? 1 : 0;
+}
 
 // Performs one request and returns the body of a 200 reply.
 std::string perform(const std::string& base_url, const Request& request) {
@@ -118,6 +124,11 @@ std::string perform(const std::string& base_url, const Request& request) {
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
     // A proxy would carry the poem off this machine.
     if (is_loopback_url(request.url)) curl_easy_setopt(c, CURLOPT_NOPROXY, "*");
+    if (request.stop.stop_possible()) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, abort_when_stopped);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &request.stop);
+    }
 
     std::unique_ptr<curl_slist, SlistDeleter> headers(curl_slist_append(nullptr, "Accept: application/json"));
     if (request.form) {
@@ -133,6 +144,8 @@ std::string perform(const std::string& base_url, const Request& request) {
     switch (code) {
     case CURLE_OK:
         break;
+    case CURLE_ABORTED_BY_CALLBACK:
+        throw CheckCancelled();
     case CURLE_COULDNT_CONNECT:
         throw BackendError("не удалось соединиться с LanguageTool по адресу " + base_url +
                            ": соединение отклонено, сервер не запущен");
@@ -191,12 +204,12 @@ std::chrono::milliseconds LanguageToolHttp::check_timeout(std::size_t characters
     return timeouts_.check + timeouts_.check_per_thousand * thousands;
 }
 
-std::string LanguageToolHttp::check(const std::u32string& text) const {
+std::string LanguageToolHttp::check(const std::u32string& text, std::stop_token stop) const {
     const std::string utf8 = to_utf8(text);
     std::unique_ptr<char, CurlFree> escaped(curl_easy_escape(nullptr, utf8.data(), static_cast<int>(utf8.size())));
     if (!escaped) throw BackendError("не удалось подготовить текст для LanguageTool");
     Request request{base_url_ + "/v2/check", "language=ru-RU&text=" + std::string(escaped.get()),
-                    timeouts_.connect, check_timeout(text.size())};
+                    timeouts_.connect, check_timeout(text.size()), std::move(stop)};
     return perform(base_url_, request);
 }
 
@@ -211,8 +224,13 @@ HttpLanguageToolChecker::HttpLanguageToolChecker(LanguageToolHttp http, std::uni
 HttpLanguageToolChecker::~HttpLanguageToolChecker() = default;
 
 std::vector<LanguageToolMatch> HttpLanguageToolChecker::check(const std::u32string& text) {
+    return check_stoppable(text, {});
+}
+
+std::vector<LanguageToolMatch> HttpLanguageToolChecker::check_stoppable(const std::u32string& text,
+                                                                        std::stop_token stop) {
     last_note_.reset();
-    LanguageToolReply reply = read_languagetool_reply_capped(http_.check(text), text);
+    LanguageToolReply reply = read_languagetool_reply_capped(http_.check(text, std::move(stop)), text);
     if (reply.left_out > 0) last_note_ = left_out_matches_note(reply.matches.size(), reply.left_out);
     return std::move(reply.matches);
 }

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstddef>
 #include <memory>
+#include <stop_token>
 #include <string>
 
 #include "analysis/spelling.h"
@@ -38,8 +39,9 @@ public:
     LanguageToolHttp(std::string base_url, LanguageToolReach reach, LanguageToolTimeouts timeouts = {});
 
     // POST /v2/check with language=ru-RU and the text; returns the body of a
-    // 200 reply. Throws BackendError on any other outcome.
-    [[nodiscard]] std::string check(const std::u32string& text) const;
+    // 200 reply. Throws BackendError on any other outcome, and CheckCancelled
+    // within about a second of a stop being requested.
+    [[nodiscard]] std::string check(const std::u32string& text, std::stop_token stop = {}) const;
     // GET /v2/languages; returns the body of a 200 reply or throws BackendError.
     [[nodiscard]] std::string languages(std::chrono::milliseconds timeout) const;
 
@@ -60,6 +62,8 @@ public:
     ~HttpLanguageToolChecker() override;
 
     [[nodiscard]] std::vector<LanguageToolMatch> check(const std::u32string& text) override;
+    [[nodiscard]] std::vector<LanguageToolMatch> check_stoppable(const std::u32string& text,
+                                                                 std::stop_token stop) override;
     [[nodiscard]] std::optional<std::u32string> last_check_note() const override { return last_note_; }
     [[nodiscard]] const LanguageToolHttp& http() const { return http_; }
     [[nodiscard]] const LocalLanguageToolServer* server() const { return server_.get(); }

@@ -11,17 +11,36 @@ std::u32string text_for_analysis(std::u32string text) {
     return text;
 }
 
-AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
-                            const WordSet& ignored_words) {
-    AnalysisResult result = analyze_rhythm(text);
-    auto [issues, warnings] = spelling_analyzer.analyze(text, ignored_words);
+namespace {
+
+AnalysisResult analyze(std::u32string text, SpellingAnalyzer& spelling_analyzer, const WordSet& ignored_words,
+                       const CheckControl& control) {
+    control.throw_if_stopped();
+    control.report(CheckStage::rhythm_and_style, 0, 1);
+    AnalysisResult result = analyze_rhythm(std::move(text));
+    control.throw_if_stopped();
+    control.report(CheckStage::rhythm_and_style, 1, 1);
+    auto [issues, warnings] = spelling_analyzer.analyze(result.text, ignored_words, control);
     result.spelling_issues = std::move(issues);
     result.technical_warnings = std::move(warnings);
     result.checker_status = spelling_analyzer.get_status();
     result.style_warnings = analyze_style(result);
     result.editorial_commentary = build_editorial_commentary(result);
     result.remarks = build_remarks(result);
+    control.throw_if_stopped();
     return result;
+}
+
+}  // namespace
+
+AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
+                            const WordSet& ignored_words, const CheckControl& control) {
+    return analyze(text, spelling_analyzer, ignored_words, control);
+}
+
+AnalysisResult analyze_poem(std::u32string&& text, SpellingAnalyzer& spelling_analyzer, const WordSet& ignored_words,
+                            const CheckControl& control) {
+    return analyze(std::move(text), spelling_analyzer, ignored_words, control);
 }
 
 }  // namespace tarvelin

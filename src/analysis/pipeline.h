@@ -11,7 +11,13 @@ namespace tarvelin {
 // every position of the result addresses the author's own lines and columns.
 [[nodiscard]] std::u32string text_for_analysis(std::u32string text);
 
+// With a control (from a worker thread), the check reports its steps and
+// throws CheckCancelled when stopped; the analyzer must not be used by two
+// checks at once.
 [[nodiscard]] AnalysisResult analyze_poem(const std::u32string& text, SpellingAnalyzer& spelling_analyzer,
-                                          const WordSet& ignored_words);
+                                          const WordSet& ignored_words, const CheckControl& control = {});
+// The same, keeping the text in the result without copying it.
+[[nodiscard]] AnalysisResult analyze_poem(std::u32string&& text, SpellingAnalyzer& spelling_analyzer,
+                                          const WordSet& ignored_words, const CheckControl& control = {});
 
 }  // namespace tarvelin

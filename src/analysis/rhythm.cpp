@@ -31,9 +31,10 @@ std::u32string stanza_comment(int min_syllables, int max_syllables, double avera
     return U"строфа заметно неровная; возможно, это часть авторского рисунка";
 }
 
-AnalysisResult analyze_rhythm(const std::u32string& text) {
+AnalysisResult analyze_rhythm(std::u32string owned_text) {
     AnalysisResult result;
-    result.text = text;
+    result.text = std::move(owned_text);
+    const std::u32string& text = result.text;
 
     struct Measured {
         int number;

@@ -12,7 +12,8 @@ inline constexpr double STRONG_DEVIATION = 4;
 // A long line and a short one are this far above and below the average.
 inline constexpr double LONG_OR_SHORT_DEVIATION = 3;
 
-[[nodiscard]] AnalysisResult analyze_rhythm(const std::u32string& text);
+// The result keeps the text: pass it as an rvalue to spare a copy of a long one.
+[[nodiscard]] AnalysisResult analyze_rhythm(std::u32string text);
 // The abrupt cuts: a short line right after a long one. Indexes into
 // result.lines of the short lines, in order.
 [[nodiscard]] std::vector<std::size_t> abrupt_cut_indexes(const AnalysisResult& result);

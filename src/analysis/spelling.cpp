@@ -1,11 +1,15 @@
 #include "analysis/spelling.h"
 
 #include <algorithm>
+#include <atomic>
 #include <exception>
+#include <mutex>
+#include <thread>
 
 namespace tarvelin {
 
-SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory) {
+SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory)
+    : suggestion_workers_(std::max(1u, std::thread::hardware_concurrency())) {
     load_language_tool(tool_factory);
     load_spellchecker(spell_factory);
 }
@@ -23,6 +27,38 @@ std::u32string current_failure_description() {
         return U"неизвестная ошибка";
     }
 }
+
+// The lines of a text for placing many matches in it: where each line
+// begins, and the lines as split_lines cuts them, made on first use. Lines
+// are counted as split_lines cuts them, so that a mark lands where every
+// other position of the text points: all line breaks count, CR LF once.
+class TextLines {
+public:
+    explicit TextLines(const std::u32string& text) : text_(text) {
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (!is_line_break(text[i])) continue;
+            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
+            starts_.push_back(i + 1);
+        }
+    }
+    // (line number, index where that line begins) of a position.
+    [[nodiscard]] std::pair<int, std::size_t> line_of(std::size_t position) const {
+        const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
+        return {static_cast<int>(after - starts_.begin()), *(after - 1)};
+    }
+    [[nodiscard]] const std::vector<std::u32string_view>& split() const {
+        if (!split_) split_ = split_lines(text_);
+        return *split_;
+    }
+
+private:
+    const std::u32string& text_;
+    std::vector<std::size_t> starts_{0};
+    mutable std::optional<std::vector<std::u32string_view>> split_;
+};
+
+PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
+                             const std::u32string& fragment);
 
 }  // namespace
 
@@ -51,15 +87,15 @@ void SpellingAnalyzer::load_spellchecker(const FallbackFactory& factory) {
 }
 
 std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnalyzer::analyze(
-    const std::u32string& text, const WordSet& ignored_words) {
+    const std::u32string& text, const WordSet& ignored_words, const CheckControl& control) {
     last_runtime_warning_.reset();
     if (tool_) {
-        std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words);
+        std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words, control);
         std::vector<std::u32string> warnings;
         if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
         return {std::move(issues), std::move(warnings)};
     }
-    if (spell_) return {analyze_with_spellchecker(text, ignored_words), {}};
+    if (spell_) return {analyze_with_spellchecker(text, ignored_words, control), {}};
     return {{},
             {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
              std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
@@ -71,19 +107,30 @@ CheckerStatus SpellingAnalyzer::get_status() const {
 }
 
 std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std::u32string& text,
-                                                                        const WordSet& ignored_words) {
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
     std::vector<LanguageToolMatch> matches;
+    control.throw_if_stopped();
+    control.report(CheckStage::languagetool, 0, 1);
     try {
-        matches = tool_->check(text);
+        matches = tool_->check_stoppable(text, control.stop_token());
+    } catch (const CheckCancelled&) {
+        throw;
     } catch (...) {
+        control.throw_if_stopped();
         last_runtime_warning_ =
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
             current_failure_description();
-        return spell_ ? analyze_with_spellchecker(text, ignored_words) : std::vector<SpellingIssue>{};
+        return spell_ ? analyze_with_spellchecker(text, ignored_words, control) : std::vector<SpellingIssue>{};
     }
+    control.throw_if_stopped();
+    control.report(CheckStage::languagetool, 1, 1);
     last_runtime_warning_ = tool_->last_check_note();
 
+    // The text is indexed once for all matches: counting lines up to each
+    // match would be quadratic in a long text with many matches.
+    const TextLines lines(text);
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
         const std::u32string fragment = strip(get_match_fragment(text, match));
@@ -96,7 +143,7 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std
             const auto& r = *match.replacements;
             suggestions.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, r.size())));
         }
-        PositionTriple pos = match_indexes(text, match, fragment);
+        PositionTriple pos = match_indexes(text, lines, match, fragment);
         issues.push_back(SpellingIssue{fragment.empty() ? std::u32string(U"фрагмент") : fragment,
                                        match.message ? *match.message : std::u32string(U"Требует внимания"),
                                        std::move(suggestions), U"LanguageTool", pos.line_number,
@@ -105,27 +152,104 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std
     return issues;
 }
 
+namespace {
+
+// Words are looked up in batches of this many, so that a stop is noticed and
+// progress shown within milliseconds even on a book-length text.
+constexpr std::size_t SPELLING_BATCH = 256;
+
+}  // namespace
+
 std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const std::u32string& text,
-                                                                        const WordSet& ignored_words) {
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
     if (!spell_) return {};
+    // Each distinct word is handed over once; which words are unknown does not
+    // depend on how they are grouped.
     std::vector<std::u32string> words;
-    for (std::u32string& w : extract_russian_words(text))
-        if (!ignored_words.count(w)) words.push_back(std::move(w));
-    std::vector<std::u32string> unknown = spell_->unrecognised(words);
+    {
+        std::set<std::u32string> seen;
+        for (std::u32string& w : extract_russian_words(text))
+            if (!ignored_words.count(w) && seen.insert(w).second) words.push_back(std::move(w));
+    }
+    std::vector<std::u32string> unknown;
+    control.report(CheckStage::spelling, 0, words.size());
+    for (std::size_t from = 0; from < words.size(); from += SPELLING_BATCH) {
+        control.throw_if_stopped();
+        const std::size_t to = std::min(words.size(), from + SPELLING_BATCH);
+        const std::vector<std::u32string> batch(std::make_move_iterator(words.begin() + static_cast<std::ptrdiff_t>(from)),
+                                                std::make_move_iterator(words.begin() + static_cast<std::ptrdiff_t>(to)));
+        for (std::u32string& w : spell_->unrecognised(batch)) unknown.push_back(std::move(w));
+        control.report(CheckStage::spelling, to, words.size());
+    }
     std::sort(unknown.begin(), unknown.end());
     unknown.erase(std::unique(unknown.begin(), unknown.end()), unknown.end());
     if (unknown.size() > 100) unknown.resize(100);
 
+    std::vector<std::vector<std::u32string>> found = suggestions_for(unknown, control);
+    const std::vector<std::u32string_view> lines = split_lines(text);
     std::vector<SpellingIssue> issues;
-    for (const std::u32string& word : unknown) {
-        std::vector<std::u32string> candidates = spell_->candidates(word);
+    for (std::size_t i = 0; i < unknown.size(); ++i) {
+        std::vector<std::u32string>& candidates = found[i];
         if (candidates.size() > 5) candidates.resize(5);
-        PositionTriple pos = find_word_indexes(text, word);
-        issues.push_back(SpellingIssue{word, U"Возможная орфографическая неточность", std::move(candidates),
+        PositionTriple pos = find_word_indexes(lines, unknown[i]);
+        issues.push_back(SpellingIssue{unknown[i], U"Возможная орфографическая неточность", std::move(candidates),
                                        std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
                                        std::move(pos.start), std::move(pos.end)});
     }
     return issues;
+}
+
+std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const std::vector<std::u32string>& words,
+                                                                         const CheckControl& control) {
+    // Suggesting costs tens of milliseconds a word: the words are shared out
+    // among workers, each with a checker of its own, and the answers land at
+    // the word's own index, so the order is the same on any number of them.
+    const std::size_t wanted = std::min(suggestion_workers_, words.size());
+    while (spell_workers_.size() + 1 < wanted) {
+        std::unique_ptr<FallbackChecker> worker;
+        try {
+            worker = spell_->make_worker();
+        } catch (...) {
+            // A worker that cannot load only makes the lookup slower.
+        }
+        if (!worker) break;
+        spell_workers_.push_back(std::move(worker));
+    }
+    const std::size_t helpers = std::min(spell_workers_.size(), wanted == 0 ? 0 : wanted - 1);
+
+    std::vector<std::vector<std::u32string>> found(words.size());
+    std::vector<std::exception_ptr> failures(words.size());
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failed{false};
+    std::mutex progress_mutex;
+    std::size_t finished = 0;
+    control.report(CheckStage::suggestions, 0, words.size());
+    auto work = [&](FallbackChecker& checker) {
+        while (!control.stop_requested() && !failed.load()) {
+            const std::size_t i = next.fetch_add(1);
+            if (i >= words.size()) return;
+            try {
+                found[i] = checker.candidates(words[i]);
+            } catch (...) {
+                failures[i] = std::current_exception();
+                failed = true;
+                return;
+            }
+            const std::lock_guard lock(progress_mutex);
+            control.report(CheckStage::suggestions, ++finished, words.size());
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(helpers);
+    for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work, std::ref(*spell_workers_[k]));
+    work(*spell_);
+    for (std::thread& t : threads) t.join();
+    // As on one thread: the failure of the first word that failed.
+    for (const std::exception_ptr& failure : failures)
+        if (failure) std::rethrow_exception(failure);
+    control.throw_if_stopped();
+    return found;
 }
 
 // ------------------------------------------------------- stateless helpers
@@ -145,9 +269,10 @@ PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
 // Leftmost case-insensitive occurrence of needle in the lines of text for
 // which accept(line, start, end) holds. An empty needle occurs at every column.
 template <typename Accept>
-PositionTriple find_in_lines(const std::u32string& text, const std::u32string& needle, Accept accept) {
+PositionTriple find_in_lines(const std::vector<std::u32string_view>& lines, const std::u32string& needle,
+                             Accept accept) {
     int number = 0;
-    for (std::u32string_view line : split_lines(text)) {
+    for (std::u32string_view line : lines) {
         ++number;
         for (std::size_t from = 0; from <= line.size();) {
             const std::size_t at = needle.empty() ? from : find_case_insensitive(line, needle, from);
@@ -179,35 +304,41 @@ std::u32string get_match_fragment(const std::u32string& text, const LanguageTool
 
 PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                               const std::u32string& fragment) {
+    return match_indexes(text, TextLines(text), match, fragment);
+}
+
+namespace {
+
+PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
+                             const std::u32string& fragment) {
     const std::optional<long long> length = carried_length(match);
     if (match.offset && length && *length != 0) {
         const long long offset = *match.offset;
         const std::size_t cut =
             static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
-        // Lines as split_lines cuts them, so that the mark lands where every
-        // other position of the text points: all line breaks count, CR LF once.
-        int line = 1;
-        std::size_t line_start = 0;
-        for (std::size_t i = 0; i < cut; ++i) {
-            if (!is_line_break(text[i])) continue;
-            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
-            ++line;
-            line_start = i + 1;
-        }
+        const auto [line, line_start] = lines.line_of(cut);
         const long long column = offset - static_cast<long long>(line_start);
         return {line, number_text(line) + U"." + number_text(column),
                 number_text(line) + U"." + number_text(column + *length)};
     }
-    return find_fragment_indexes(text, fragment);
+    if (fragment.empty()) return {};
+    return find_in_lines(lines.split(), fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
+
+}  // namespace
 
 PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
     if (fragment.empty()) return {};
-    return find_in_lines(text, fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
+    return find_in_lines(split_lines(text), fragment,
+                         [](std::u32string_view, std::size_t, std::size_t) { return true; });
 }
 
 PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word) {
-    return find_in_lines(text, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
+    return find_word_indexes(split_lines(text), word);
+}
+
+PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines, const std::u32string& word) {
+    return find_in_lines(lines, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
         return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
     });
 }

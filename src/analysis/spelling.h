@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/check_control.h"
 #include "analysis/text_stats.h"
 
 namespace tarvelin {
@@ -42,6 +43,12 @@ public:
     virtual ~LanguageToolChecker() = default;
     // Checks the whole text; throws BackendError (or any std::exception) on failure.
     [[nodiscard]] virtual std::vector<LanguageToolMatch> check(const std::u32string& text) = 0;
+    // The same, ending early with CheckCancelled once `stop` is requested; a
+    // checker that cannot be interrupted just checks.
+    [[nodiscard]] virtual std::vector<LanguageToolMatch> check_stoppable(const std::u32string& text,
+                                                                         std::stop_token /*stop*/) {
+        return check(text);
+    }
     // What the author should know about the last check that succeeded (for
     // example a reply cut short at the cap on matches); nullopt when nothing.
     [[nodiscard]] virtual std::optional<std::u32string> last_check_note() const { return std::nullopt; }
@@ -55,6 +62,10 @@ public:
         const std::vector<std::u32string>& words) = 0;
     // Candidate corrections for one word, in the checker's own order.
     [[nodiscard]] virtual std::vector<std::u32string> candidates(const std::u32string& word) = 0;
+    // Another checker giving the same answers, for a worker thread of its own
+    // (a checker is used by one thread at a time), sharing what this one has
+    // cached. nullptr: suggestions are looked up on one thread.
+    [[nodiscard]] virtual std::unique_ptr<FallbackChecker> make_worker() { return nullptr; }
 };
 
 // A factory creates a back-end or throws with the reason. An empty factory
@@ -74,8 +85,10 @@ public:
     // Loads LanguageTool, then the fallback, synchronously.
     explicit SpellingAnalyzer(LanguageToolFactory tool_factory = {}, FallbackFactory spell_factory = {});
 
+    // With a control, the check reports its progress and stops (throwing
+    // CheckCancelled) between words when asked to.
     [[nodiscard]] std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> analyze(
-        const std::u32string& text, const WordSet& ignored_words);
+        const std::u32string& text, const WordSet& ignored_words, const CheckControl& control = {});
     [[nodiscard]] CheckerStatus get_status() const;
 
     [[nodiscard]] const std::optional<std::u32string>& startup_warning() const { return startup_warning_; }
@@ -84,16 +97,29 @@ public:
     }
 
     [[nodiscard]] std::vector<SpellingIssue> analyze_with_languagetool(const std::u32string& text,
-                                                                        const WordSet& ignored_words);
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control = {});
     [[nodiscard]] std::vector<SpellingIssue> analyze_with_spellchecker(const std::u32string& text,
-                                                                        const WordSet& ignored_words);
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control = {});
+
+    // How many threads look up suggestions at most (at least 1); by default
+    // as many as the machine has cores. Workers beyond the first need a
+    // fallback checker that can make_worker().
+    void set_suggestion_workers(std::size_t workers) { suggestion_workers_ = workers == 0 ? 1 : workers; }
+    [[nodiscard]] std::size_t suggestion_workers() const { return suggestion_workers_; }
 
 private:
     void load_language_tool(const LanguageToolFactory& factory);
     void load_spellchecker(const FallbackFactory& factory);
+    [[nodiscard]] std::vector<std::vector<std::u32string>> suggestions_for(const std::vector<std::u32string>& words,
+                                                                         const CheckControl& control);
 
     std::unique_ptr<LanguageToolChecker> tool_;
     std::unique_ptr<FallbackChecker> spell_;
+    // Checkers of the further suggestion workers, made once and kept.
+    std::vector<std::unique_ptr<FallbackChecker>> spell_workers_;
+    std::size_t suggestion_workers_ = 1;
     std::optional<std::u32string> startup_warning_;
     std::optional<std::u32string> last_runtime_warning_;
 };
@@ -103,6 +129,9 @@ private:
 [[nodiscard]] PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
                                             const std::u32string& fragment);
 [[nodiscard]] PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word);
+// The same in a text already cut into lines (one cut for many words).
+[[nodiscard]] PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines,
+                                               const std::u32string& word);
 [[nodiscard]] PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
 
 }  // namespace tarvelin

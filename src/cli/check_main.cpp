@@ -96,8 +96,17 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
         std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
                   << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
-    std::cout << '\n' << to_utf8(rhythm_map_text(result)) << '\n';
-    std::cout << '\n' << to_utf8(style_map_text(result)) << '\n';
+    // The maps go out row by row: a long text's map is never held whole.
+    for (auto rows : {rhythm_map_rows, style_map_rows}) {
+        std::cout << '\n';
+        bool first = true;
+        rows(result, [&](std::u32string_view row) {
+            if (!first) std::cout << '\n';
+            first = false;
+            std::cout << to_utf8(row);
+        });
+        std::cout << '\n';
+    }
     std::cout << '\n' << to_utf8(result.editorial_commentary) << '\n';
 }
 
@@ -149,14 +158,14 @@ int main(int argc, char** argv) {
     for (const std::string& file : options->files) {
         const std::string name = file == "-" ? "стандартный ввод" : file;
         std::string error;
-        const std::optional<std::string> bytes = read_input(file, error);
+        std::optional<std::string> bytes = read_input(file, error);
         if (!bytes) {
             std::cerr << "tarvelin-check: " << name << ": " << error << '\n';
             all_analysed = false;
             continue;
         }
         std::size_t bad_byte = 0;
-        const std::optional<std::u32string> decoded = decode_utf8(*bytes, &bad_byte);
+        std::optional<std::u32string> decoded = decode_utf8(*bytes, &bad_byte);
         if (!decoded) {
             std::cerr << "tarvelin-check: " << name << ": текст не в кодировке UTF-8 (неверный байт на позиции "
                       << bad_byte << ")\n";
@@ -171,32 +180,31 @@ int main(int argc, char** argv) {
             all_analysed = false;
             continue;
         }
-        const std::u32string text = text_for_analysis(*decoded);
+        // A long text is held as few times as possible: the bytes go once
+        // decoded, and the decoded copy is kept only for the corpus.
+        bytes.reset();
+        std::u32string text = text_for_analysis(options->save_to_corpus ? *decoded : std::move(*decoded));
         if (is_blank(text)) {
             std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
             all_analysed = false;
             continue;
         }
 
-        const AnalysisResult result = analyze_poem(text, *analyzer, ignored_words);
+        const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
-            nlohmann::ordered_json j = result_to_json(file, result);
-            // JSON readers see only standard output: the start-up warning
-            // goes where the check's other warnings are.
-            if (analyzer->startup_warning()) {
-                auto& warnings = j["technical_warnings"];
-                warnings.insert(warnings.begin(), to_utf8(*analyzer->startup_warning()));
-            }
+            std::optional<nlohmann::ordered_json> verse_json;
             if (options->verse)
-                j["verse"] = lexicon ? verse::verse_to_json(verse::analyze_verse(text, *lexicon))
+                verse_json = lexicon ? verse::verse_to_json(verse::analyze_verse(result.text, *lexicon))
                                      : nlohmann::ordered_json(nullptr);
-            std::cout << j.dump() << '\n';
+            write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_json);
+            std::cout << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
-            if (lexicon) std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(text, *lexicon))) << '\n';
+            if (lexicon)
+                std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(result.text, *lexicon))) << '\n';
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

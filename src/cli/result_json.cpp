@@ -1,5 +1,6 @@
 #include "cli/result_json.h"
 
+#include "report/json_stream.h"
 #include "report/report_json.h"
 
 namespace tarvelin {
@@ -33,16 +34,27 @@ Json line_numbers(const std::vector<LineAnalysis>& lines) {
 
 }  // namespace
 
-Json result_to_json(const std::string& file, const AnalysisResult& r) {
-    Json j;
-    j["file"] = file;
-    j["text"] = str(r.text);
-    j["total_lines"] = r.total_lines;
-    j["total_words"] = r.total_words;
-    j["total_syllables"] = r.total_syllables;
-    j["average_syllables"] = r.average_syllables;
+void write_result_json(std::ostream& stream, const std::string& file, const AnalysisResult& r,
+                       const std::optional<std::u32string>& startup_warning,
+                       const std::optional<nlohmann::ordered_json>& verse) {
+    JsonStreamWriter out(stream);
+    out.begin_object();
+    out.member("file", file);
+    // The text goes out in pieces: a book-length text is not held a second
+    // and third time as UTF-8 and as its escaped form.
+    out.key("text");
+    out.begin_string();
+    constexpr std::size_t piece = 1 << 14;
+    for (std::size_t from = 0; from < r.text.size(); from += piece)
+        out.string_piece(to_utf8(std::u32string_view(r.text).substr(from, piece)));
+    out.end_string();
+    out.member("total_lines", r.total_lines);
+    out.member("total_words", r.total_words);
+    out.member("total_syllables", r.total_syllables);
+    out.member("average_syllables", r.average_syllables);
 
-    Json lines = Json::array();
+    out.key("lines");
+    out.begin_array();
     for (const LineAnalysis& l : r.lines) {
         Json o;
         o["number"] = l.number;
@@ -51,13 +63,14 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
         o["syllables"] = l.syllables;
         o["deviation"] = l.deviation;
         o["comment"] = str(l.comment);
-        lines.push_back(std::move(o));
+        out.value(o);
     }
-    j["lines"] = std::move(lines);
-    j["long_lines"] = line_numbers(r.long_lines);
-    j["short_lines"] = line_numbers(r.short_lines);
+    out.end_array();
+    out.member("long_lines", line_numbers(r.long_lines));
+    out.member("short_lines", line_numbers(r.short_lines));
 
-    Json stanzas = Json::array();
+    out.key("stanzas");
+    out.begin_array();
     for (const StanzaAnalysis& s : r.stanzas) {
         Json o;
         o["number"] = s.number;
@@ -66,12 +79,13 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
         o["min_syllables"] = s.min_syllables;
         o["max_syllables"] = s.max_syllables;
         o["comment"] = str(s.comment);
-        stanzas.push_back(std::move(o));
+        out.value(o);
     }
-    j["stanzas"] = std::move(stanzas);
-    j["repeated_words"] = strings(r.repeated_words);
+    out.end_array();
+    out.member("repeated_words", strings(r.repeated_words));
 
-    Json issues = Json::array();
+    out.key("spelling_issues");
+    out.begin_array();
     for (const SpellingIssue& i : r.spelling_issues) {
         Json o;
         o["word"] = str(i.word);
@@ -81,28 +95,35 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
         o["line_number"] = optional_value(i.line_number);
         o["start"] = optional_value(i.start);
         o["end"] = optional_value(i.end);
-        issues.push_back(std::move(o));
+        out.value(o);
     }
-    j["spelling_issues"] = std::move(issues);
+    out.end_array();
 
-    Json warnings = Json::array();
+    out.key("style_warnings");
+    out.begin_array();
     for (const StyleWarning& w : r.style_warnings) {
         Json o;
         o["line_number"] = optional_value(w.line_number);
         o["fragment"] = str(w.fragment);
         o["message"] = str(w.message);
         o["severity"] = str(w.severity);
-        warnings.push_back(std::move(o));
+        out.value(o);
     }
-    j["style_warnings"] = std::move(warnings);
-    j["technical_warnings"] = strings(r.technical_warnings);
+    out.end_array();
+
+    out.key("technical_warnings");
+    out.begin_array();
+    if (startup_warning) out.value(str(*startup_warning));
+    for (const std::u32string& w : r.technical_warnings) out.value(str(w));
+    out.end_array();
 
     Json status = Json::object();
     for (const auto& [name, text] : r.checker_status) status[to_utf8(name)] = to_utf8(text);
-    j["checker_status"] = std::move(status);
-    j["editorial_commentary"] = str(r.editorial_commentary);
+    out.member("checker_status", status);
+    out.member("editorial_commentary", str(r.editorial_commentary));
 
-    Json highlights = Json::array();
+    out.key("highlights");
+    out.begin_array();
     for (const Remark& h : r.remarks) {
         Json o;
         o["id"] = str(h.id);
@@ -114,11 +135,13 @@ Json result_to_json(const std::string& file, const AnalysisResult& r) {
         o["title"] = str(h.title);
         o["message"] = str(h.message);
         o["fragment"] = str(h.fragment);
-        highlights.push_back(std::move(o));
+        out.value(o);
     }
-    j["highlights"] = std::move(highlights);
-    j["report"] = build_report_json(r);
-    return j;
+    out.end_array();
+    out.key("report");
+    write_report_json(out, r);
+    if (verse) out.member("verse", *verse);
+    out.end_object();
 }
 
 }  // namespace tarvelin

@@ -1,13 +1,23 @@
 // The machine-readable form of one analysis, as tarvelin-check --json prints it.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
 #include <string>
+
+#include <nlohmann/json.hpp>
 
 #include "analysis/text_stats.h"
 
 namespace tarvelin {
 
-[[nodiscard]] nlohmann::ordered_json result_to_json(const std::string& file, const AnalysisResult& result);
+// Writes one JSON object (without a line break) as it is built: the bytes are
+// those of an ordered_json dump, but a long text never holds the whole tree.
+// A start-up warning goes first among "technical_warnings", where JSON
+// readers look for the check's warnings. A verse analysis, when given, is
+// the last member, "verse".
+void write_result_json(std::ostream& out, const std::string& file, const AnalysisResult& result,
+                       const std::optional<std::u32string>& startup_warning,
+                       const std::optional<nlohmann::ordered_json>& verse = std::nullopt);
 
 }  // namespace tarvelin

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
 
 #include "analysis/rhythm.h"
@@ -21,8 +22,6 @@ std::u32string row_number(int number) {
     return text;
 }
 
-std::u32string join_lines(const std::vector<std::u32string>& lines) { return join(lines, U"\n"); }
-
 }  // namespace
 
 std::set<int> abrupt_break_line_numbers(const AnalysisResult& result) {
@@ -40,13 +39,33 @@ char32_t rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lin
     return MIDDLE_DOT;
 }
 
-std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
-    std::vector<std::u32string> rows{std::u32string(RHYTHM_MAP_LEGEND), U"", std::u32string(RHYTHM_MAP_HEADER)};
+namespace {
+
+// Joins rows with line breaks as they arrive.
+class JoinedRows {
+public:
+    void operator()(std::u32string_view row) {
+        if (!first_) text_ += U'\n';
+        first_ = false;
+        text_ += row;
+    }
+    [[nodiscard]] std::u32string take() { return std::move(text_); }
+
+private:
+    std::u32string text_;
+    bool first_ = true;
+};
+
+void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
+    sink(RHYTHM_MAP_LEGEND);
+    sink(U"");
+    sink(RHYTHM_MAP_HEADER);
     const std::set<int> abrupt = abrupt_break_line_numbers(result);
     std::optional<int> previous_syllables;
+    std::u32string row;
     for (const LineAnalysis& line : result.lines) {
         const int blocks = std::clamp(line.syllables, 0, RHYTHM_BAR_WIDTH);
-        std::u32string row = row_number(line.number);
+        row = row_number(line.number);
         row += U' ';
         row += pad_right(std::u32string(static_cast<std::size_t>(blocks), FULL_BLOCK), RHYTHM_BAR_WIDTH);
         row += U' ';
@@ -55,19 +74,21 @@ std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
         row += pad_left(format_one_decimal(line.deviation, /*explicit_sign=*/true), COUNT_WIDTH);
         row += U"  ";
         row += rhythm_marker(line, abrupt, previous_syllables);
-        rows.push_back(std::move(row));
+        sink(row);
         previous_syllables = line.syllables;
     }
-    return join_lines(rows);
 }
 
-std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_highlights) {
-    std::map<int, std::vector<Remark>> by_line;
+// The remarks are taken by address: a long text has as many of them as lines,
+// and copying them all would double what the report holds.
+void style_map_rows(const AnalysisResult& result, const std::vector<const Remark*>& style_highlights,
+                    const MapRowSink& sink) {
     std::map<char32_t, int> marker_counts;
-    for (const Remark& h : style_highlights) {
-        by_line[h.line_number].push_back(h);
-        ++marker_counts[style_marker(h)];
-    }
+    for (const Remark* h : style_highlights) ++marker_counts[style_marker(*h)];
+    // Sorted by line, list order kept within a line, and looked up by range.
+    std::vector<const Remark*> by_line = style_highlights;
+    const auto line_less = [](const Remark* a, const Remark* b) { return a->line_number < b->line_number; };
+    std::stable_sort(by_line.begin(), by_line.end(), line_less);
 
     std::u32string counters;
     for (char32_t letter : {U'L', U'A', U'B', U'R', U'P'}) {
@@ -77,26 +98,67 @@ std::u32string build_style_map(const AnalysisResult& result, const std::vector<R
         counters += number_text(marker_counts[letter]);
     }
 
-    std::vector<std::u32string> rows{std::u32string(STYLE_MAP_LEGEND), counters,
-                                     std::u32string(STYLE_MAP_HEAT_LEGEND), U""};
+    sink(STYLE_MAP_LEGEND);
+    sink(counters);
+    sink(STYLE_MAP_HEAT_LEGEND);
+    sink(U"");
     if (result.lines.empty()) {
-        rows.emplace_back(NO_LINES_TEXT);
-        return join_lines(rows);
+        sink(NO_LINES_TEXT);
+        return;
     }
-    const std::vector<Remark> none;
+    std::vector<Remark> on_line;
+    std::u32string row;
+    Remark key;
     for (const LineAnalysis& line : result.lines) {
-        const auto found = by_line.find(line.number);
-        const std::vector<Remark>& on_line = found == by_line.end() ? none : found->second;
-        std::u32string row = row_number(line.number);
+        on_line.clear();
+        key.line_number = line.number;
+        const auto [first, last] = std::equal_range(by_line.begin(), by_line.end(), &key, line_less);
+        for (auto it = first; it != last; ++it) on_line.push_back(**it);
+        row = row_number(line.number);
         row += U' ';
         row += heat_symbol(on_line);
         row += U' ';
-        std::vector<std::u32string> markers;
-        for (const Remark& h : on_line) markers.emplace_back(1, style_marker(h));
-        row += join(markers, U" ");
-        rows.push_back(std::move(row));
+        for (std::size_t i = 0; i < on_line.size(); ++i) {
+            if (i != 0) row += U' ';
+            row += style_marker(on_line[i]);
+        }
+        sink(row);
     }
-    return join_lines(rows);
+}
+
+std::vector<const Remark*> style_and_editorial_addresses(const AnalysisResult& result) {
+    std::vector<const Remark*> selected;
+    for (const Remark& h : result.remarks)
+        if (h.category == U"style" || h.category == U"editorial") selected.push_back(&h);
+    return selected;
+}
+
+}  // namespace
+
+std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
+    JoinedRows joined;
+    clean_rhythm_map_rows(result, std::ref(joined));
+    return joined.take();
+}
+
+std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_highlights) {
+    std::vector<const Remark*> addresses;
+    for (const Remark& h : style_highlights) addresses.push_back(&h);
+    JoinedRows joined;
+    style_map_rows(result, addresses, std::ref(joined));
+    return joined.take();
+}
+
+void rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
+    if (result.lines.empty()) {
+        sink(NO_LINES_TEXT);
+        return;
+    }
+    clean_rhythm_map_rows(result, sink);
+}
+
+void style_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
+    style_map_rows(result, style_and_editorial_addresses(result), sink);
 }
 
 std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
@@ -108,12 +170,15 @@ std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
 }
 
 std::u32string rhythm_map_text(const AnalysisResult& result) {
-    if (result.lines.empty()) return std::u32string(NO_LINES_TEXT);
-    return build_clean_rhythm_map(result);
+    JoinedRows joined;
+    rhythm_map_rows(result, std::ref(joined));
+    return joined.take();
 }
 
 std::u32string style_map_text(const AnalysisResult& result) {
-    return build_style_map(result, style_and_editorial_remarks(result));
+    JoinedRows joined;
+    style_map_rows(result, std::ref(joined));
+    return joined.take();
 }
 
 }  // namespace tarvelin

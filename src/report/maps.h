@@ -3,6 +3,7 @@
 // style and editorial remarks weigh on each line).
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -34,6 +35,11 @@ inline constexpr char32_t RHYTHM_STRONG_MARKER = U'!';
 
 // The result's highlights of the categories "style" and "editorial", in order.
 [[nodiscard]] std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result);
+// Receives the rows of a map one at a time; joined with line breaks they are
+// the map's text. A long text's map need not be held whole.
+using MapRowSink = std::function<void(std::u32string_view row)>;
+void rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink);
+void style_map_rows(const AnalysisResult& result, const MapRowSink& sink);
 // What the rhythm tab shows: the map, or "Нет строк." without lines.
 [[nodiscard]] std::u32string rhythm_map_text(const AnalysisResult& result);
 // What the editor tab shows.

@@ -1,6 +1,7 @@
 #include "report/report_json.h"
 
-#include <map>
+#include <algorithm>
+#include <sstream>
 
 #include "report/explanations.h"
 #include "report/maps.h"
@@ -10,51 +11,91 @@ namespace tarvelin {
 
 using nlohmann::ordered_json;
 
-ordered_json build_report_json(const AnalysisResult& result) {
-    const VisualSummary summary = build_visual_summary(result);
+namespace {
 
-    ordered_json category_rows = ordered_json::array();
+// A map as one string member, row by row: a long text's map is never held whole.
+void write_map(JsonStreamWriter& out, const AnalysisResult& result,
+               void (*rows)(const AnalysisResult&, const MapRowSink&)) {
+    out.begin_string();
+    bool first = true;
+    rows(result, [&](std::u32string_view row) {
+        if (!first) out.string_piece("\n");
+        first = false;
+        out.string_piece(to_utf8(row));
+    });
+    out.end_string();
+}
+
+}  // namespace
+
+void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
+    const VisualSummary summary = build_visual_summary(result);
+    out.begin_object();
+    out.member("summary_metrics", to_utf8(format_metrics_block(result, summary)));
+    out.member("summary_bars", to_utf8(format_distribution_bars(summary)));
+
+    out.key("category_rows");
+    out.begin_array();
     for (const CategoryTableRow& row : category_table_rows(summary)) {
-        category_rows.push_back(
+        out.value(
             ordered_json::array({to_utf8(row.label), row.total, row.strong, row.medium, row.weak, to_utf8(row.lines)}));
     }
+    out.end_array();
 
-    ordered_json top_rows = ordered_json::array();
+    out.key("top_line_rows");
+    out.begin_array();
     for (const TopLineRow& row : top_line_rows(result, summary)) {
-        top_rows.push_back({{"key", to_utf8(row.key)},
-                            {"values", ordered_json::array({row.line, row.count, to_utf8(row.reasons)})}});
+        out.value({{"key", to_utf8(row.key)}, {"values", ordered_json::array({row.line, row.count, to_utf8(row.reasons)})}});
     }
+    out.end_array();
 
-    ordered_json technical_rows = ordered_json::array();
+    out.key("rhythm_map");
+    write_map(out, result, rhythm_map_rows);
+    out.key("style_map");
+    write_map(out, result, style_map_rows);
+
+    out.key("technical_rows");
+    out.begin_array();
     for (const TechnicalRow& row : technical_table_rows(result)) {
-        technical_rows.push_back(
-            {{"key", to_utf8(row.key)},
-             {"values", ordered_json::array({row.line, to_utf8(row.type), to_utf8(row.fragment),
-                                             to_utf8(row.variants), to_utf8(row.status)})}});
+        out.value({{"key", to_utf8(row.key)},
+                   {"values", ordered_json::array({row.line, to_utf8(row.type), to_utf8(row.fragment),
+                                                   to_utf8(row.variants), to_utf8(row.status)})}});
     }
+    out.end_array();
 
-    ordered_json issue_details = ordered_json::array();
-    std::map<int, std::vector<Remark>> by_line;
-    for (const Remark& h : result.remarks) {
-        issue_details.push_back(to_utf8(issue_details_text(h)));
-        by_line[h.line_number].push_back(h);
-    }
-    ordered_json line_details = ordered_json::object();
-    for (const auto& [line, highlights] : by_line) {
-        line_details[std::to_string(line)] = to_utf8(line_details_text(line, highlights));
-    }
+    out.key("issue_details");
+    out.begin_array();
+    for (const Remark& h : result.remarks) out.value(to_utf8(issue_details_text(h)));
+    out.end_array();
 
-    ordered_json report = ordered_json::object();
-    report["summary_metrics"] = to_utf8(format_metrics_block(result, summary));
-    report["summary_bars"] = to_utf8(format_distribution_bars(summary));
-    report["category_rows"] = std::move(category_rows);
-    report["top_line_rows"] = std::move(top_rows);
-    report["rhythm_map"] = to_utf8(rhythm_map_text(result));
-    report["style_map"] = to_utf8(style_map_text(result));
-    report["technical_rows"] = std::move(technical_rows);
-    report["issue_details"] = std::move(issue_details);
-    report["line_details"] = std::move(line_details);
-    return report;
+    // Remarks by line as indexes sorted by line number, list order kept within
+    // a line: copying every remark into a map would double the memory of a
+    // long text's report. Each key is written once, so nothing searches the
+    // keys already written.
+    std::vector<std::size_t> by_line(result.remarks.size());
+    for (std::size_t i = 0; i < by_line.size(); ++i) by_line[i] = i;
+    std::stable_sort(by_line.begin(), by_line.end(), [&](std::size_t a, std::size_t b) {
+        return result.remarks[a].line_number < result.remarks[b].line_number;
+    });
+    out.key("line_details");
+    out.begin_object();
+    std::vector<Remark> on_line;
+    for (std::size_t from = 0; from < by_line.size();) {
+        const int line = result.remarks[by_line[from]].line_number;
+        on_line.clear();
+        for (; from < by_line.size() && result.remarks[by_line[from]].line_number == line; ++from)
+            on_line.push_back(result.remarks[by_line[from]]);
+        out.member(std::to_string(line), to_utf8(line_details_text(line, on_line)));
+    }
+    out.end_object();
+    out.end_object();
+}
+
+ordered_json build_report_json(const AnalysisResult& result) {
+    std::ostringstream text;
+    JsonStreamWriter out(text);
+    write_report_json(out, result);
+    return ordered_json::parse(text.str());
 }
 
 }  // namespace tarvelin

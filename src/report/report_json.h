@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/text_stats.h"
+#include "report/json_stream.h"
 
 namespace tarvelin {
 
@@ -11,5 +12,7 @@ namespace tarvelin {
 // "top_line_rows", "rhythm_map", "style_map", "technical_rows",
 // "issue_details", "line_details". Strings are UTF-8.
 [[nodiscard]] nlohmann::ordered_json build_report_json(const AnalysisResult& result);
+// The same object written member by member (and row by row) as it is built.
+void write_report_json(JsonStreamWriter& out, const AnalysisResult& result);
 
 }  // namespace tarvelin

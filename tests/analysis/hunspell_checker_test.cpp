@@ -107,6 +107,36 @@ TEST(Hunspell, AMisspelledPoemGivesAtMostAHundredWholeWordIssuesInCodePointOrder
     }
 }
 
+TEST(Hunspell, WorkersGiveTheSuggestionsOfOneAndFillOneCache) {
+    std::u32string poem = from_utf8(tarvelin::testing::read_file(std::string(TARVELIN_POEMS_DIR) + "/201.txt"));
+    for (const WordRun& run : russian_word_runs(poem))
+        if (run.end - run.start >= 5) std::swap(poem[run.start + 1], poem[run.start + 3]);
+    const HunspellDictionary dictionary =
+        *find_hunspell_dictionary(HUNSPELL_RUSSIAN_DICTIONARY, default_hunspell_dirs());
+
+    SpellingAnalyzer alone({}, [&] { return std::make_unique<HunspellChecker>(dictionary); });
+    alone.set_suggestion_workers(1);
+    const auto [expected, no_warnings] = alone.analyze(poem, {});
+    ASSERT_GT(expected.size(), 10u);
+
+    HunspellChecker* first = nullptr;
+    SpellingAnalyzer shared({}, [&] {
+        auto checker = std::make_unique<HunspellChecker>(dictionary);
+        first = checker.get();
+        return checker;
+    });
+    shared.set_suggestion_workers(3);
+    const auto [issues, warnings] = shared.analyze(poem, {});
+    ASSERT_EQ(issues.size(), expected.size());
+    for (std::size_t i = 0; i < issues.size(); ++i) {
+        EXPECT_EQ(issues[i].word, expected[i].word);
+        EXPECT_EQ(issues[i].suggestions, expected[i].suggestions);
+    }
+    // What the other workers found is in the cache of the first checker too.
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->cached_suggestions(), issues.size());
+}
+
 TEST(Hunspell, NamesWrittenInTheirOwnCaseAreNotFlagged) {
     SpellingAnalyzer analyzer({}, make_hunspell_factory());
     EXPECT_TRUE(analyzer.analyze(U"На холмах Грузии, в Москве, у Пушкина", {}).first.empty());
