@@ -42,11 +42,7 @@ const std::vector<TableColumn> ISSUE_COLUMNS = {
     {"status", "Статус", 130, false, "принято как проблема"},
 };
 
-QStringList issue_row_values(const Remark& remark) {
-    QStringList values;
-    for (const std::u32string& cell : cells(issue_table_row(remark))) values << to_qstring(cell);
-    return values;
-}
+QStringList issue_row_values(const Remark& remark) { return to_qstrings(cells(issue_table_row(remark))); }
 
 // The row keyed by a remark's id, or null.
 QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {

@@ -5,6 +5,8 @@
 
 #include <QTabWidget>
 
+#include "gui/editor_marks.h"
+#include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
@@ -28,9 +30,7 @@ std::vector<std::u32string> category_list(const std::vector<std::u32string_view>
 }  // namespace
 
 void TarvelinApp::refresh_issue_list() {
-    issues_tab->show_remarks(last_result ? &*last_result : nullptr);
-    // A remark the result no longer holds is no longer anyone's to select.
-    if (!selected_remark()) selected_remark_id.reset();
+    issues_tab->show_remarks(shown_result());
 }
 
 void TarvelinApp::on_issue_filter_changed() {
@@ -78,12 +78,13 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     std::vector<Remark> active;
     for (const Remark& highlight : last_result->remarks) {
         if (highlight.line_number != line) continue;
-        if (!current_visible_categories.empty() && current_visible_categories.count(highlight.category) == 0)
+        const std::set<std::u32string>& visible = marks->visible_categories();
+        if (!visible.empty() && visible.count(highlight.category) == 0)
             continue;
         active.push_back(highlight);
     }
     show_highlight_details(line, active);
-    if (!active.empty()) select_remark_in_table(active.front().id);
+    if (!active.empty()) issues_tab->select_remark(to_qstring(active.front().id));
     // The editor places its cursor after this returns; the selection above
     // reaches on_issue_selected later still.
 }
@@ -91,23 +92,21 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
 void TarvelinApp::on_issue_selected(const QString& remark_id) {
     Remark* remark = last_result ? find_remark(to_u32(remark_id)) : nullptr;
     if (!remark) {
-        selected_remark_id.reset();
         issues_tab->set_buttons_enabled(false);
         return;
     }
-    selected_remark_id = remark->id;
-    jump_to_remark(*remark);
+    marks->jump_to_remark(*remark);
     issues_tab->show_remark(*remark);
     show_highlight_details(remark->line_number, {*remark});
     issues_tab->set_buttons_enabled(true);
 }
 
-void TarvelinApp::select_remark_in_table(const std::u32string& remark_id) {
-    issues_tab->select_remark(to_qstring(remark_id));
+void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories) {
+    marks->show_categories(shown_result(), categories);
 }
 
-Remark* TarvelinApp::selected_remark() {
-    return selected_remark_id ? find_remark(*selected_remark_id) : nullptr;
+void TarvelinApp::show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks) {
+    explanation_area->show_line(line_number, remarks);
 }
 
 Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
@@ -141,8 +140,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, const std::u32st
 
     highlight.decision = decision;
     issues_tab->update_row(highlight);
-    if (decision == U"ignored")
-        remove_tag(to_qstring(tag_for_remark(highlight)), highlight.start, highlight.end);
+    if (decision == U"ignored") marks->remove_mark(highlight);
     const std::u32string label = decision_confirmation_label(decision);
     issues_tab->show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});

@@ -31,20 +31,6 @@ const std::vector<TableColumn> TOP_LINE_COLUMNS{
     {"reasons", "Причины", 260, true},
 };
 
-ReportTable* new_table(const std::vector<TableColumn>& columns, QWidget* parent, const char* name) {
-    auto* table = new ReportTable(columns, SUMMARY_TABLE_ROWS, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setFont(make_font(FONTS.ui));
-    return table;
-}
-
-QStringList to_qstrings(const std::vector<std::u32string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::u32string& text : texts) list << to_qstring(text);
-    return list;
-}
-
 }  // namespace
 
 SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
@@ -75,15 +61,13 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
     QFrame* lower = make_frame(this);
     QVBoxLayout* lower_layout = column_layout(lower);
     QFrame* category_half = make_frame(lower);
-    QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 0, 8));
-    add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
-    categories_ = new_table(CATEGORY_COLUMNS, category_half, "category_table");
-    category_layout->addWidget(categories_, 1);
+    categories_ = add_captioned_table(column_layout(category_half, QMargins(0, 0, 0, 8)), category_half,
+                                      QStringLiteral("Типы замечаний"), CATEGORY_COLUMNS, SUMMARY_TABLE_ROWS,
+                                      "category_table");
     QFrame* top_half = make_frame(lower);
-    QVBoxLayout* top_layout = column_layout(top_half, QMargins(0, 8, 0, 0));
-    add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
-    top_lines_ = new_table(TOP_LINE_COLUMNS, top_half, "top_lines_table");
-    top_layout->addWidget(top_lines_, 1);
+    top_lines_ = add_captioned_table(column_layout(top_half, QMargins(0, 8, 0, 0)), top_half,
+                                     QStringLiteral("Главные строки"), TOP_LINE_COLUMNS, SUMMARY_TABLE_ROWS,
+                                     "top_lines_table");
     lower_layout->addWidget(category_half, 1);
     lower_layout->addWidget(top_half, 1);
     tab_layout->addWidget(lower, 1);
