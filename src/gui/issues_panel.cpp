@@ -5,10 +5,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "gui/drop_down.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
@@ -26,16 +28,18 @@ const QString CHOOSE_REMARK_TEXT =
     QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
 
 constexpr int ISSUE_TABLE_ROWS = 8;
-constexpr int ISSUE_DETAILS_LINES = 4;
+constexpr int ISSUE_TABLE_FEWEST_ROWS = 3;
+// A remark's whole text: its sixteen lines and the confirmation of a decision.
+constexpr int ISSUE_DETAILS_LINES = 18;
 constexpr int FILTER_BOX_WIDTH_CHARS = 14;
 
 const std::vector<TableColumn> ISSUE_COLUMNS = {
-    {"line", "Строка", 60, false},
-    {"category", "Тип", 90, false},
-    {"severity", "Сила", 80, false},
+    {"line", "Строка", 60, false, "9999"},
+    {"category", "Тип", 90, false, "орфография"},
+    {"severity", "Сила", 80, false, "среднее"},
     {"title", "Замечание", 190, true},
     {"fragment", "Фрагмент", 240, true},
-    {"status", "Статус", 130, false},
+    {"status", "Статус", 130, false, "принято как проблема"},
 };
 
 QStringList issue_row_values(const Remark& remark) { return to_qstrings(cells(issue_table_row(remark))); }
@@ -81,7 +85,7 @@ QFrame* IssuesPanel::build_list_area() {
     QHBoxLayout* filter_layout = row_layout(filter_line);
     filter_layout->addWidget(new QLabel(QStringLiteral("Фильтр"), filter_line));
     filter_layout->addSpacing(8);
-    filter_box_ = new QComboBox(filter_line);
+    filter_box_ = new DropDown(filter_line);
     filter_box_->setObjectName(QStringLiteral("issue_filter_box"));
     filter_box_->setEditable(false);
     for (const FilterCategory& row : FILTER_CATEGORIES) filter_box_->addItem(to_qstring(row.label));
@@ -97,6 +101,8 @@ QFrame* IssuesPanel::build_list_area() {
     table_ = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
     table_->setObjectName(QStringLiteral("remark_table"));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setMinimumHeight(table_->header()->sizeHint().height() + ISSUE_TABLE_FEWEST_ROWS * TABLE_ROW_HEIGHT_PX +
+                             2 * table_->frameWidth());
     list_layout->addWidget(table_, 1);
     return list_area;
 }
@@ -120,7 +126,9 @@ QFrame* IssuesPanel::build_details_area() {
     details_->set_caret_colour(theme_colour(THEME.accent));
     details_->set_preferred_lines(ISSUE_DETAILS_LINES);
     details_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // It grows no taller than its whole text; in a low window it gives up
+    // lines until the table keeps its fewest rows.
+    details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     details_layout->addWidget(details_);
     return details_area;
 }

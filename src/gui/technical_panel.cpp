@@ -21,9 +21,11 @@ constexpr int DICTIONARY_ENTRY_CHARS = 28;
 constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
 
 const std::vector<TableColumn> TECH_COLUMNS{
-    {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
-    {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
-    {"status", "Статус", 140, false},
+    {"line", "Строка", 70, false, "9999"},
+    {"type", "Тип", 100, false, "орфография"},
+    {"fragment", "Фрагмент", 250, true},
+    {"suggestions", "Варианты", 180, true},
+    {"status", "Статус", 140, false, "принято как проблема"},
 };
 
 // A one-line field as wide as a number of characters of its font. In a narrow

@@ -276,7 +276,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     // The four text views in the monospaced font; the summary's two are ten lines high.
     for (TextView* view : {child<TextView>(w.app, "summary_metrics"), child<TextView>(w.app, "summary_bars"), child<TextView>(w.app, "rhythm_map"), child<TextView>(w.app, "style_map")}) {
         QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
-        QCOMPARE(view->font().pointSize(), 12);
+        QCOMPARE(view->font().pixelSize(), 12);
         QVERIFY(view->isReadOnly());
     }
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->preferred_lines(), std::optional<int>(10));
@@ -483,7 +483,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
                     QCOMPARE(format.foreground().color(), QColor(QStringLiteral("#B84A4A")));
                     QCOMPARE(format.font().weight(), QFont::Bold);
                     QCOMPARE(format.font().families().value(0), QStringLiteral("Menlo"));
-                    QCOMPARE(format.font().pointSize(), 12);
+                    QCOMPARE(format.font().pixelSize(), 12);
                 } else {
                     QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
                     QVERIFY(format.fontWeight() != QFont::Bold);

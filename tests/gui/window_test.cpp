@@ -363,7 +363,7 @@ void WindowTest::fonts_fall_back_to_installed_families() {
     for (const char* family : font_spec.families)
         if (family) families << QString::fromUtf8(family);
     QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
-    QCOMPARE(info.pointSize(), font_spec.point_size);
+    QCOMPARE(info.pixelSize(), font_spec.pixel_size);
     QCOMPARE(info.bold(), font_spec.bold);
     const QFontMetrics metrics(font);
     for (const char32_t c : std::u32string(U"ЖжЁёЩщ«»—…"))
