@@ -24,6 +24,8 @@
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -210,6 +212,7 @@ void TarvelinApp::create_widgets() {
     text_input->setFont(make_font(FONTS.poem));
     text_input->set_caret_colour(theme_colour(THEME.accent));
     text_layout->addWidget(text_input, 1);
+    verse_overlay = new VerseOverlay(text_input);
 
     explanation_area = new ExplanationPanel(editor_splitter);
     highlight_details = explanation_area->details_view();
@@ -258,6 +261,10 @@ void TarvelinApp::create_widgets() {
     connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_aux_issue_selected);
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
     rhythm_map = rhythm_tab->map_view();
+    add_tab(verse_tab = new VersePanel(report_tabs), "verse_tab", QStringLiteral("Метр"));
+    connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
+    connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
+    connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
     style_map = editor_tab->map_view();
     bind_analyze_shortcut();

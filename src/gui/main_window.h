@@ -7,6 +7,7 @@
 //   theme.cpp               colours, fonts and the style sheet
 //   highlight_commands.cpp  the editor's marks and the explanation panel
 //   report_tabs.cpp         "Проверить текст" and the tabs "Сводка" to "Редактор"
+//   verse_tab.cpp           the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp          the tab "Замечания", selection and decisions
 //   corpus_tab.cpp          the tab "Корпус"
 //   text_commands.cpp       text changes, clipboard and shortcuts
@@ -30,7 +31,9 @@
 #include "gui/editor_text.h"
 #include "gui/message_boxes.h"
 #include "gui/theme.h"
+#include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "verse/verse.h"
 
 class QComboBox;
 class QFrame;
@@ -60,6 +63,8 @@ class TechnicalPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
+class VerseOverlay;
+class VersePanel;
 class WeightedSplitter;
 
 // Construction stopped because the data folder could not be prepared; the
@@ -83,7 +88,7 @@ struct TarvelinAppServices {
 };
 
 // The report tabs in their order on the tab bar.
-enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
+enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus };
 
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
@@ -215,6 +220,24 @@ private:
     // Tells the author that a damaged file was renamed and a new one written.
     void report_set_aside(const DamagedFileSetAside& set_aside);
 
+    // --------------------------------------- verse (verse_tab.cpp)
+    // The stress lexicon, read on the first check; null after telling why in
+    // the tab when it is missing or damaged.
+    const verse::StressLexicon* stress_lexicon();
+    // The verse analysis of the checked text, made beside the check's own
+    // result; nullopt without a lexicon.
+    [[nodiscard]] std::optional<verse::VerseAnalysis> analyze_verse_of(const std::u32string& text);
+    // Fills the tab from last_verse, or says why there is nothing to show.
+    void show_verse_result();
+    // The overlay's marks for the tab «Метр» when it is the one shown.
+    void show_verse_marks();
+    void forget_verse_result(const QString& reason);
+    void on_verse_line_selected(int line_index);
+    // A click in the editor while «Метр» is shown: the row of that line.
+    void on_verse_text_click(int line_number);
+    void save_break_decision(int line_index, int break_index, const QString& decision);
+    void copy_with_stresses();
+
     // ---------------------------- text changes (text_commands.cpp)
     void bind_shortcuts();
     void on_text_modified();
@@ -231,6 +254,16 @@ private:
     QLabel* status_bar_label = nullptr;  // the status bar along the bottom
     // Select all, copy, paste and cut by keyboard in every text field.
     StandardShortcuts* shortcuts = nullptr;
+
+    VersePanel* verse_tab = nullptr;
+    VerseOverlay* verse_overlay = nullptr;
+    std::optional<verse::StressLexicon> stress_lexicon_;
+    std::optional<QString> lexicon_failure_;
+    // The verse analysis of the text of last_result; reset with it.
+    std::optional<verse::VerseAnalysis> last_verse;
+    // The author's decisions on breaks of the metre in this session; break
+    // ids are stable, so they outlive a new check of the same lines.
+    BreakDecisions break_decisions;
 };
 
 }  // namespace tarvelin::gui

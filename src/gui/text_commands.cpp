@@ -37,6 +37,7 @@ void TarvelinApp::on_text_modified() {
         explanation_area->show_text(TEXT_CHANGED_DETAILS);
         set_status(TEXT_CHANGED);
         summary_tab->clear();
+        forget_verse_result(TEXT_CHANGED_DETAILS);
         refresh_issue_list();
     }
     // Turned off after every change, so that the next change is noticed too.
@@ -70,6 +71,7 @@ void TarvelinApp::clear_text() {
     clear_highlights();
     show_highlight_details(std::nullopt, {});
     summary_tab->clear();
+    forget_verse_result(QStringLiteral("Сначала вставьте или напишите стихотворение."));
     refresh_issue_list();
     set_status(QStringLiteral("Текст очищен"));
 }

@@ -200,10 +200,12 @@ void WindowTest::data_folder_is_prepared_with_its_files() {
 void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
-                             QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
+                             QStringLiteral("Метр"),     QStringLiteral("Редактор"), QStringLiteral("Замечания"),
+                             QStringLiteral("Корпус")};
     QCOMPARE(w.app->report_tabs->count(), labels.size());
     const QList<QFrame*> frames{w.app->summary_tab, w.app->tech_tab,   w.app->rhythm_tab,
-                                w.app->editor_tab,  w.app->issues_tab, w.app->corpus_tab};
+                                child<QFrame>(w, "verse_tab"), w.app->editor_tab, w.app->issues_tab,
+                                w.app->corpus_tab};
     for (int i = 0; i < labels.size(); ++i) {
         QCOMPARE(w.app->report_tabs->tabText(i), labels[i]);
         QCOMPARE(w.app->report_tabs->widget(i), frames[i]);
