@@ -20,8 +20,8 @@ namespace {
 constexpr int VERSE_TABLE_ROWS = 12;
 
 const std::vector<TableColumn> VERSE_COLUMNS{
-    {"line", "Строка", 60, false},     {"scheme", "Схема", 150, true}, {"feet", "Стопы", 60, false},
-    {"ending", "Окончание", 130, false}, {"rhyme", "Рифма", 60, false}, {"in_metre", "В метре", 200, true},
+    {"line", "Строка", 74, false},       {"scheme", "Схема", 112, true}, {"feet", "Стопы", 70, false},
+    {"ending", "Окончание", 124, false}, {"rhyme", "Рифма", 74, false}, {"in_metre", "В метре", 200, true},
 };
 
 const QString NO_BREAKS = QStringLiteral("В строке нет сбоев метра");
@@ -60,7 +60,6 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     summary_->setObjectName(QStringLiteral("verse_summary"));
     summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    summary_->setFont(make_font(FONTS.ui_bold));
     layout->addWidget(summary_);
     layout->addSpacing(8);
 

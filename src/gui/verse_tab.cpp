@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 
+#include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
@@ -83,7 +84,7 @@ void TarvelinApp::forget_verse_result(const QString& reason) {
 void TarvelinApp::on_verse_line_selected(int line_index) {
     if (!last_verse || line_index < 0 || static_cast<std::size_t>(line_index) >= last_verse->lines.size()) return;
     const auto index = static_cast<std::size_t>(line_index);
-    jump_to_line(last_verse->lines[index].number);
+    marks->jump_to_line(last_verse->lines[index].number);
     explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, index, break_decisions)));
 }
 
