@@ -41,6 +41,7 @@ class UserDictionaryManager;
 
 namespace tarvelin::gui {
 
+class CorpusCommands;
 class CorpusPanel;
 class EditorMarks;
 class ExplanationPanel;
@@ -82,14 +83,15 @@ enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus
 
 // The main window: the editor with its explanation panel beside the report
 // tabs. It owns the spelling analyzer, the stores and the last analysis, and
-// turns what the panels report into commands on them.
+// turns what the panels report into commands on them. The tabs are panels of
+// their own (summary_panel.h to corpus_panel.h), the editor's marks are
+// EditorMarks, the corpus commands CorpusCommands.
 //
-// Its handlers are grouped by concern in files of their own:
+// The window's own handlers are grouped by what they answer:
 //   main_window.cpp    construction, layout, status line
 //   report_tabs.cpp    "Проверить текст", the summary's lines, the technical table
 //   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
-//   corpus_tab.cpp     the corpus commands
 //   text_commands.cpp  text changes, clipboard and shortcuts
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
@@ -114,6 +116,13 @@ private:
     // ------------------------------------------------ main_window.cpp
     void setup_style();
     void create_widgets();
+    // Parts of the window, in the order they are made (the keyboard focus
+    // follows it); each returns its frame for the caller to place.
+    QFrame* build_top_bar(QWidget* parent);
+    QFrame* build_toolbar(QWidget* parent);
+    QFrame* build_editor(QWidget* parent);
+    QFrame* build_report_tabs(QWidget* parent);
+    QFrame* build_status_bar(QWidget* parent);
     void connect_panels();
     void show_startup_warning();
     void set_status(const QString& text);
@@ -122,6 +131,8 @@ private:
     std::optional<bool> add_to_dictionary(const std::u32string& word);
     // Tells the author that a damaged file was renamed and a new one written.
     void report_set_aside(const DamagedFileSetAside& set_aside);
+    // "Сохранить в корпус": the editor's text through the corpus commands.
+    void save_current_text();
 
     // ------------------------------------------------ report_tabs.cpp
     // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
@@ -168,11 +179,6 @@ private:
     void save_break_decision(int line_index, int break_index, const QString& decision);
     void copy_with_stresses();
 
-    // ------------------------------------------------- corpus_tab.cpp
-    void save_current_text();
-    void refresh_corpus_list();
-    void clear_corpus();
-
     // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
     void on_text_modified();
@@ -185,6 +191,7 @@ private:
     std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
+    std::unique_ptr<CorpusCommands> corpus_commands;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
     std::optional<AnalysisResult> last_result;
