@@ -27,6 +27,8 @@
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -234,6 +236,7 @@ QFrame* TarvelinApp::build_editor(QWidget* parent) {
     text_input->setFont(make_font(FONTS.poem));
     text_input->set_caret_colour(theme_colour(THEME.accent));
     text_layout->addWidget(text_input, 1);
+    verse_overlay = new VerseOverlay(text_input);
     return text_frame;
 }
 
@@ -260,6 +263,7 @@ QFrame* TarvelinApp::build_report_tabs(QWidget* parent) {
     add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
     add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
+    add_tab(verse_tab = new VersePanel(report_tabs), "verse_tab", QStringLiteral("Метр"));
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
     bind_analyze_shortcut();
     add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
@@ -290,6 +294,9 @@ void TarvelinApp::connect_panels() {
             });
     connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
     connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
+    connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
+    connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
+    connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
     connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
     connect(corpus_tab, &CorpusPanel::refreshRequested, this, [this] { corpus_commands->refresh(); });
     connect(corpus_tab, &CorpusPanel::clearRequested, this, [this] { corpus_commands->clear(); });

@@ -19,7 +19,9 @@
 #include "gui/editor_text.h"
 #include "gui/message_boxes.h"
 #include "gui/theme.h"
+#include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "verse/verse.h"
 
 class QComboBox;
 class QFrame;
@@ -52,6 +54,8 @@ class TechnicalPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
+class VerseOverlay;
+class VersePanel;
 class WeightedSplitter;
 
 // Construction stopped because the data folder could not be prepared; the
@@ -75,7 +79,7 @@ struct TarvelinAppServices {
 };
 
 // The report tabs in their order on the tab bar.
-enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
+enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus };
 
 // The main window: the editor with its explanation panel beside the report
 // tabs. It owns the spelling analyzer, the stores and the last analysis, and
@@ -86,6 +90,7 @@ enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
 // The window's own handlers are grouped by what they answer:
 //   main_window.cpp    construction, layout, status line
 //   report_tabs.cpp    "Проверить текст", the summary's lines, the technical table
+//   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
 //   text_commands.cpp  text changes, clipboard and shortcuts
 class TarvelinApp : public QMainWindow {
@@ -156,6 +161,24 @@ private:
     void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
     void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
+    // -------------------------------------------------- verse_tab.cpp
+    // The stress lexicon, read on the first check; null after a failure,
+    // which lexicon_failure_ holds for the tab.
+    const verse::StressLexicon* stress_lexicon();
+    // The verse analysis of the checked text, made beside the check's own
+    // result; nullopt without a lexicon.
+    [[nodiscard]] std::optional<verse::VerseAnalysis> analyze_verse_of(const std::u32string& text);
+    // Fills the tab from last_verse, or says why there is nothing to show.
+    void show_verse_result();
+    // The overlay's marks and the explanation for the tab «Метр» when shown.
+    void show_verse_marks();
+    void forget_verse_result(const QString& reason);
+    void on_verse_line_selected(int line_index);
+    // A click in the editor while «Метр» is shown: the row of that line.
+    void on_verse_text_click(int line_number);
+    void save_break_decision(int line_index, int break_index, const QString& decision);
+    void copy_with_stresses();
+
     // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
     void on_text_modified();
@@ -172,6 +195,13 @@ private:
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
     std::optional<AnalysisResult> last_result;
+    // The verse analysis of the text of last_result; reset with it.
+    std::optional<verse::VerseAnalysis> last_verse;
+    std::optional<verse::StressLexicon> stress_lexicon_;
+    std::optional<QString> lexicon_failure_;
+    // The author's decisions on breaks of the metre in this session; break
+    // ids are stable, so they outlive a new check of the same lines.
+    BreakDecisions break_decisions;
     QString status_text = QStringLiteral("Готово");
 
     // ---------------------------------------------------------- widgets
@@ -184,6 +214,9 @@ private:
     SummaryPanel* summary_tab = nullptr;
     TechnicalPanel* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;
+    VersePanel* verse_tab = nullptr;
+    // The verse marks over the editor while «Метр» is shown.
+    VerseOverlay* verse_overlay = nullptr;
     StylePanel* editor_tab = nullptr;
     IssuesPanel* issues_tab = nullptr;
     CorpusPanel* corpus_tab = nullptr;
