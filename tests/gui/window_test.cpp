@@ -334,9 +334,13 @@ void WindowTest::theme_colours_reach_the_screen() {
     QCOMPARE(pixel(editor(w.app)->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
     auto* status_bar = child<QFrame>(w, "status_bar");
     QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(child<TextView>(w.app, "highlight_details")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    // Below its one line of text, the panel's own colour.
+    QWidget* details = child<TextView>(w.app, "highlight_details")->viewport();
+    QCOMPARE(pixel(details, QPoint(details->width() - 3, details->height() - 3)),
+             QColor(QString::fromLatin1(THEME.panel_alt)));
     child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
-    QCOMPARE(pixel(child<TextView>(w.app, "corpus_preview")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
+    QWidget* preview = child<TextView>(w.app, "corpus_preview")->viewport();
+    QCOMPARE(pixel(preview, QPoint(preview->width() - 3, preview->height() - 3)), QColor(QString::fromLatin1(THEME.panel)));
     // The muted status label and the plain label in the status bar.
     QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
              QColor(QString::fromLatin1(THEME.muted)));
