@@ -52,6 +52,7 @@ class StandardShortcuts;
 class TextView;
 struct TableRow;
 class WeightedSplitter;
+class WindowSettings;
 
 // Construction stopped because the data folder could not be prepared; the
 // user has already been told why.
@@ -86,6 +87,8 @@ enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
 //   corpus_tab.cpp     the corpus commands
 //   text_commands.cpp  text changes, clipboard and shortcuts
+//   window_memory.cpp  the layout remembered between runs
+//   remark_steps.cpp   F8 and Shift+F8
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,6 +99,9 @@ public:
 
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
@@ -158,12 +164,22 @@ private:
     // The result and the selection gone with the text they belonged to.
     void forget_result();
 
+    // ---------------------------------------------- window_memory.cpp
+    void restore_layout();
+    void save_layout();
+
+    // ----------------------------------------------- remark_steps.cpp
+    void bind_remark_step_shortcuts();
+    // Selects the next (or the previous) active remark in text order.
+    void step_to_remark(bool forward);
+
     // ------------------------------------------------------------ state
     std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<WindowSettings> settings;
     std::optional<AnalysisResult> last_result;
     QString status_text = QStringLiteral("Готово");
 

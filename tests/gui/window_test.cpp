@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -261,6 +262,13 @@ void WindowTest::window_has_its_size_and_minimum() {
     QCOMPARE(w.root->windowTitle(), QStringLiteral("Tarvelin"));
     QCOMPARE(w.root->size(), QSize(1180, 760));
     QCOMPARE(w.root->minimumSize(), QSize(1050, 700));
+    // Its own icon, drawn at every size a dock or a title bar asks for.
+    const QIcon icon = w.root->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
     w.root->show();
     w.root->resize(600, 400);
     QVERIFY(w.root->width() >= 1050);
