@@ -227,9 +227,11 @@ void WindowTest::data_folder_is_prepared_with_its_files() {
 void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
-                             QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
+                             QStringLiteral("Метр"),     QStringLiteral("Редактор"), QStringLiteral("Замечания"),
+                             QStringLiteral("Корпус")};
     QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->count(), labels.size());
     const QList<QFrame*> frames{child<SummaryPanel>(w.app, "summary_tab"), child<TechnicalPanel>(w.app, "tech_tab"),   child<RhythmPanel>(w.app, "rhythm_tab"),
+                                child<QFrame>(w.app, "verse_tab"),
                                 child<StylePanel>(w.app, "editor_tab"),  child<IssuesPanel>(w.app, "issues_tab"), child<CorpusPanel>(w.app, "corpus_tab")};
     for (int i = 0; i < labels.size(); ++i) {
         QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(i), labels[i]);
