@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -33,6 +34,7 @@
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
+#include "gui/window_settings.h"
 #include "storage/feedback_manager.h"
 #include "storage/paths.h"
 
@@ -57,6 +59,10 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     setObjectName(QStringLiteral("tarvelin_root"));
     setWindowTitle(QStringLiteral("Tarvelin"));
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/tarvelin-%1.png").arg(size), QSize(size, size));
+    setWindowIcon(icon);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
@@ -97,6 +103,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         throw StartupError(error.what());
     }
 
+    settings = std::make_unique<WindowSettings>();
     setup_style();
     create_widgets();
     marks = std::make_unique<EditorMarks>(*text_input);
@@ -104,6 +111,8 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
                                                        [this](const QString& text) { set_status(text); });
     connect_panels();
     bind_shortcuts();
+    bind_remark_step_shortcuts();
+    restore_layout();
 
     // Connected only now, so that adding the tabs did not run the handler.
     connect(report_tabs, &QTabWidget::currentChanged, this, [this] { on_tab_changed(); });
@@ -121,8 +130,12 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
     if (warning && !warning->empty()) {
         set_status(LANGUAGETOOL_UNAVAILABLE);
-        QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
+        // The author may have asked to be told in the status line only.
+        if (!settings->languagetool_warning_hidden())
+            QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
     } else {
+        // Found again: should it go missing later, the author hears of it.
+        settings->set_languagetool_warning_hidden(false);
         set_status(STATUS_READY);
     }
 }
@@ -311,7 +324,9 @@ void TarvelinApp::set_status(const QString& text) {
 
 void TarvelinApp::show_startup_warning() {
     const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
-    message_boxes_->warning(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString());
+    if (message_boxes_->warning_with_check_box(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString(),
+                                               QStringLiteral("Больше не показывать")))
+        settings->set_languagetool_warning_hidden(true);
 }
 
 EditorText TarvelinApp::editor_text() const { return read_editor_text(*text_input->document()); }

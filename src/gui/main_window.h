@@ -57,6 +57,7 @@ struct TableRow;
 class VerseOverlay;
 class VersePanel;
 class WeightedSplitter;
+class WindowSettings;
 
 // Construction stopped because the data folder could not be prepared; the
 // user has already been told why.
@@ -93,6 +94,8 @@ enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus
 //   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
 //   text_commands.cpp  text changes, clipboard and shortcuts
+//   window_memory.cpp  the layout remembered between runs
+//   remark_steps.cpp   F8 and Shift+F8
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -103,6 +106,9 @@ public:
 
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
@@ -187,6 +193,15 @@ private:
     // The result and the selection gone with the text they belonged to.
     void forget_result();
 
+    // ---------------------------------------------- window_memory.cpp
+    void restore_layout();
+    void save_layout();
+
+    // ----------------------------------------------- remark_steps.cpp
+    void bind_remark_step_shortcuts();
+    // Selects the next (or the previous) active remark in text order.
+    void step_to_remark(bool forward);
+
     // ------------------------------------------------------------ state
     std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
@@ -194,6 +209,7 @@ private:
     std::unique_ptr<CorpusCommands> corpus_commands;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<WindowSettings> settings;
     std::optional<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
     std::optional<verse::VerseAnalysis> last_verse;
