@@ -56,8 +56,28 @@ QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
 IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     QVBoxLayout* tab_layout = column_layout(this, QMargins(10, 10, 10, 10));
+    // The list takes all height left over.
+    tab_layout->addWidget(build_list_area(), 1);
+    tab_layout->addSpacing(8);
+    tab_layout->addWidget(build_details_area(), 0);
+    tab_layout->addSpacing(8);
+    tab_layout->addWidget(build_button_area(), 0);
 
-    // List area: the filter line over the table; it takes all height left over.
+    // Only the author's pick counts, also when it is the same label.
+    connect(filter_box_, &QComboBox::activated, this, [this] {
+        filter_ = filter_box_->currentText();
+        Q_EMIT filterChanged(filter_);
+    });
+    // The selection is reported from the event loop, after whatever changed it
+    // has returned, as for a selection by the author.
+    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
+            Qt::QueuedConnection);
+
+    show_remarks(nullptr);
+}
+
+QFrame* IssuesPanel::build_list_area() {
+    // The filter line over the table.
     QFrame* list_area = make_frame(this);
     QVBoxLayout* list_layout = column_layout(list_area);
 
@@ -84,10 +104,11 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     table_->setMinimumHeight(table_->header()->sizeHint().height() + ISSUE_TABLE_FEWEST_ROWS * TABLE_ROW_HEIGHT_PX +
                              2 * table_->frameWidth());
     list_layout->addWidget(table_, 1);
-    tab_layout->addWidget(list_area, 1);
-    tab_layout->addSpacing(8);
+    return list_area;
+}
 
-    // Details area: a fixed height, full width.
+QFrame* IssuesPanel::build_details_area() {
+    // A fixed height, full width.
     QFrame* details_area = make_frame(this);
     QVBoxLayout* details_layout = column_layout(details_area);
     details_layout->addWidget(new_label(QStringLiteral("Выбранное замечание"), details_area));
@@ -109,10 +130,11 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     // lines until the table keeps its fewest rows.
     details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     details_layout->addWidget(details_);
-    tab_layout->addWidget(details_area, 0);
-    tab_layout->addSpacing(8);
+    return details_area;
+}
 
-    // Button area: three columns of equal width, two rows.
+QFrame* IssuesPanel::build_button_area() {
+    // Three columns of equal width, two rows.
     QFrame* button_area = make_frame(this);
     auto* button_grid = new QGridLayout(button_area);
     button_grid->setContentsMargins(4, 3, 4, 3);
@@ -152,19 +174,7 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
         button_grid->setColumnStretch(column, 1);
         button_grid->setColumnMinimumWidth(column, widest);
     }
-    tab_layout->addWidget(button_area, 0);
-
-    // Only the author's pick counts, also when it is the same label.
-    connect(filter_box_, &QComboBox::activated, this, [this] {
-        filter_ = filter_box_->currentText();
-        Q_EMIT filterChanged(filter_);
-    });
-    // The selection is reported from the event loop, after whatever changed it
-    // has returned, as for a selection by the author.
-    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
-            Qt::QueuedConnection);
-
-    show_remarks(nullptr);
+    return button_area;
 }
 
 void IssuesPanel::show_remarks(const AnalysisResult* result) {

@@ -40,6 +40,8 @@ public:
     // for a spelling remark with a Russian word in its fragment.
     void set_buttons_enabled(bool enabled);
 
+    // The id of the remark the details show, empty when none.
+    [[nodiscard]] const QString& shown_remark_id() const { return shown_remark_id_; }
     // The filter's label, "Все" at first.
     [[nodiscard]] const QString& filter() const { return filter_; }
 
@@ -54,6 +56,10 @@ Q_SIGNALS:
     void filterChanged(const QString& label);
 
 private:
+    // The parts of the tab, top to bottom.
+    QFrame* build_list_area();
+    QFrame* build_details_area();
+    QFrame* build_button_area();
     void report_selected_remark();
 
     QString filter_ = QStringLiteral("Все");

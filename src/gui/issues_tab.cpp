@@ -11,6 +11,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
+#include "gui/verse_overlay.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/corpus_manager.h"
@@ -47,12 +48,21 @@ void TarvelinApp::apply_issue_filter_highlights() {
 ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(report_tabs->currentIndex()); }
 
 void TarvelinApp::on_tab_changed() {
+    if (current_tab() != ReportTab::Metre && verse_overlay->is_shown()) {
+        // The verse explanation belonged to the tab left.
+        verse_overlay->clear();
+        show_highlight_details(std::nullopt, {});
+    }
     switch (current_tab()) {
     case ReportTab::Rhythm:
         apply_highlights_for_categories(category_list(RHYTHM_CATEGORIES));
         break;
     case ReportTab::Technical:
         apply_highlights_for_categories(category_list(TECHNICAL_CATEGORIES));
+        break;
+    case ReportTab::Metre:
+        apply_highlights_for_categories(std::nullopt);
+        show_verse_marks();
         break;
     case ReportTab::Editor:
         apply_highlights_for_categories(category_list(STYLE_CATEGORIES));
@@ -74,6 +84,10 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     // line or below the text.
     const int position = text_input->cursorForPosition(viewport_point).position();
     const int line = editor_text().line_at_document_position(position);
+    if (current_tab() == ReportTab::Metre) {
+        on_verse_text_click(line);
+        return;
+    }
 
     std::vector<Remark> active;
     for (const Remark& highlight : last_result->remarks) {

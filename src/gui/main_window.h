@@ -19,7 +19,9 @@
 #include "gui/editor_text.h"
 #include "gui/message_boxes.h"
 #include "gui/theme.h"
+#include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "verse/verse.h"
 
 class QComboBox;
 class QFrame;
@@ -39,6 +41,7 @@ class UserDictionaryManager;
 
 namespace tarvelin::gui {
 
+class CorpusCommands;
 class CorpusPanel;
 class EditorMarks;
 class ExplanationPanel;
@@ -51,7 +54,10 @@ class TechnicalPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
+class VerseOverlay;
+class VersePanel;
 class WeightedSplitter;
+class WindowSettings;
 
 // Construction stopped because the data folder could not be prepared; the
 // user has already been told why.
@@ -74,18 +80,22 @@ struct TarvelinAppServices {
 };
 
 // The report tabs in their order on the tab bar.
-enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
+enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus };
 
 // The main window: the editor with its explanation panel beside the report
 // tabs. It owns the spelling analyzer, the stores and the last analysis, and
-// turns what the panels report into commands on them.
+// turns what the panels report into commands on them. The tabs are panels of
+// their own (summary_panel.h to corpus_panel.h), the editor's marks are
+// EditorMarks, the corpus commands CorpusCommands.
 //
-// Its handlers are grouped by concern in files of their own:
+// The window's own handlers are grouped by what they answer:
 //   main_window.cpp    construction, layout, status line
 //   report_tabs.cpp    "Проверить текст", the summary's lines, the technical table
+//   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
-//   corpus_tab.cpp     the corpus commands
 //   text_commands.cpp  text changes, clipboard and shortcuts
+//   window_memory.cpp  the layout remembered between runs
+//   remark_steps.cpp   F8 and Shift+F8
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -96,6 +106,9 @@ public:
 
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
@@ -109,6 +122,13 @@ private:
     // ------------------------------------------------ main_window.cpp
     void setup_style();
     void create_widgets();
+    // Parts of the window, in the order they are made (the keyboard focus
+    // follows it); each returns its frame for the caller to place.
+    QFrame* build_top_bar(QWidget* parent);
+    QFrame* build_toolbar(QWidget* parent);
+    QFrame* build_editor(QWidget* parent);
+    QFrame* build_report_tabs(QWidget* parent);
+    QFrame* build_status_bar(QWidget* parent);
     void connect_panels();
     void show_startup_warning();
     void set_status(const QString& text);
@@ -117,6 +137,8 @@ private:
     std::optional<bool> add_to_dictionary(const std::u32string& word);
     // Tells the author that a damaged file was renamed and a new one written.
     void report_set_aside(const DamagedFileSetAside& set_aside);
+    // "Сохранить в корпус": the editor's text through the corpus commands.
+    void save_current_text();
 
     // ------------------------------------------------ report_tabs.cpp
     // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
@@ -145,10 +167,23 @@ private:
     void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
     void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
-    // ------------------------------------------------- corpus_tab.cpp
-    void save_current_text();
-    void refresh_corpus_list();
-    void clear_corpus();
+    // -------------------------------------------------- verse_tab.cpp
+    // The stress lexicon, read on the first check; null after a failure,
+    // which lexicon_failure_ holds for the tab.
+    const verse::StressLexicon* stress_lexicon();
+    // The verse analysis of the checked text, made beside the check's own
+    // result; nullopt without a lexicon.
+    [[nodiscard]] std::optional<verse::VerseAnalysis> analyze_verse_of(const std::u32string& text);
+    // Fills the tab from last_verse, or says why there is nothing to show.
+    void show_verse_result();
+    // The overlay's marks and the explanation for the tab «Метр» when shown.
+    void show_verse_marks();
+    void forget_verse_result(const QString& reason);
+    void on_verse_line_selected(int line_index);
+    // A click in the editor while «Метр» is shown: the row of that line.
+    void on_verse_text_click(int line_number);
+    void save_break_decision(int line_index, int break_index, const QString& decision);
+    void copy_with_stresses();
 
     // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
@@ -158,13 +193,31 @@ private:
     // The result and the selection gone with the text they belonged to.
     void forget_result();
 
+    // ---------------------------------------------- window_memory.cpp
+    void restore_layout();
+    void save_layout();
+
+    // ----------------------------------------------- remark_steps.cpp
+    void bind_remark_step_shortcuts();
+    // Selects the next (or the previous) active remark in text order.
+    void step_to_remark(bool forward);
+
     // ------------------------------------------------------------ state
     std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
+    std::unique_ptr<CorpusCommands> corpus_commands;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<WindowSettings> settings;
     std::optional<AnalysisResult> last_result;
+    // The verse analysis of the text of last_result; reset with it.
+    std::optional<verse::VerseAnalysis> last_verse;
+    std::optional<verse::StressLexicon> stress_lexicon_;
+    std::optional<QString> lexicon_failure_;
+    // The author's decisions on breaks of the metre in this session; break
+    // ids are stable, so they outlive a new check of the same lines.
+    BreakDecisions break_decisions;
     QString status_text = QStringLiteral("Готово");
 
     // ---------------------------------------------------------- widgets
@@ -177,6 +230,9 @@ private:
     SummaryPanel* summary_tab = nullptr;
     TechnicalPanel* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;
+    VersePanel* verse_tab = nullptr;
+    // The verse marks over the editor while «Метр» is shown.
+    VerseOverlay* verse_overlay = nullptr;
     StylePanel* editor_tab = nullptr;
     IssuesPanel* issues_tab = nullptr;
     CorpusPanel* corpus_tab = nullptr;

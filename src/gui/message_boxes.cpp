@@ -1,6 +1,7 @@
 #include "gui/message_boxes.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QMessageBox>
 
 namespace tarvelin::gui {
@@ -33,6 +34,17 @@ bool QtMessageBoxes::ask_yes_no(const QString& title, const QString& text) {
     box.button(QMessageBox::No)->setText(QStringLiteral("Нет"));
     box.setDefaultButton(QMessageBox::Yes);
     return box.exec() == QMessageBox::Yes;
+}
+
+bool QtMessageBoxes::warning_with_check_box(const QString& title, const QString& text,
+                                            const QString& check_box_text) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Ok, parent_);
+    box.button(QMessageBox::Ok)->setText(QStringLiteral("OK"));
+    auto* check_box = new QCheckBox(check_box_text, &box);
+    check_box->setObjectName(QStringLiteral("message_box_check_box"));
+    box.setCheckBox(check_box);
+    box.exec();
+    return check_box->isChecked();
 }
 
 }  // namespace tarvelin::gui

@@ -16,6 +16,9 @@ public:
     virtual void error(const QString& title, const QString& text) = 0;
     // True for "Да", false for "Нет" (and for a box closed without an answer).
     [[nodiscard]] virtual bool ask_yes_no(const QString& title, const QString& text) = 0;
+    // A warning with a check box under its text; whether the author ticked it.
+    [[nodiscard]] virtual bool warning_with_check_box(const QString& title, const QString& text,
+                                                      const QString& check_box_text) = 0;
 };
 
 // Modal Qt message boxes over a parent window, with Russian button texts
@@ -27,6 +30,8 @@ public:
     void warning(const QString& title, const QString& text) override;
     void error(const QString& title, const QString& text) override;
     [[nodiscard]] bool ask_yes_no(const QString& title, const QString& text) override;
+    [[nodiscard]] bool warning_with_check_box(const QString& title, const QString& text,
+                                              const QString& check_box_text) override;
 
 private:
     QWidget* parent_;

@@ -86,17 +86,21 @@ void TarvelinApp::analyze_text() {
             // is an empty one; adding a word reports the failure.
         }
         std::optional<AnalysisResult> result;
+        std::optional<verse::VerseAnalysis> verse_result;
         try {
             result = analyze_poem(text, *spelling_analyzer, ignored_words);
+            verse_result = analyze_verse_of(result->text);
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         }
         if (result) {
             last_result = std::move(result);
+            last_verse = std::move(verse_result);
             tech_tab->show_result(*last_result);
             rhythm_tab->show_result(*last_result);
             editor_tab->show_result(*last_result);
             summary_tab->show_result(*last_result);
+            show_verse_result();
             refresh_issue_list();
             on_tab_changed();
         }

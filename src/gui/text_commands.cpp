@@ -73,6 +73,7 @@ void TarvelinApp::forget_result() {
     last_result.reset();
     summary_tab->clear();
     refresh_issue_list();
+    forget_verse_result(TEXT_CHANGED_DETAILS);
 }
 
 }  // namespace tarvelin::gui

@@ -105,9 +105,12 @@ void TextView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
+void TextView::paint_underlay(QPaintEvent*) {}
+
 void TextView::paint_overlay(QPainter&) {}
 
 void TextView::paintEvent(QPaintEvent* event) {
+    paint_underlay(event);
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     paint_overlay(painter);
@@ -135,6 +138,23 @@ void PoemEditor::mousePressEvent(QMouseEvent* event) {
     TextView::mousePressEvent(event);
 }
 
-void PoemEditor::paint_overlay(QPainter& painter) { layer_.paint_borders(painter); }
+void PoemEditor::set_decoration(EditorDecoration* decoration) {
+    decoration_ = decoration;
+    viewport()->update();
+}
+
+void PoemEditor::set_left_margin(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
+
+void PoemEditor::paint_underlay(QPaintEvent*) {
+    if (!decoration_) return;
+    // The text is drawn over this without filling the background first.
+    QPainter painter(viewport());
+    decoration_->paint_under_text(painter);
+}
+
+void PoemEditor::paint_overlay(QPainter& painter) {
+    layer_.paint_borders(painter);
+    if (decoration_) decoration_->paint_over_text(painter);
+}
 
 }  // namespace tarvelin::gui

@@ -34,6 +34,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Drawn on the viewport before the text.
+    virtual void paint_underlay(QPaintEvent* event);
     // Drawn on the viewport after the text, before the insertion cursor.
     virtual void paint_overlay(QPainter& painter);
 
@@ -49,6 +51,15 @@ private:
     std::optional<int> fewest_columns_;
 };
 
+// Something drawn over the editor's text for a while, never written into the
+// document: under the text, over it, and in a margin it asks for.
+class EditorDecoration {
+public:
+    virtual ~EditorDecoration() = default;
+    virtual void paint_under_text(QPainter& painter) = 0;
+    virtual void paint_over_text(QPainter& painter) = 0;
+};
+
 class PoemEditor : public TextView {
     Q_OBJECT
 public:
@@ -57,6 +68,11 @@ public:
     [[nodiscard]] HighlightLayer& highlight_layer() { return layer_; }
     [[nodiscard]] const HighlightLayer& highlight_layer() const { return layer_; }
 
+    // One decoration at a time, or none; the editor does not own it.
+    void set_decoration(EditorDecoration* decoration);
+    // Room at the left of the text for a margin the decoration draws in.
+    void set_left_margin(int pixels);
+
 Q_SIGNALS:
     // The first mouse button went down at this viewport point; raised before
     // the editor places its cursor, which it then does as always.
@@ -64,10 +80,12 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paint_underlay(QPaintEvent* event) override;
     void paint_overlay(QPainter& painter) override;
 
 private:
     HighlightLayer layer_;
+    EditorDecoration* decoration_ = nullptr;
 };
 
 }  // namespace tarvelin::gui

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QObject>
+#include <QSettings>
 #include <QString>
 #include <QTemporaryDir>
 #include <QTest>
@@ -21,6 +22,7 @@ struct ShownBox {
     QString title;
     QString text;
     bool window_visible = false;  // whether the window was on screen at that moment
+    QString check_box;            // the text of the box's check box, if it had one
 };
 
 class RecordingMessageBoxes : public QObject, public MessageBoxes {
@@ -28,6 +30,7 @@ class RecordingMessageBoxes : public QObject, public MessageBoxes {
 public:
     std::vector<ShownBox> shown;
     std::deque<bool> answers;  // for the questions, in order; none left answers "Нет"
+    bool tick_check_box = false;  // the answer of every warning with a check box
     QWidget* window = nullptr;
     // Also written here: the window owns its boxes, and a window whose
     // construction failed takes them along.
@@ -43,13 +46,19 @@ public:
         answers.pop_front();
         return answer;
     }
+    bool warning_with_check_box(const QString& title, const QString& text, const QString& check_box_text) override {
+        record("warning", title, text);
+        shown.back().check_box = check_box_text;
+        if (copy_to) copy_to->back().check_box = check_box_text;
+        return tick_check_box;
+    }
 
 Q_SIGNALS:
     void box_shown();
 
 private:
     void record(const char* kind, const QString& title, const QString& text) {
-        shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible()});
+        shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible(), {}});
         if (copy_to) copy_to->push_back(shown.back());
         Q_EMIT box_shown();
     }
@@ -64,13 +73,19 @@ inline void type_text(QWidget* widget, const QString& text) {
 
 }  // namespace tarvelin::gui::testing
 
-// A test program whose data folder lives in a temporary home, fixed before
-// anything asks for the paths.
+// A test program whose data folder and settings live in a temporary home,
+// fixed before anything asks for the paths: the user's own settings are never
+// read or written, also where XDG_CONFIG_HOME points elsewhere.
 #define TARVELIN_GUI_TEST_MAIN(TestClass)                                   \
     int main(int argc, char** argv) {                                       \
         QTemporaryDir home;                                                 \
         if (!home.isValid()) return 2;                                      \
         qputenv("HOME", home.path().toUtf8());                              \
+        qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());    \
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,   \
+                           home.path() + "/.config");                       \
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope,      \
+                           home.path() + "/.config");                       \
         QApplication app(argc, argv);                                       \
         TestClass test;                                                     \
         return QTest::qExec(&test, argc, argv);                             \

@@ -336,15 +336,16 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
     }
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), NO_RESULT_TEXT);
     QVERIFY(child<TextView>(w.app, "issue_details")->isReadOnly());
-    // Four text lines high: the viewport holds exactly four lines and the
-    // document's own margins.
+    // Eighteen text lines high at the window's size, a remark's whole text
+    // with a decision's confirmation: the viewport holds exactly those lines
+    // and the document's own margins.
     const QFontMetrics metrics(child<TextView>(w.app, "issue_details")->document()->defaultFont());
-    const int four_lines =
-        4 * metrics.lineSpacing() + 2 * static_cast<int>(child<TextView>(w.app, "issue_details")->document()->documentMargin());
-    QVERIFY2(std::abs(child<TextView>(w.app, "issue_details")->viewport()->height() - four_lines) <= 1,
+    const int whole_text =
+        18 * metrics.lineSpacing() + 2 * static_cast<int>(child<TextView>(w.app, "issue_details")->document()->documentMargin());
+    QVERIFY2(std::abs(child<TextView>(w.app, "issue_details")->viewport()->height() - whole_text) <= 1,
              qPrintable(QStringLiteral("viewport %1 px for %2 px of text")
                             .arg(child<TextView>(w.app, "issue_details")->viewport()->height())
-                            .arg(four_lines)));
+                            .arg(whole_text)));
     // The details panel keeps its height when the window grows; the table takes it.
     const int details_height = child<TextView>(w.app, "issue_details")->height();
     const int table_height = tree->height();
@@ -373,7 +374,8 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
     w.root->resize(3000, w.root->height());
     QTRY_VERIFY(table->viewport()->width() > 1000);
     QHeaderView* header = table->header();
-    for (int i : {0, 1, 2, 5}) QCOMPARE(header->sectionSize(i), widths[i]);
+    // The fixed ones as designed, or as wide as their title or widest entry needs.
+    for (int i : {0, 1, 2, 5}) QCOMPARE(header->sectionSize(i), std::max(widths[i], table->floor_width(i)));
     QVERIFY(header->sectionSize(3) > 190);
     QVERIFY(header->sectionSize(4) > 240);
     int total = 0;

@@ -60,7 +60,8 @@ QString poem(const char* name) {
 
 void show_tab(const Window& w, const char* name) {
     child<QTabWidget>(w, "report_tabs")->setCurrentWidget(child<QWidget>(w, name));
-    QCoreApplication::processEvents();
+    // The newly shown tab lays itself out through the event loop.
+    tarvelin::gui::testing::after_queued_calls();
 }
 
 // Whether every row of a text view stands on one line, whole in its viewport.

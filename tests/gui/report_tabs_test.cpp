@@ -332,7 +332,9 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         after_queued_calls();
     }
     for (const auto& t : tables) {
-        // Fixed columns keep their width; the stretching ones take the rest.
+        // Fixed columns keep their width (widened to their title or widest
+        // entry where the font needs it); the stretching ones take the rest.
+        const auto* table = qobject_cast<ReportTable*>(t.tree);
         int total = 0;
         for (int c = 0; c < t.titles.size(); ++c) {
             const int width = t.tree->columnWidth(c);
@@ -340,13 +342,28 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
             if (t.stretches[c])
                 QVERIFY2(width > t.widths[c], qPrintable(t.titles[c]));
             else
-                QCOMPARE(width, t.widths[c]);
+                QCOMPARE(width, std::max(t.widths[c], table->floor_width(c)));
         }
         QCOMPARE(total, t.tree->viewport()->width());
     }
 }
 
 void ReportTabsTest::tables_share_extra_width_among_stretching_columns() {
+    // A title wider than its column's design and an entry that must stay
+    // whole widen their columns.
+    {
+        const std::vector<TableColumn> narrow{{"a", "Очень длинный заголовок", 30, false},
+                                              {"b", "B", 40, false, "принято как проблема"},
+                                              {"c", "C", 100, true}};
+        ReportTable table(narrow, 2);
+        table.show();
+        QVERIFY(table.floor_width(0) >= table.header()->sectionSizeHint(0));
+        QVERIFY(table.floor_width(0) > 30);
+        QVERIFY(table.floor_width(1) >= table.fontMetrics().horizontalAdvance(QStringLiteral("принято как проблема")));
+        table.resize(1000, 100);
+        QCOMPARE(table.columnWidth(0), table.floor_width(0));
+        QCOMPARE(table.columnWidth(1), table.floor_width(1));
+    }
     const std::vector<TableColumn> columns{{"a", "A", 100, false},
                                            {"b", "B", 200, true},
                                            {"c", "C", 150, true},
@@ -366,8 +383,19 @@ void ReportTabsTest::tables_share_extra_width_among_stretching_columns() {
     QCOMPARE(widths(), (QList<int>{100, 250, 201, 50}));
     table.resize(500 - 60 + frame, 200);  // 60 less: equal parts taken
     QCOMPARE(widths(), (QList<int>{100, 170, 120, 50}));
-    table.resize(150 + 20 + frame, 200);  // none below the minimum
-    QCOMPARE(widths(), (QList<int>{100, MIN_COLUMN_WIDTH_PX, MIN_COLUMN_WIDTH_PX, 50}));
+    // Narrower still: the stretching columns give up width down to their
+    // floor, then the fixed ones down to theirs, and no column goes below.
+    QList<int> floors;
+    for (int c = 0; c < 4; ++c) floors << table.floor_width(c);
+    QCOMPARE(floors[1], MIN_COLUMN_WIDTH_PX);
+    table.resize(100 + 2 * MIN_COLUMN_WIDTH_PX + 50 - 20 + frame, 200);  // the fixed ones give 20
+    QCOMPARE(widths()[1], MIN_COLUMN_WIDTH_PX);
+    QCOMPARE(widths()[2], MIN_COLUMN_WIDTH_PX);
+    QCOMPARE(widths()[0] + widths()[3], 150 - 20);
+    QCOMPARE(widths()[0], 90);  // equal steps
+    table.resize(60 + frame, 200);  // the rest is left to the scroll bar
+    QCOMPARE(widths(), floors);
+    QCOMPARE(table.minimumSizeHint().width(), floors[0] + floors[1] + floors[2] + floors[3] + frame);
 
     const QSize hint = table.sizeHint();
     QCOMPARE(hint.width(), 500 + frame);

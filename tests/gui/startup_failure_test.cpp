@@ -57,6 +57,8 @@ int main(int argc, char** argv) {
     const QString home_file = scratch.filePath(QStringLiteral("home-is-a-file"));
     std::ofstream(home_file.toStdString()) << "not a folder";
     qputenv("HOME", home_file.toUtf8());
+    // Never the user's own settings.
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, scratch.path());
     QApplication app(argc, argv);
     StartupFailureTest test;
     return QTest::qExec(&test, argc, argv);

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QImage>
 #include <QLabel>
 #include <QListWidget>
@@ -226,9 +227,11 @@ void WindowTest::data_folder_is_prepared_with_its_files() {
 void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
-                             QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
+                             QStringLiteral("Метр"),     QStringLiteral("Редактор"), QStringLiteral("Замечания"),
+                             QStringLiteral("Корпус")};
     QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->count(), labels.size());
     const QList<QFrame*> frames{child<SummaryPanel>(w.app, "summary_tab"), child<TechnicalPanel>(w.app, "tech_tab"),   child<RhythmPanel>(w.app, "rhythm_tab"),
+                                child<QFrame>(w.app, "verse_tab"),
                                 child<StylePanel>(w.app, "editor_tab"),  child<IssuesPanel>(w.app, "issues_tab"), child<CorpusPanel>(w.app, "corpus_tab")};
     for (int i = 0; i < labels.size(); ++i) {
         QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(i), labels[i]);
@@ -261,6 +264,13 @@ void WindowTest::window_has_its_size_and_minimum() {
     QCOMPARE(w.root->windowTitle(), QStringLiteral("Tarvelin"));
     QCOMPARE(w.root->size(), QSize(1180, 760));
     QCOMPARE(w.root->minimumSize(), QSize(1050, 700));
+    // Its own icon, drawn at every size a dock or a title bar asks for.
+    const QIcon icon = w.root->windowIcon();
+    QVERIFY(!icon.isNull());
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QCOMPARE(icon.pixmap(QSize(size, size)).size(), QSize(size, size));
+        QVERIFY(icon.availableSizes().contains(QSize(size, size)));
+    }
     w.root->show();
     w.root->resize(600, 400);
     QVERIFY(w.root->width() >= 1050);
@@ -334,9 +344,13 @@ void WindowTest::theme_colours_reach_the_screen() {
     QCOMPARE(pixel(editor(w.app)->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
     auto* status_bar = child<QFrame>(w, "status_bar");
     QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(child<TextView>(w.app, "highlight_details")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    // Below its one line of text, the panel's own colour.
+    QWidget* details = child<TextView>(w.app, "highlight_details")->viewport();
+    QCOMPARE(pixel(details, QPoint(details->width() - 3, details->height() - 3)),
+             QColor(QString::fromLatin1(THEME.panel_alt)));
     child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
-    QCOMPARE(pixel(child<TextView>(w.app, "corpus_preview")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
+    QWidget* preview = child<TextView>(w.app, "corpus_preview")->viewport();
+    QCOMPARE(pixel(preview, QPoint(preview->width() - 3, preview->height() - 3)), QColor(QString::fromLatin1(THEME.panel)));
     // The muted status label and the plain label in the status bar.
     QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
              QColor(QString::fromLatin1(THEME.muted)));
