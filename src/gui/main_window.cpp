@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -19,6 +20,7 @@
 #include <QWidget>
 
 #include "storage/user_dictionary.h"
+#include "gui/check_runner.h"
 #include "gui/corpus_panel.h"
 #include "gui/explanation_panel.h"
 #include "gui/map_panels.h"
@@ -43,6 +45,7 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
+const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
 
 }  // namespace
 
@@ -55,9 +58,9 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
-    // The spelling back-ends start synchronously, before any widget exists.
-    spelling_analyzer = services.make_spelling_analyzer ? services.make_spelling_analyzer()
-                                                        : std::make_unique<SpellingAnalyzer>();
+    // The spelling back-ends are found on a worker while the window is built
+    // and shown; a check asked for before then waits for them.
+    check_runner = new CheckRunner(std::move(services.make_spelling_analyzer), this);
 
     // The stores only remember their paths here. The user's own folder rests
     // on the home directory, which may be missing.
@@ -109,17 +112,35 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     text_input->document()->setModified(false);
     refresh_corpus_list();
 
-    // The warning box comes a moment later, over the window already shown.
-    const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
-    if (warning && !warning->empty()) {
-        set_status(LANGUAGETOOL_UNAVAILABLE);
-        QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
-    } else {
-        set_status(STATUS_READY);
-    }
+    connect(check_runner, &CheckRunner::analyzerReady, this, &TarvelinApp::on_analyzer_ready);
+    connect(check_runner, &CheckRunner::progressed, this, &TarvelinApp::on_check_progress);
+    connect(check_runner, &CheckRunner::checkEnded, this, &TarvelinApp::on_check_ended);
+    connect(text_input->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
+    });
+    if (!check_runner->analyzer_ready()) set_status(CONNECTING_TO_LANGUAGETOOL);
 }
 
-TarvelinApp::~TarvelinApp() = default;
+TarvelinApp::~TarvelinApp() {
+    // A check still running is stopped and waited for before anything it
+    // could report to is gone.
+    check_runner->shut_down();
+}
+
+void TarvelinApp::on_analyzer_ready() {
+    const std::optional<std::u32string> warning = check_runner->startup_warning();
+    const bool unavailable = warning && !warning->empty();
+    // A check waiting for the analyzer says what it does itself, and a status
+    // set since start-up stays unless LanguageTool is missing.
+    if (!check_runner->running()) {
+        if (unavailable)
+            set_status(LANGUAGETOOL_UNAVAILABLE);
+        else if (status_text == CONNECTING_TO_LANGUAGETOOL)
+            set_status(STATUS_READY);
+    }
+    // The warning box comes a moment later, over the window already shown.
+    if (unavailable) QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
+}
 
 void TarvelinApp::setup_style() {
     // Fusion draws every colour the style sheet gives, on every platform.
@@ -279,6 +300,13 @@ void TarvelinApp::create_widgets() {
     status_bar_label->setObjectName(QStringLiteral("status_bar_label"));
     status_bar_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_layout->addWidget(status_bar_label, 1);
+    check_progress = new QProgressBar(status_bar);
+    check_progress->setObjectName(QStringLiteral("check_progress"));
+    check_progress->setTextVisible(false);
+    check_progress->setMaximumWidth(240);
+    check_progress->setMaximumHeight(12);
+    check_progress->hide();
+    status_layout->addWidget(check_progress);
     shell->addWidget(status_bar);
 
     // The editor and the explanation area start at their natural heights; the
@@ -299,7 +327,7 @@ void TarvelinApp::set_status(const QString& text) {
 }
 
 void TarvelinApp::show_startup_warning() {
-    const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
+    const std::optional<std::u32string> warning = check_runner->startup_warning();
     message_boxes_->warning(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString());
 }
 

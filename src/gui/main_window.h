@@ -1,12 +1,13 @@
-// The window: TarvelinApp owns the spelling analyzer, the word list, the
-// corpus, the decision log and the last analysis for the life of the process,
-// and its methods are the window's event handlers.
+// The window: TarvelinApp owns the checks (their runner holds the spelling
+// analyzer), the word list, the corpus, the decision log and the last analysis
+// for the life of the process, and its methods are the window's event handlers.
 //
 // The class is implemented across several files, one per concern:
 //   main_window.cpp         construction, layout, report views, status line
 //   theme.cpp               colours, fonts and the style sheet
 //   highlight_commands.cpp  the editor's marks and the explanation panel
-//   report_tabs.cpp         "Проверить текст" and the tabs "Сводка" to "Редактор"
+//   report_tabs.cpp         "Проверить текст" (checks on a worker, check_runner.cpp)
+//                           and the tabs "Сводка" to "Редактор"
 //   issues_tab.cpp          the tab "Замечания", selection and decisions
 //   corpus_tab.cpp          the tab "Корпус"
 //   text_commands.cpp       text changes, clipboard and shortcuts
@@ -38,7 +39,9 @@ class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
 class QTextEdit;
 class QWidget;
@@ -50,6 +53,7 @@ class UserDictionaryManager;
 
 namespace tarvelin::gui {
 
+class CheckRunner;
 class CorpusPanel;
 class ExplanationPanel;
 class PoemEditor;
@@ -72,8 +76,9 @@ public:
 // What the window is given from outside; tests replace the spelling back-ends
 // and the message boxes.
 struct TarvelinAppServices {
-    // Creates the spelling analyzer; runs before any widget exists. Empty:
-    // the analyzer with the installed back-ends.
+    // Creates the spelling analyzer; runs on a worker while the window is
+    // built and shown (finding LanguageTool may take seconds). Empty: an
+    // analyzer without back-ends.
     std::function<std::unique_ptr<SpellingAnalyzer>()> make_spelling_analyzer;
     // Empty: Qt's modal message boxes over the window.
     std::unique_ptr<MessageBoxes> message_boxes;
@@ -100,7 +105,6 @@ public:
     // handlers as the window's own connections do.
 
     // ------------------------------------------------------------ state
-    std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::optional<AnalysisResult> last_result;
     std::set<std::u32string> current_visible_categories;
@@ -161,6 +165,7 @@ public:
     void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
     void jump_to_remark(const Remark& remark);
     void jump_to_line(int line_number);
+    // "Проверить текст": starts a check, or stops the one running.
     void analyze_text();
     void refresh_issue_list();
     void on_text_click(QPoint viewport_point);
@@ -194,8 +199,22 @@ private:
     // A remark chosen in the technical table: selected, shown and marked.
     void on_aux_issue_selected(const QString& remark_id);
     void add_word_to_dictionary();
-    // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
+    // Ctrl+Return (Command+Return on macOS) anywhere in the window starts a
+    // check; Esc stops a running one.
     void bind_analyze_shortcut();
+
+    // ------------------------- checks on a worker (report_tabs.cpp)
+    // A check of the editor's text; nothing while one runs.
+    void start_check();
+    // A new check with what changed since (the word list): a running one is
+    // stopped and the new one follows it.
+    void recheck();
+    void on_check_progress(const CheckProgress& progress);
+    void on_check_ended();
+    void on_analyzer_ready();
+    // The button, Esc and the progress bar as a check starts or ends.
+    void show_check_running(bool running);
+    void apply_result(AnalysisResult result);
 
     // ------------------------------------------ issues (issues_tab.cpp)
     void build_issues_tab();
@@ -231,6 +250,17 @@ private:
     QLabel* status_bar_label = nullptr;  // the status bar along the bottom
     // Select all, copy, paste and cut by keyboard in every text field.
     StandardShortcuts* shortcuts = nullptr;
+    // The analyzer and the check running on a worker.
+    CheckRunner* check_runner = nullptr;
+    QProgressBar* check_progress = nullptr;  // in the status bar while a check runs
+    QShortcut* stop_shortcut = nullptr;      // Esc, only while a check runs
+    // The editor's text as the running check was given it, and whether the
+    // editor's contents changed since.
+    std::u32string checked_text;
+    bool edited_during_check = false;
+    bool recheck_after_stop = false;
+    // A failed check gives the status line back as it was.
+    QString status_before_check;
 };
 
 }  // namespace tarvelin::gui

@@ -114,6 +114,7 @@ void set_editor_text(TarvelinApp* app, const QString& text) {
 
 void analyze(TarvelinApp* app) {
     app->analyze_text();
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     QVERIFY(app->last_result);
 }
 
@@ -390,6 +391,7 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     select_remark(w.app, w.app->last_result->remarks.front());
     QVERIFY(w.app->selected_remark());
     child<QPushButton>(w, "analyze_button")->click();
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QVERIFY(!w.app->selected_remark());
     QVERIFY(!w.app->selected_remark_id);
     QCOMPARE(w.app->remark_table->topLevelItemCount(), static_cast<int>(w.app->last_result->remarks.size()));

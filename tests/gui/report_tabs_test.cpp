@@ -7,12 +7,14 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <atomic>
 #include <set>
 
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -39,6 +41,7 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::RecordingMessageBoxes;
+using tarvelin::gui::testing::wait_for_check;
 
 namespace {
 
@@ -46,8 +49,7 @@ namespace {
 struct SpellingScript {
     std::set<std::u32string> flagged;  // lower-case words it does not know
     bool fail = false;                 // throws from the check
-    int checks = 0;
-    bool busy_cursor_during_check = false;
+    std::atomic<int> checks = 0;
 };
 
 class ScriptedChecker : public FallbackChecker {
@@ -56,8 +58,6 @@ public:
 
     std::vector<std::u32string> unrecognised(const std::vector<std::u32string>& words) override {
         ++script_->checks;
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        script_->busy_cursor_during_check = cursor && cursor->shape() == Qt::WaitCursor;
         if (script_->fail) throw std::runtime_error("словарь проверки повреждён");
         std::vector<std::u32string> unknown;
         for (const std::u32string& word : words)
@@ -385,11 +385,16 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     w.app->text_input->document()->setModified(true);
 
     // WHEN "Проверить текст" is pressed
-    child<QPushButton>(w, "analyze_button")->click();
+    auto* button = child<QPushButton>(w, "analyze_button");
+    button->click();
 
-    // THEN the pointer was busy during the check, and is not any more
-    QVERIFY(w.script->busy_cursor_during_check);
+    // THEN the check runs on a worker: the button stops it meanwhile and the
+    // pointer stays as it is, over a window that stays usable
+    QCOMPARE(button->text(), QStringLiteral("Остановить"));
     QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(wait_for_check(w));
+    QCOMPARE(button->text(), QStringLiteral("Проверить текст"));
+    QVERIFY(!child<QProgressBar>(w, "check_progress")->isVisible());
 
     // and the result is the engine's for the text without its trailing line feed
     QVERIFY(w.boxes->shown.empty());
@@ -485,6 +490,7 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     w.app->apply_highlights_for_categories(ALL_CATEGORIES);
     QVERIFY(!all_marks(w.app).isEmpty());
     const QStringList before = fingerprint(*w.app->last_result);
@@ -506,7 +512,7 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала вставьте или напишите стихотворение."));
-    QCOMPARE(w.script->checks, checks);
+    QCOMPARE(w.script->checks.load(), checks);
     QVERIFY(w.app->last_result);
     QCOMPARE(fingerprint(*w.app->last_result), before);
     QCOMPARE(table_rows(w.app->technical_table), tech_rows);
@@ -532,6 +538,7 @@ void ReportTabsTest::positions_address_the_editor_lines() {
 
     // WHEN it is analysed
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
 
     // THEN trailing whitespace changed nothing, and leading lines are counted
     QVERIFY(w.app->last_result);
@@ -564,6 +571,7 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     const QStringList before = fingerprint(*w.app->last_result);
     const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
     const QString metrics = w.app->summary_metrics->toPlainText();
@@ -572,14 +580,15 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     w.app->set_status(QStringLiteral("Текст изменён"));
     w.script->fail = true;
     child<QPushButton>(w, "analyze_button")->click();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(wait_for_check(w));
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Проверка не выполнена"));
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
-    QVERIFY(w.script->busy_cursor_during_check);
-    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(child<QPushButton>(w, "analyze_button")->text(), QStringLiteral("Проверить текст"));
     QCOMPARE(fingerprint(*w.app->last_result), before);
     QCOMPARE(table_rows(w.app->technical_table), tech_rows);
     QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
@@ -608,6 +617,7 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         w.app->set_status(QStringLiteral("Готово"));
         press.focus->setFocus();
         QTest::keyClick(press.focus, press.key, press.modifiers);
+        QVERIFY(wait_for_check(w));
         QVERIFY(w.app->last_result);
         QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
         // The key did not reach the editor as a line break.
@@ -625,6 +635,7 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     std::vector<Remark*> on_line;
     for (Remark& h : w.app->last_result->remarks)
         if (h.line_number == 38) on_line.push_back(&h);
@@ -675,6 +686,7 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     QTreeWidgetItem* row = w.app->top_lines_table->topLevelItem(0);
     QVERIFY(row);
     row->setData(0, ROW_KEY_ROLE, key);
@@ -693,6 +705,7 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     // The spelling remark of "марилэ".
     const auto is_marile = [](const Remark& h) {
         return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
@@ -723,6 +736,7 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     const QList<QStringList> rows = table_rows(w.app->technical_table);
     w.app->last_result.reset();
     w.app->selected_remark_id.reset();
@@ -780,6 +794,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     const auto spelling_fragments = [&] {
         QStringList fragments;
         for (const Remark& h : w.app->last_result->remarks)
@@ -801,6 +816,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QVERIFY(w.app->dictionary_entry->text().isEmpty());
 
     // and the analysis ran again without that word's remarks
+    QVERIFY(wait_for_check(w));
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
     QCOMPARE(fingerprint(*w.app->last_result),
              fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
@@ -820,7 +836,7 @@ void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
     QCOMPARE(w.app->status_text, QStringLiteral("Словарь обновлён"));
     QVERIFY(w.app->dictionary_entry->text().isEmpty());
     QVERIFY(!w.app->last_result);
-    QCOMPARE(w.script->checks, 0);
+    QCOMPARE(w.script->checks.load(), 0);
 }
 
 void ReportTabsTest::dictionary_write_failure_changes_nothing() {
@@ -829,6 +845,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     const QStringList before = fingerprint(*w.app->last_result);
     const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
     const int checks = w.script->checks;
@@ -850,12 +867,13 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
     QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("Марилэ"));
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
-    QCOMPARE(w.script->checks, checks);
+    QCOMPARE(w.script->checks.load(), checks);
     QCOMPARE(fingerprint(*w.app->last_result), before);
     QCOMPARE(table_rows(w.app->technical_table), tech_rows);
 
     // An analysis still runs, with an empty word list.
     w.app->analyze_text();
+    QVERIFY(wait_for_check(w));
     QVERIFY(w.app->last_result);
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
 

@@ -187,6 +187,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author checks the text
     click(app->analyze_button);
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     settle();
     // THEN every kind of remark of the poem is there, the spelling ones too.
     QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
@@ -288,6 +289,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author checks again
     click(app->analyze_button);
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     settle();
     // THEN the word from the dictionary is no longer a remark, the other one
     // still is, and no decision of the old result came along.

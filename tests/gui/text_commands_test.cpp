@@ -50,6 +50,7 @@ const QString POEM = QStringLiteral(
 void analyse(TarvelinApp* app) {
     app->report_tabs->setCurrentWidget(app->issues_tab);
     app->analyze_button->click();
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     settle();
 }
 

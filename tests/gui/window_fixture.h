@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -15,6 +16,7 @@
 #include <QWidget>
 
 #include "analysis/spelling.h"
+#include "gui/check_runner.h"
 #include "gui/main_window.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
@@ -48,9 +50,11 @@ struct Window {
 };
 
 // A window with recording message boxes, working in a data folder of its own
-// (a fresh one unless the test prepared one).
+// (a fresh one unless the test prepared one). The spelling analyzer is made
+// on a worker; unless told otherwise this returns once it is ready, so that
+// the window's first status is settled.
 inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {},
-                          DataFolder data = {}) {
+                          DataFolder data = {}, bool wait_for_the_analyzer = true) {
     Window window;
     window.data = std::move(data);
     auto boxes = std::make_unique<RecordingMessageBoxes>();
@@ -62,6 +66,11 @@ inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> mak
     window.root = std::make_unique<TarvelinApp>(std::move(services));
     window.app = window.root.get();
     window.boxes->window = window.app;
+    auto* runner = window.app->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (wait_for_the_analyzer && runner && !runner->analyzer_ready()) {
+        QSignalSpy ready(runner, &CheckRunner::analyzerReady);
+        if (!ready.wait(60'000)) qFatal("the spelling analyzer was not made within a minute");
+    }
     return window;
 }
 
@@ -70,6 +79,29 @@ T* child(const Window& window, const char* name) {
     T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
     if (!widget) qFatal("no widget named %s", name);
     return widget;
+}
+
+// Waits until the window runs no check any more: the last one's result is
+// applied, dropped or reported (a check that follows a stopped one included).
+// False when a check is still running after a minute.
+[[nodiscard]] inline bool wait_for_check(QObject* window) {
+    auto* runner = window->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (!runner) qFatal("no check runner");
+    while (runner->running()) {
+        QSignalSpy ended(runner, &CheckRunner::checkEnded);
+        if (!ended.wait(60'000)) return false;
+    }
+    return true;
+}
+inline bool wait_for_check(const Window& window) { return wait_for_check(window.root.get()); }
+
+// Waits until the spelling analyzer has been made on its worker.
+[[nodiscard]] inline bool wait_for_analyzer(const Window& window) {
+    auto* runner = window.root->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (!runner) qFatal("no check runner");
+    if (runner->analyzer_ready()) return true;
+    QSignalSpy ready(runner, &CheckRunner::analyzerReady);
+    return ready.wait(60'000);
 }
 
 // The document's characters, paragraph separators as line feeds.
