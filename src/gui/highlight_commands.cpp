@@ -40,14 +40,14 @@ void TarvelinApp::configure_highlight_tags() {
 }
 
 void TarvelinApp::add_tag(const QString& tag, std::u32string_view start, std::u32string_view end) {
-    const EditorText text = editor_text();
+    const EditorText& text = editor_text();
     const std::optional<int> from = text.document_position(start);
     const std::optional<int> to = text.document_position(end);
     if (from && to) text_input->highlight_layer().add_tag(tag, *from, *to);
 }
 
 void TarvelinApp::remove_tag(const QString& tag, std::u32string_view start, std::u32string_view end) {
-    const EditorText text = editor_text();
+    const EditorText& text = editor_text();
     const std::optional<int> from = text.document_position(start);
     const std::optional<int> to = text.document_position(end);
     if (from && to) text_input->highlight_layer().remove_tag(tag, *from, *to);
@@ -71,7 +71,7 @@ void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vecto
     if (!last_result || !categories || categories->empty()) return;
 
     // One reading of the editor serves every remark.
-    const EditorText text = editor_text();
+    const EditorText& text = editor_text();
     HighlightLayer& layer = text_input->highlight_layer();
     for (const Remark& highlight : last_result->remarks) {
         if (highlight.decision && *highlight.decision == U"ignored") continue;
@@ -88,7 +88,7 @@ void TarvelinApp::show_highlight_details(std::optional<int> line_number, const s
 
 void TarvelinApp::jump_to_remark(const Remark& highlight) {
     remove_tag_everywhere(SELECTED_ISSUE);
-    const EditorText text = editor_text();
+    const EditorText& text = editor_text();
     const std::optional<int> from = text.document_position(highlight.start);
     const std::optional<int> to = text.document_position(highlight.end);
     if (from && to) text_input->highlight_layer().add_tag(SELECTED_ISSUE, *from, *to);

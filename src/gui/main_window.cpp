@@ -97,6 +97,8 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     setup_style();
     create_widgets();
+    // Before any other handler of a change can read the text.
+    connect(text_input->document(), &QTextDocument::contentsChange, this, [this] { editor_text_cache.reset(); });
     configure_highlight_tags();
     bind_shortcuts();
 
@@ -331,7 +333,10 @@ void TarvelinApp::show_startup_warning() {
     message_boxes_->warning(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString());
 }
 
-EditorText TarvelinApp::editor_text() const { return read_editor_text(*text_input->document()); }
+const EditorText& TarvelinApp::editor_text() const {
+    if (!editor_text_cache) editor_text_cache = read_editor_text(*text_input->document());
+    return *editor_text_cache;
+}
 
 std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
     try {

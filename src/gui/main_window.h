@@ -116,8 +116,9 @@ public:
     [[nodiscard]] Remark* selected_remark();
     // The remark of last_result with that id; it lives in last_result.
     [[nodiscard]] Remark* find_remark(const std::u32string& remark_id);
-    // The editor's text with the author's characters and its position map.
-    [[nodiscard]] EditorText editor_text() const;
+    // The editor's text with the author's characters and its position map;
+    // read once after each change of the text.
+    [[nodiscard]] const EditorText& editor_text() const;
 
     // ---------------------------------------------------------- widgets
     PoemEditor* text_input = nullptr;
@@ -259,6 +260,8 @@ private:
     std::u32string checked_text;
     bool edited_during_check = false;
     bool recheck_after_stop = false;
+    // What editor_text() read last; dropped by every change of the text.
+    mutable std::optional<EditorText> editor_text_cache;
     // A failed check gives the status line back as it was.
     QString status_before_check;
 };

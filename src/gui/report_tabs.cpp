@@ -76,7 +76,7 @@ void TarvelinApp::analyze_text() {
 
 void TarvelinApp::start_check() {
     if (check_runner->running()) return;
-    const EditorText content = editor_text();
+    const EditorText& content = editor_text();
     if (strip(content.text).empty()) {
         message_boxes().information(QStringLiteral("Нет текста"),
                                     QStringLiteral("Сначала вставьте или напишите стихотворение."));
