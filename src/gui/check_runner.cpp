@@ -15,11 +15,17 @@ CheckOutput run_check(CheckInput input, SpellingAnalyzer& analyzer, const CheckC
     return output;
 }
 
-CheckRunner::CheckRunner(AnalyzerFactory make_analyzer, QObject* parent) : QObject(parent) {
+CheckRunner::CheckRunner(AnalyzerFactory make_analyzer, QObject* parent)
+    : QObject(parent), make_analyzer_(std::move(make_analyzer)) {
     setObjectName(QStringLiteral("check_runner"));
     connect(&analyzer_watcher_, &QFutureWatcherBase::finished, this, &CheckRunner::on_analyzer_made);
     connect(&check_watcher_, &QFutureWatcherBase::finished, this, &CheckRunner::on_check_finished);
-    analyzer_watcher_.setFuture(QtConcurrent::run([make = std::move(make_analyzer)] {
+}
+
+void CheckRunner::start_search() {
+    if (search_started_ || shut_down_) return;
+    search_started_ = true;
+    analyzer_watcher_.setFuture(QtConcurrent::run([make = std::move(make_analyzer_)] {
         std::shared_ptr<SpellingAnalyzer> analyzer;
         try {
             if (make) analyzer = make();
@@ -44,7 +50,10 @@ void CheckRunner::start(CheckInput input) {
     running_ = true;
     stop_ = std::stop_source();
     pending_ = std::move(input);
-    if (analyzer_) launch();
+    if (analyzer_)
+        launch();
+    else
+        start_search();
 }
 
 void CheckRunner::stop() {

@@ -48,14 +48,16 @@ class CheckRunner : public QObject {
 public:
     using AnalyzerFactory = std::function<std::unique_ptr<SpellingAnalyzer>()>;
 
-    // Starts making the analyzer on a worker at once; an empty factory makes
-    // one without back-ends.
+    // An empty factory makes an analyzer without back-ends. Nothing runs
+    // until start_search().
     explicit CheckRunner(AnalyzerFactory make_analyzer, QObject* parent = nullptr);
     // Stops a running check and waits for the workers.
     ~CheckRunner() override;
     CheckRunner(const CheckRunner&) = delete;
     CheckRunner& operator=(const CheckRunner&) = delete;
 
+    // Starts making the analyzer on a worker; once only.
+    void start_search();
     [[nodiscard]] bool analyzer_ready() const { return analyzer_ != nullptr; }
     // What the analyzer reported when it was made; nothing before that.
     [[nodiscard]] std::optional<std::u32string> startup_warning() const;
@@ -86,6 +88,8 @@ private:
     void on_check_finished();
     void end_check(CheckOutcome outcome);
 
+    AnalyzerFactory make_analyzer_;
+    bool search_started_ = false;
     QFutureWatcher<std::shared_ptr<SpellingAnalyzer>> analyzer_watcher_;
     QFutureWatcher<std::shared_ptr<CheckOutcome>> check_watcher_;
     std::shared_ptr<SpellingAnalyzer> analyzer_;

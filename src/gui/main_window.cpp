@@ -120,7 +120,10 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     connect(text_input->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });
-    if (!check_runner->analyzer_ready()) set_status(CONNECTING_TO_LANGUAGETOOL);
+    set_status(CONNECTING_TO_LANGUAGETOOL);
+    // The search starts with the event loop: on a busy machine it would
+    // otherwise take the processor from building and showing the window.
+    QTimer::singleShot(0, check_runner, &CheckRunner::start_search);
 }
 
 TarvelinApp::~TarvelinApp() {
