@@ -22,7 +22,9 @@
 #include "storage/user_dictionary.h"
 #include "gui/check_runner.h"
 #include "gui/corpus_panel.h"
+#include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
+#include "gui/issues_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
@@ -58,8 +60,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
-    // The spelling back-ends are found on a worker while the window is built
-    // and shown; a check asked for before then waits for them.
+    // The spelling back-ends start synchronously, before any widget exists.
     check_runner = new CheckRunner(std::move(services.make_spelling_analyzer), this);
 
     // The stores only remember their paths here. The user's own folder rests
@@ -99,7 +100,8 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     create_widgets();
     // Before any other handler of a change can read the text.
     connect(text_input->document(), &QTextDocument::contentsChange, this, [this] { editor_text_cache.reset(); });
-    configure_highlight_tags();
+    marks = std::make_unique<EditorMarks>(*text_input);
+    connect_panels();
     bind_shortcuts();
 
     // Connected only now, so that adding the tabs did not run the handler.
@@ -199,19 +201,17 @@ void TarvelinApp::create_widgets() {
         toolbar_layout->addSpacing(8);
         return button;
     };
-    analyze_button = add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY,
-                                &TarvelinApp::analyze_text);
-    paste_button = add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr,
-                              &TarvelinApp::paste_from_clipboard);
-    clear_button = add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
-    save_button = add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr,
-                             &TarvelinApp::save_current_text);
+    analyze_button =
+        add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
+    add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr, &TarvelinApp::paste_from_clipboard);
+    add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
+    add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr, &TarvelinApp::save_current_text);
     toolbar_layout->addStretch(1);
     container_layout->addWidget(toolbar);
     container_layout->addSpacing(12);
 
     // Content: editor side and reports side, 3 : 2.
-    content_splitter = new WeightedSplitter(Qt::Horizontal, container);
+    auto* content_splitter = new WeightedSplitter(Qt::Horizontal, container);
     content_splitter->setObjectName(QStringLiteral("content_splitter"));
     content_splitter->setChildrenCollapsible(false);
     container_layout->addWidget(content_splitter, 1);
@@ -219,7 +219,7 @@ void TarvelinApp::create_widgets() {
     QFrame* editor_frame = make_frame(content_splitter);
     editor_frame->setObjectName(QStringLiteral("editor_frame"));
     QVBoxLayout* editor_frame_layout = column_layout(editor_frame, QMargins(0, 0, 10, 0));
-    editor_splitter = new WeightedSplitter(Qt::Vertical, editor_frame);
+    auto* editor_splitter = new WeightedSplitter(Qt::Vertical, editor_frame);
     editor_splitter->setObjectName(QStringLiteral("editor_splitter"));
     editor_splitter->setChildrenCollapsible(false);
     editor_frame_layout->addWidget(editor_splitter);
@@ -238,7 +238,6 @@ void TarvelinApp::create_widgets() {
     text_layout->addWidget(text_input, 1);
 
     explanation_area = new ExplanationPanel(editor_splitter);
-    highlight_details = explanation_area->details_view();
 
     QFrame* reports_frame = make_frame(content_splitter);
     reports_frame->setObjectName(QStringLiteral("reports_frame"));
@@ -266,35 +265,13 @@ void TarvelinApp::create_widgets() {
         frame->setObjectName(QString::fromLatin1(object_name));
         report_tabs->addTab(frame, label);
     };
-    const auto plain_tab = [&] {
-        QFrame* frame = make_frame(report_tabs);
-        column_layout(frame, QMargins(10, 10, 10, 10));
-        return frame;
-    };
     add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
-    summary_metrics = summary_tab->metrics_view();
-    summary_bars = summary_tab->bars_view();
-    category_table = summary_tab->category_table();
-    top_lines_table = summary_tab->top_lines_table();
-    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
     add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
-    dictionary_entry = tech_tab->word_entry();
-    technical_table = tech_tab->remark_table();
-    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
-    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_aux_issue_selected);
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
-    rhythm_map = rhythm_tab->map_view();
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
-    style_map = editor_tab->map_view();
     bind_analyze_shortcut();
-    add_tab(issues_tab = plain_tab(), "issues_tab", QStringLiteral("Замечания"));
-    build_issues_tab();
+    add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
     add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
-    corpus_list = corpus_tab->list_view();
-    corpus_preview = corpus_tab->preview_view();
-    connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
-    connect(corpus_tab, &CorpusPanel::refreshRequested, this, &TarvelinApp::refresh_corpus_list);
-    connect(corpus_tab, &CorpusPanel::clearRequested, this, &TarvelinApp::clear_corpus);
     report_tabs->setCurrentIndex(0);
 
     // Status bar.
@@ -319,9 +296,20 @@ void TarvelinApp::create_widgets() {
     editor_splitter->set_natural_sizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
 }
 
-void TarvelinApp::set_report(QTextEdit* view, const QString& text) {
-    // Replaced whole; the user's read-only view is written only by the program.
-    view->setPlainText(text);
+void TarvelinApp::connect_panels() {
+    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
+    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
+    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_technical_remark_selected);
+    connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
+    connect(issues_tab, &IssuesPanel::decisionRequested, this,
+            [this](const QString& remark_id, const QString& decision) {
+                (void)save_issue_decision(remark_id, to_u32(decision));
+            });
+    connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
+    connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
+    connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
+    connect(corpus_tab, &CorpusPanel::refreshRequested, this, &TarvelinApp::refresh_corpus_list);
+    connect(corpus_tab, &CorpusPanel::clearRequested, this, &TarvelinApp::clear_corpus);
 }
 
 void TarvelinApp::set_status(const QString& text) {

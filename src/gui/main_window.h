@@ -1,16 +1,4 @@
-// The window: TarvelinApp owns the checks (their runner holds the spelling
-// analyzer), the word list, the corpus, the decision log and the last analysis
-// for the life of the process, and its methods are the window's event handlers.
-//
-// The class is implemented across several files, one per concern:
-//   main_window.cpp         construction, layout, report views, status line
-//   theme.cpp               colours, fonts and the style sheet
-//   highlight_commands.cpp  the editor's marks and the explanation panel
-//   report_tabs.cpp         "Проверить текст" (checks on a worker, check_runner.cpp)
-//                           and the tabs "Сводка" to "Редактор"
-//   issues_tab.cpp          the tab "Замечания", selection and decisions
-//   corpus_tab.cpp          the tab "Корпус"
-//   text_commands.cpp       text changes, clipboard and shortcuts
+// The window: the services it is given, its tabs, and TarvelinApp itself.
 #pragma once
 
 #include <filesystem>
@@ -55,7 +43,9 @@ namespace tarvelin::gui {
 
 class CheckRunner;
 class CorpusPanel;
+class EditorMarks;
 class ExplanationPanel;
+class IssuesPanel;
 class PoemEditor;
 class RhythmPanel;
 class StylePanel;
@@ -76,9 +66,9 @@ public:
 // What the window is given from outside; tests replace the spelling back-ends
 // and the message boxes.
 struct TarvelinAppServices {
-    // Creates the spelling analyzer; runs on a worker while the window is
-    // built and shown (finding LanguageTool may take seconds). Empty: an
-    // analyzer without back-ends.
+    // Creates the spelling analyzer; runs on a worker once the window's event
+    // loop runs (finding LanguageTool may take seconds). Empty: an analyzer
+    // without back-ends.
     std::function<std::unique_ptr<SpellingAnalyzer>()> make_spelling_analyzer;
     // Empty: Qt's modal message boxes over the window.
     std::unique_ptr<MessageBoxes> message_boxes;
@@ -90,6 +80,18 @@ struct TarvelinAppServices {
 // The report tabs in their order on the tab bar.
 enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
 
+// The main window: the editor with its explanation panel beside the report
+// tabs. It owns the checks (their runner holds the spelling analyzer), the
+// stores and the last analysis, and
+// turns what the panels report into commands on them.
+//
+// Its handlers are grouped by concern in files of their own:
+//   main_window.cpp    construction, layout, status line
+//   report_tabs.cpp    "Проверить текст" (checks on a worker: check_runner.cpp),
+//                      the summary's lines, the technical table
+//   issues_tab.cpp     the selected remark, decisions, tabs and clicks
+//   corpus_tab.cpp     the corpus commands
+//   text_commands.cpp  text changes, clipboard and shortcuts
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -101,111 +103,35 @@ public:
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
 
-    // The window's tests read the state and the widgets below and call the
-    // handlers as the window's own connections do.
-
-    // ------------------------------------------------------------ state
-    std::unique_ptr<UserDictionaryManager> user_dictionary;
-    std::optional<AnalysisResult> last_result;
-    std::set<std::u32string> current_visible_categories;
-    // The selected remark's id; the remark itself lives in last_result.
-    std::optional<std::u32string> selected_remark_id;
-    QString status_text = QStringLiteral("Готово");
-
-    // The remark of last_result that selected_remark_id names, or null.
-    [[nodiscard]] Remark* selected_remark();
+private:
+    [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
     // The remark of last_result with that id; it lives in last_result.
     [[nodiscard]] Remark* find_remark(const std::u32string& remark_id);
     // The editor's text with the author's characters and its position map;
     // read once after each change of the text.
     [[nodiscard]] const EditorText& editor_text() const;
-
-    // ---------------------------------------------------------- widgets
-    PoemEditor* text_input = nullptr;
-    TextView* highlight_details = nullptr;
-    QTabWidget* report_tabs = nullptr;
-    SummaryPanel* summary_tab = nullptr;
-    TechnicalPanel* tech_tab = nullptr;
-    RhythmPanel* rhythm_tab = nullptr;
-    StylePanel* editor_tab = nullptr;
-    QFrame* issues_tab = nullptr;
-    CorpusPanel* corpus_tab = nullptr;
-    WeightedSplitter* content_splitter = nullptr;  // editor side : reports side, 3 : 2
-    WeightedSplitter* editor_splitter = nullptr;   // editor : explanation area, 5 : 1
-    QPushButton* analyze_button = nullptr;
-    QPushButton* paste_button = nullptr;
-    QPushButton* clear_button = nullptr;
-    QPushButton* save_button = nullptr;
-    TextView* summary_metrics = nullptr;
-    TextView* summary_bars = nullptr;
-    QTreeWidget* category_table = nullptr;
-    QTreeWidget* top_lines_table = nullptr;
-    QLineEdit* dictionary_entry = nullptr;
-    QTreeWidget* technical_table = nullptr;
-    TextView* rhythm_map = nullptr;
-    TextView* style_map = nullptr;
-    QString issue_filter = QStringLiteral("Все");
-    QComboBox* issue_filter_box = nullptr;
-    QTreeWidget* remark_table = nullptr;
-    TextView* issue_details = nullptr;
-    QPushButton* accept_problem_button = nullptr;
-    QPushButton* authorial_button = nullptr;
-    QPushButton* ignore_button = nullptr;
-    QPushButton* check_later_button = nullptr;
-    QPushButton* issue_dictionary_button = nullptr;
-    QListWidget* corpus_list = nullptr;
-    TextView* corpus_preview = nullptr;
-
-    // --------------------------------------------------------- handlers
-    void set_status(const QString& text);
-    // Replaces the text of a read-only view, as the program writes it.
-    void set_report(QTextEdit* view, const QString& text);
-    void clear_highlights();
-    // Absent categories and an empty list both leave the editor unmarked.
-    void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
-    void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
-    void jump_to_remark(const Remark& remark);
-    void jump_to_line(int line_number);
-    // "Проверить текст": starts a check, or stops the one running.
-    void analyze_text();
-    void refresh_issue_list();
-    void on_text_click(QPoint viewport_point);
-    void select_remark_in_table(const std::u32string& remark_id);
-    void set_issue_buttons_state(bool enabled);
-    bool save_issue_decision(const std::u32string& decision);
-    void add_selected_issue_to_dictionary();
     [[nodiscard]] std::u32string current_poem_title() const;
+    [[nodiscard]] const AnalysisResult* shown_result() const { return last_result ? &*last_result : nullptr; }
 
-private:
-    [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
-
-    // ------------------------------------------- shell (main_window.cpp)
+    // ------------------------------------------------ main_window.cpp
     void setup_style();
     void create_widgets();
+    void connect_panels();
     void show_startup_warning();
+    void set_status(const QString& text);
     // add_word of the word list; a failed write is shown in a warning box and
     // gives nothing, otherwise whether the word was added.
     std::optional<bool> add_to_dictionary(const std::u32string& word);
+    // Tells the author that a damaged file was renamed and a new one written.
+    void report_set_aside(const DamagedFileSetAside& set_aside);
 
-    // ------------------------ editor marks (highlight_commands.cpp)
-    void configure_highlight_tags();
-    // Tag operations over a remark's range, in text positions.
-    void add_tag(const QString& tag, std::u32string_view start, std::u32string_view end);
-    void remove_tag(const QString& tag, std::u32string_view start, std::u32string_view end);
-    void remove_tag_everywhere(const QString& tag);
-
-    // ------------------------------------ report tabs (report_tabs.cpp)
-    // The line chosen in the summary: every remark of it marked and explained.
-    void on_summary_line_selected(int line_number);
-    // A remark chosen in the technical table: selected, shown and marked.
-    void on_aux_issue_selected(const QString& remark_id);
-    void add_word_to_dictionary();
+    // ------------------------------------------------ report_tabs.cpp
     // Ctrl+Return (Command+Return on macOS) anywhere in the window starts a
     // check; Esc stops a running one.
     void bind_analyze_shortcut();
-
-    // ------------------------- checks on a worker (report_tabs.cpp)
-    // A check of the editor's text; nothing while one runs.
+    // "Проверить текст": starts a check, or stops the one running.
+    void analyze_text();
+    // A check of the editor's text on a worker; nothing while one runs.
     void start_check();
     // A new check with what changed since (the word list): a running one is
     // stopped and the new one follows it.
@@ -216,54 +142,81 @@ private:
     // The button, Esc and the progress bar as a check starts or ends.
     void show_check_running(bool running);
     void apply_result(AnalysisResult result);
+    // The line chosen in the summary: every remark of it marked and explained.
+    void on_summary_line_selected(int line_number);
+    // A remark chosen in the technical table: selected, shown and marked.
+    void on_technical_remark_selected(const QString& remark_id);
+    void add_word_to_dictionary();
 
-    // ------------------------------------------ issues (issues_tab.cpp)
-    void build_issues_tab();
+    // ------------------------------------------------- issues_tab.cpp
+    void refresh_issue_list();
     void on_issue_filter_changed();
     void apply_issue_filter_highlights();
     [[nodiscard]] ReportTab current_tab() const;
     void on_tab_changed();
-    void show_selected_issue_details(const Remark& remark,
-                                     const std::optional<std::u32string>& confirmation = std::nullopt);
-    void on_issue_selected();
-    void update_issue_row(const Remark& remark);
+    void on_text_click(QPoint viewport_point);
+    // A row of the issues table was chosen; empty: none is.
+    void on_issue_selected(const QString& remark_id);
+    // The decision on the remark with that id, written to the decision log
+    // first; whether it was saved.
+    bool save_issue_decision(const QString& remark_id, const std::u32string& decision);
+    void add_remark_to_dictionary(const QString& remark_id);
+    // Absent categories and an empty list both leave the editor unmarked.
+    void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
+    void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
-    // ------------------------------------------ corpus (corpus_tab.cpp)
+    // ------------------------------------------------- corpus_tab.cpp
     void save_current_text();
     void refresh_corpus_list();
     void clear_corpus();
-    // Tells the author that a damaged file was renamed and a new one written.
-    void report_set_aside(const DamagedFileSetAside& set_aside);
 
-    // ---------------------------- text changes (text_commands.cpp)
+    // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
     void on_text_modified();
     void paste_from_clipboard();
     void clear_text();
+    // The result and the selection gone with the text they belonged to.
+    void forget_result();
 
-    // The central widget: everything inside the window's frame.
-    QWidget* root = nullptr;
-    ExplanationPanel* explanation_area = nullptr;
-    std::unique_ptr<CorpusManager> corpus_manager;
-    std::unique_ptr<FeedbackManager> feedback_manager;
-    std::unique_ptr<MessageBoxes> message_boxes_;
-    QLabel* status_label = nullptr;      // right end of the top bar
-    QLabel* status_bar_label = nullptr;  // the status bar along the bottom
-    // Select all, copy, paste and cut by keyboard in every text field.
-    StandardShortcuts* shortcuts = nullptr;
+    // ------------------------------------------------------------ state
     // The analyzer and the check running on a worker.
     CheckRunner* check_runner = nullptr;
-    QProgressBar* check_progress = nullptr;  // in the status bar while a check runs
-    QShortcut* stop_shortcut = nullptr;      // Esc, only while a check runs
     // The editor's text as the running check was given it, and whether the
     // editor's contents changed since.
     std::u32string checked_text;
     bool edited_during_check = false;
     bool recheck_after_stop = false;
-    // What editor_text() read last; dropped by every change of the text.
-    mutable std::optional<EditorText> editor_text_cache;
     // A failed check gives the status line back as it was.
     QString status_before_check;
+    // What editor_text() read last; dropped by every change of the text.
+    mutable std::optional<EditorText> editor_text_cache;
+    std::unique_ptr<UserDictionaryManager> user_dictionary;
+    std::unique_ptr<CorpusManager> corpus_manager;
+    std::unique_ptr<FeedbackManager> feedback_manager;
+    std::unique_ptr<MessageBoxes> message_boxes_;
+    std::optional<AnalysisResult> last_result;
+    QString status_text = QStringLiteral("Готово");
+
+    // ---------------------------------------------------------- widgets
+    // The central widget: everything inside the window's frame.
+    QWidget* root = nullptr;
+    PoemEditor* text_input = nullptr;
+    std::unique_ptr<EditorMarks> marks;
+    ExplanationPanel* explanation_area = nullptr;
+    QTabWidget* report_tabs = nullptr;
+    SummaryPanel* summary_tab = nullptr;
+    TechnicalPanel* tech_tab = nullptr;
+    RhythmPanel* rhythm_tab = nullptr;
+    StylePanel* editor_tab = nullptr;
+    IssuesPanel* issues_tab = nullptr;
+    CorpusPanel* corpus_tab = nullptr;
+    QLabel* status_label = nullptr;      // right end of the top bar
+    QLabel* status_bar_label = nullptr;  // the status bar along the bottom
+    QPushButton* analyze_button = nullptr;   // "Проверить текст", «Остановить» while a check runs
+    QProgressBar* check_progress = nullptr;  // in the status bar while a check runs
+    QShortcut* stop_shortcut = nullptr;      // Esc, only while a check runs
+    // Select all, copy, paste and cut by keyboard in every text field.
+    StandardShortcuts* shortcuts = nullptr;
 };
 
 }  // namespace tarvelin::gui

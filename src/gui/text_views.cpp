@@ -56,6 +56,28 @@ QSize TextView::sizeHint() const {
     return hint;
 }
 
+void TextView::set_unwrapped(std::optional<int> fewest_columns) {
+    setLineWrapMode(QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fewest_columns_ = fewest_columns;
+    updateGeometry();
+}
+
+QSize TextView::minimumSizeHint() const {
+    QSize hint = QTextEdit::minimumSizeHint();
+    if (fewest_columns_) {
+        ensurePolished();
+        const QFontMetrics metrics(document()->defaultFont());
+        const QMargins margins = contentsMargins();
+        // Room for the vertical scroll bar too, which comes with a longer text.
+        const int width = *fewest_columns_ * metrics.horizontalAdvance(QLatin1Char('0')) +
+                          static_cast<int>(2 * document()->documentMargin()) + margins.left() + margins.right() +
+                          verticalScrollBar()->sizeHint().width() + CARET_WIDTH;
+        hint.setWidth(width);
+    }
+    return hint;
+}
+
 bool TextView::shows_caret() const {
     if (!hasFocus()) return false;
     return !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);

@@ -23,7 +23,12 @@ public:
     // The natural height in lines of the view's font; absent keeps Qt's default.
     void set_preferred_lines(std::optional<int> lines);
     [[nodiscard]] std::optional<int> preferred_lines() const { return preferred_lines_; }
+    // Rows are never wrapped: a row longer than the view scrolls sideways.
+    // With a count, the view is never narrower than that many characters of
+    // its font, so that rows of that length show whole.
+    void set_unwrapped(std::optional<int> fewest_columns = std::nullopt);
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +46,7 @@ private:
     bool caret_on_ = true;
     QColor caret_colour_;
     std::optional<int> preferred_lines_;
+    std::optional<int> fewest_columns_;
 };
 
 class PoemEditor : public TextView {

@@ -3,11 +3,11 @@
 // the selections in the summary and technical tables, and the dictionary
 // field, against a data folder in a temporary home and a scripted spelling
 // back-end.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
-#include <atomic>
 #include <set>
 
 #include <QGuiApplication>
@@ -31,6 +31,8 @@
 #include "gui/text_views.h"
 #include "gui_test_support.h"
 #include "window_fixture.h"
+#include "storage/user_dictionary.h"
+#include "report/explanations.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
@@ -40,8 +42,17 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::editor;
+using tarvelin::gui::testing::after_queued_calls;
+using tarvelin::gui::testing::analysis_of;
+using tarvelin::gui::testing::editor_text_of;
+using tarvelin::gui::testing::has_result;
+using tarvelin::gui::testing::run_check;
+using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::set_shown_status;
+using tarvelin::gui::testing::status_of;
+using tarvelin::gui::testing::word_list;
 using tarvelin::gui::testing::RecordingMessageBoxes;
-using tarvelin::gui::testing::wait_for_check;
 
 namespace {
 
@@ -102,11 +113,11 @@ QString poem(const char* name) {
     return to_qstring(from_utf8(read_file(fs::path(TARVELIN_POEMS_DIR) / name)));
 }
 
-void set_editor_text(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor(app->text_input->document());
+void set_editor_text(const QWidget* app, const QString& text) {
+    QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
-    app->text_input->document()->setModified(false);
+    editor(app)->document()->setModified(false);
 }
 
 // The result as the engine gives it for the text with the word list.
@@ -115,15 +126,31 @@ AnalysisResult expected_result(const Window& w, const QString& text, const WordS
     return analyze_poem(to_u32(text), *analyzer, words);
 }
 
-// What tells two results apart for the window: the text, the lines and every
-// remark with its place.
-QStringList fingerprint(const AnalysisResult& result) {
-    QStringList parts{to_qstring(result.text)};
-    for (const LineAnalysis& line : result.lines) parts << QString::number(line.number);
-    for (const Remark& h : result.remarks)
-        parts << to_qstring(h.id + U"|" + h.category + U"|" + h.severity + U"|" + h.start + U"|" + h.end + U"|" +
-                            h.fragment + U"|" + h.decision.value_or(U"-"));
+// The issues table as shown (filter "Все"): every remark's id and cells.
+QStringList shown_state(const QWidget* app) {
+    QStringList parts;
+    const auto* table = child<QTreeWidget>(app, "remark_table");
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        QStringList cells{row_key(table->topLevelItem(i))};
+        for (int c = 0; c < table->columnCount(); ++c) cells << table->topLevelItem(i)->text(c);
+        parts << cells.join(QLatin1Char('|'));
+    }
     return parts;
+}
+
+// The same for a result, as the issues table would list it.
+QStringList state_of(const AnalysisResult& result) {
+    QStringList parts;
+    for (const Remark& h : result.remarks) {
+        QStringList row{to_qstring(h.id)};
+        for (const std::u32string& cell : cells(issue_table_row(h))) row << to_qstring(cell);
+        parts << row.join(QLatin1Char('|'));
+    }
+    return parts;
+}
+
+void show_issues_tab(const QWidget* app) {
+    child<QTabWidget>(app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(app, "issues_tab"));
 }
 
 QStringList qstrings(const std::vector<std::u32string>& texts) {
@@ -154,14 +181,14 @@ QTreeWidgetItem* row_with_key(const QTreeWidget* tree, const QString& key) {
     return nullptr;
 }
 
-std::vector<DocumentRange> tag_ranges(TarvelinApp* app, const char* tag) {
-    return app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag));
+std::vector<DocumentRange> tag_ranges(const QWidget* app, const char* tag) {
+    return editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag));
 }
 
 // The document positions covered by the remarks' ranges, merged as the tag
 // layer merges them.
-std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& highlights) {
-    const EditorText text = app->editor_text();
+std::vector<DocumentRange> covered(const QWidget* app, const std::vector<Remark>& highlights) {
+    const EditorText text = editor_text_of(app);
     std::set<int> positions;
     for (const Remark& h : highlights) {
         const std::optional<int> from = text.document_position(h.start);
@@ -180,10 +207,10 @@ std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& 
 }
 
 // Every tag's ranges, for "nothing changed" comparisons.
-QList<QPair<QString, std::vector<DocumentRange>>> all_marks(TarvelinApp* app) {
+QList<QPair<QString, std::vector<DocumentRange>>> all_marks(const QWidget* app) {
     QList<QPair<QString, std::vector<DocumentRange>>> marks;
-    for (const QString& tag : app->text_input->highlight_layer().tag_names())
-        marks.append({tag, app->text_input->highlight_layer().tag_ranges(tag)});
+    for (const QString& tag : editor(app)->highlight_layer().tag_names())
+        marks.append({tag, editor(app)->highlight_layer().tag_ranges(tag)});
     return marks;
 }
 
@@ -222,11 +249,11 @@ private Q_SLOTS:
 
 void ReportTabsTest::tabs_start_empty_with_their_columns() {
     Window w = make_window();
-    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QVERIFY(w.app->summary_bars->document()->isEmpty());
-    QVERIFY(w.app->rhythm_map->document()->isEmpty());
-    QVERIFY(w.app->style_map->document()->isEmpty());
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(child<TextView>(w.app, "summary_bars")->document()->isEmpty());
+    QVERIFY(child<TextView>(w.app, "rhythm_map")->document()->isEmpty());
+    QVERIFY(child<TextView>(w.app, "style_map")->document()->isEmpty());
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
     QCOMPARE(child<QPushButton>(w, "dictionary_add_button")->text(), QStringLiteral("Добавить"));
 
     // The captions, tab by tab, in their order.
@@ -246,15 +273,15 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     }
 
     // The four text views in the monospaced font; the summary's two are ten lines high.
-    for (TextView* view : {w.app->summary_metrics, w.app->summary_bars, w.app->rhythm_map, w.app->style_map}) {
+    for (TextView* view : {child<TextView>(w.app, "summary_metrics"), child<TextView>(w.app, "summary_bars"), child<TextView>(w.app, "rhythm_map"), child<TextView>(w.app, "style_map")}) {
         QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
-        QCOMPARE(view->font().pointSize(), 12);
+        QCOMPARE(view->font().pixelSize(), 12);
         QVERIFY(view->isReadOnly());
     }
-    QCOMPARE(w.app->summary_metrics->preferred_lines(), std::optional<int>(10));
-    QCOMPARE(w.app->summary_bars->preferred_lines(), std::optional<int>(10));
-    QVERIFY(!w.app->rhythm_map->preferred_lines());
-    QVERIFY(!w.app->style_map->preferred_lines());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->preferred_lines(), std::optional<int>(10));
+    QCOMPARE(child<TextView>(w.app, "summary_bars")->preferred_lines(), std::optional<int>(10));
+    QVERIFY(!child<TextView>(w.app, "rhythm_map")->preferred_lines());
+    QVERIFY(!child<TextView>(w.app, "style_map")->preferred_lines());
 
     const struct {
         QTreeWidget* tree;
@@ -264,15 +291,15 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QList<bool> stretches;
         int rows;
     } tables[] = {
-        {w.app->category_table,
+        {child<QTreeWidget>(w.app, "category_table"),
          {"type", "total", "strong", "medium", "weak", "lines"},
          {"Тип", "Всего", "Сильные", "Средние", "Слабые", "Строки"},
          {110, 60, 70, 70, 70, 140},
          {false, false, false, false, false, true},
          7},
-        {w.app->top_lines_table, {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
+        {child<QTreeWidget>(w.app, "top_lines_table"), {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
          {false, false, true}, 7},
-        {w.app->technical_table,
+        {child<QTreeWidget>(w.app, "technical_table"),
          {"line", "type", "fragment", "suggestions", "status"},
          {"Строка", "Тип", "Фрагмент", "Варианты", "Статус"},
          {70, 100, 250, 180, 140},
@@ -300,8 +327,8 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
                                                   t.rows * TABLE_ROW_HEIGHT_PX + 2 * t.tree->frameWidth());
     }
     for (const char* name : {"summary_tab", "tech_tab"}) {
-        w.app->report_tabs->setCurrentWidget(child<QFrame>(w, name));
-        QCoreApplication::processEvents();
+        child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<QFrame>(w, name));
+        after_queued_calls();
     }
     for (const auto& t : tables) {
         // Fixed columns keep their width; the stretching ones take the rest.
@@ -360,8 +387,8 @@ void ReportTabsTest::smallest_window_fits_every_tab() {
     w.root->resize(1050, 700);
     for (const char* name : {"summary_tab", "tech_tab", "rhythm_tab", "editor_tab"}) {
         auto* tab = child<QFrame>(w, name);
-        w.app->report_tabs->setCurrentWidget(tab);
-        QCoreApplication::processEvents();
+        child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(tab);
+        after_queued_calls();
         QCOMPARE(w.root->size(), QSize(1050, 700));
         const QRect area = tab->rect();
         for (QWidget* widget : tab->findChildren<QWidget*>()) {
@@ -382,7 +409,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     Window w = make_window();
     const QString text = poem("211.txt");
     set_editor_text(w.app, text);
-    w.app->text_input->document()->setModified(true);
+    editor(w.app)->document()->setModified(true);
 
     // WHEN "Проверить текст" is pressed
     auto* button = child<QPushButton>(w, "analyze_button");
@@ -392,16 +419,16 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     // pointer stays as it is, over a window that stays usable
     QCOMPARE(button->text(), QStringLiteral("Остановить"));
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(wait_for_check(w));
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QCOMPARE(button->text(), QStringLiteral("Проверить текст"));
     QVERIFY(!child<QProgressBar>(w, "check_progress")->isVisible());
 
     // and the result is the engine's for the text without its trailing line feed
     QVERIFY(w.boxes->shown.empty());
-    QVERIFY(w.app->last_result);
+    QVERIFY(has_result(w.app));
     const AnalysisResult expected = expected_result(w, text.trimmed());
-    QCOMPARE(fingerprint(*w.app->last_result), fingerprint(expected));
-    const AnalysisResult& result = *w.app->last_result;
+    QCOMPARE(shown_state(w.app), state_of(expected));
+    const AnalysisResult& result = expected;
     const auto has_category = [&](const char32_t* category) {
         return std::any_of(result.remarks.begin(), result.remarks.end(),
                            [&](const Remark& h) { return h.category == category; });
@@ -409,18 +436,18 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
 
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Анализ выполнен"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Анализ выполнен"));
 
     // and every tab shows what the builders make of it
     const VisualSummary summary = build_visual_summary(result);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), to_qstring(format_metrics_block(result, summary)));
-    QCOMPARE(w.app->summary_bars->toPlainText(), to_qstring(format_distribution_bars(summary)));
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), to_qstring(format_metrics_block(result, summary)));
+    QCOMPARE(child<TextView>(w.app, "summary_bars")->toPlainText(), to_qstring(format_distribution_bars(summary)));
 
     QList<QStringList> category_rows;
     for (const CategoryTableRow& row : category_table_rows(summary)) category_rows << qstrings(cells(row));
-    QCOMPARE(table_rows(w.app->category_table), category_rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "category_table")), category_rows);
 
     QList<QStringList> top_rows;
     QStringList top_keys;
@@ -429,8 +456,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         top_keys << to_qstring(row.key);
     }
     QVERIFY(!top_rows.isEmpty());
-    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
-    QCOMPARE(table_keys(w.app->top_lines_table), top_keys);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "top_lines_table")), top_keys);
 
     QList<QStringList> tech_rows;
     QStringList tech_keys;
@@ -439,18 +466,18 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         tech_keys << to_qstring(row.key);
     }
     QVERIFY(tech_rows.size() > 5);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(table_keys(w.app->technical_table), tech_keys);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "technical_table")), tech_keys);
     QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
 
     const QString rhythm = to_qstring(build_clean_rhythm_map(result));
-    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
-    QCOMPARE(w.app->style_map->toPlainText(),
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
+    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(),
              to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
 
     // every "!" of the rhythm map, and nothing else, in the strong marker's look
     int markers = 0;
-    for (QTextBlock block = w.app->rhythm_map->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = child<TextView>(w.app, "rhythm_map")->document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
@@ -460,7 +487,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
                     QCOMPARE(format.foreground().color(), QColor(QStringLiteral("#B84A4A")));
                     QCOMPARE(format.font().weight(), QFont::Bold);
                     QCOMPARE(format.font().families().value(0), QStringLiteral("Menlo"));
-                    QCOMPARE(format.font().pointSize(), 12);
+                    QCOMPARE(format.font().pixelSize(), 12);
                 } else {
                     QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
                     QVERIFY(format.fontWeight() != QFont::Bold);
@@ -472,8 +499,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     QVERIFY(markers >= 2);  // the legend's and line 38's
 
     // Shown from its first line, with nothing to undo, like every report view.
-    QCOMPARE(w.app->rhythm_map->textCursor().position(), 0);
-    QVERIFY(!w.app->rhythm_map->document()->isUndoAvailable());
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->textCursor().position(), 0);
+    QVERIFY(!child<TextView>(w.app, "rhythm_map")->document()->isUndoAvailable());
 }
 
 void ReportTabsTest::blank_editor_is_refused_and_nothing_changes_data() {
@@ -489,22 +516,21 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     // GIVEN an analysed poem whose remarks are marked
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    run_check(w.app);
+    show_issues_tab(w.app);
     QVERIFY(!all_marks(w.app).isEmpty());
-    const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
-    const QList<QStringList> top_rows = table_rows(w.app->top_lines_table);
-    const QString metrics = w.app->summary_metrics->toPlainText();
-    const QString rhythm = w.app->rhythm_map->toPlainText();
-    const QString style = w.app->style_map->toPlainText();
+    const QStringList before = shown_state(w.app);
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QList<QStringList> top_rows = table_rows(child<QTreeWidget>(w.app, "top_lines_table"));
+    const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
+    const QString rhythm = child<TextView>(w.app, "rhythm_map")->toPlainText();
+    const QString style = child<TextView>(w.app, "style_map")->toPlainText();
     const int checks = w.script->checks;
 
     // WHEN the editor holds nothing but whitespace and the command runs
     set_editor_text(w.app, blank);
     const auto marks = all_marks(w.app);
-    w.app->set_status(QStringLiteral("Текст изменён"));
+    set_shown_status(w.app, QStringLiteral("Текст изменён"));
     child<QPushButton>(w, "analyze_button")->click();
 
     // THEN one box says so and nothing else changes
@@ -513,15 +539,15 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала вставьте или напишите стихотворение."));
     QCOMPARE(w.script->checks.load(), checks);
-    QVERIFY(w.app->last_result);
-    QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
-    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
-    QCOMPARE(w.app->style_map->toPlainText(), style);
+    QVERIFY(has_result(w.app));
+    QCOMPARE(shown_state(w.app), before);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
+    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(), style);
     QCOMPARE(all_marks(w.app), marks);
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
 
 void ReportTabsTest::positions_address_the_editor_lines() {
@@ -537,24 +563,23 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     set_editor_text(w.app, poem_text + QStringLiteral("\n\n  \n\t"));
 
     // WHEN it is analysed
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
+    run_check(w.app);
 
     // THEN trailing whitespace changed nothing, and leading lines are counted
-    QVERIFY(w.app->last_result);
-    const AnalysisResult& result = *w.app->last_result;
-    QCOMPARE(fingerprint(result), fingerprint(expected_result(w, poem_text)));
+    QVERIFY(has_result(w.app));
+    const AnalysisResult result = expected_result(w, poem_text);
+    QCOMPARE(shown_state(w.app), state_of(result));
     QCOMPARE(result.lines.front().number, 3);
-    QVERIFY(w.app->rhythm_map->toPlainText().contains(QStringLiteral("\n03 ")));
-    QVERIFY(w.app->style_map->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<TextView>(w.app, "rhythm_map")->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<TextView>(w.app, "style_map")->toPlainText().contains(QStringLiteral("\n03 ")));
     QStringList lines_and_fragments;
-    for (const QStringList& row : table_rows(w.app->technical_table)) lines_and_fragments << row[0] + ' ' + row[2];
+    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) lines_and_fragments << row[0] + ' ' + row[2];
     lines_and_fragments.sort();
     QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
 
     // and each mark covers exactly its characters in the editor
-    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
-    const QTextDocument* document = w.app->text_input->document();
+    show_issues_tab(w.app);
+    const QTextDocument* document = editor(w.app)->document();
     const auto at = [&](int block, int column) { return document->findBlockByNumber(block).position() + column; };
     // The second "осень" of line 4, the "..." of line 5, "желанен" of line 6.
     QCOMPARE(tag_ranges(w.app, "repetition_medium"), (std::vector<DocumentRange>{{at(3, 34), at(3, 39)}}));
@@ -570,18 +595,17 @@ void ReportTabsTest::positions_address_the_editor_lines() {
 void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
-    const QString metrics = w.app->summary_metrics->toPlainText();
+    run_check(w.app);
+    const QStringList before = shown_state(w.app);
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
 
     set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
-    w.app->set_status(QStringLiteral("Текст изменён"));
+    set_shown_status(w.app, QStringLiteral("Текст изменён"));
     w.script->fail = true;
     child<QPushButton>(w, "analyze_button")->click();
     QVERIFY(!QGuiApplication::overrideCursor());
-    QVERIFY(wait_for_check(w));
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
@@ -589,10 +613,10 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
     QCOMPARE(child<QPushButton>(w, "analyze_button")->text(), QStringLiteral("Проверить текст"));
-    QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(shown_state(w.app), before);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
 
 void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
@@ -608,20 +632,21 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } presses[] = {
-        {w.app->text_input, Qt::Key_Return, Qt::ControlModifier},
-        {w.app->text_input, Qt::Key_Return, Qt::MetaModifier},
-        {w.app->dictionary_entry, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+        {editor(w.app), Qt::Key_Return, Qt::ControlModifier},
+        {editor(w.app), Qt::Key_Return, Qt::MetaModifier},
+        {child<QLineEdit>(w.app, "dictionary_entry"), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
     };
     for (const auto& press : presses) {
-        w.app->last_result.reset();
-        w.app->set_status(QStringLiteral("Готово"));
+        const int checks = w.script->checks;
+        set_shown_status(w.app, QStringLiteral("Готово"));
         press.focus->setFocus();
         QTest::keyClick(press.focus, press.key, press.modifiers);
-        QVERIFY(wait_for_check(w));
-        QVERIFY(w.app->last_result);
-        QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+        QVERIFY(tarvelin::gui::testing::wait_for_check(w));
+        QCOMPARE(w.script->checks.load(), checks + 1);
+        QVERIFY(has_result(w.app));
+        QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
         // The key did not reach the editor as a line break.
-        QCOMPARE(w.app->text_input->toPlainText(), text);
+        QCOMPARE(editor(w.app)->toPlainText(), text);
     }
     QVERIFY(w.boxes->shown.empty());
 }
@@ -634,44 +659,44 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    std::vector<Remark*> on_line;
-    for (Remark& h : w.app->last_result->remarks)
-        if (h.line_number == 38) on_line.push_back(&h);
-    QVERIFY(on_line.size() >= 2);
-    on_line.back()->decision = U"ignored";
+    run_check(w.app);
     std::vector<Remark> expected;
-    for (const Remark* h : on_line) expected.push_back(*h);
-    QTreeWidgetItem* row = row_with_key(w.app->top_lines_table, QStringLiteral("line:38"));
+    for (const Remark& h : analysis_of(w).remarks)
+        if (h.line_number == 38) expected.push_back(h);
+    QVERIFY(expected.size() >= 2);
+    // The author ignores the line's last remark in the issues table.
+    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
+    remarks->setCurrentItem(row_with_key(remarks, to_qstring(expected.back().id)));
+    QTRY_VERIFY(child<QPushButton>(w.app, "ignore_button")->isEnabled());
+    child<QPushButton>(w.app, "ignore_button")->click();
+    expected.back().decision = U"ignored";
+    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "top_lines_table"), QStringLiteral("line:38"));
     QVERIFY(row);
-    const QString panel_before = w.app->highlight_details->toPlainText();
+    const QString panel_before = child<TextView>(w.app, "highlight_details")->toPlainText();
 
     // WHEN the program selects the line's row
-    w.app->top_lines_table->setCurrentItem(row);
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
 
     // THEN the handler runs after this one has returned, through the event loop
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel_before);
-    QCoreApplication::processEvents();
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel_before);
 
     // and every remark of the line is marked and explained
+    QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(38, expected)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, expected));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(38, expected)));
-    const EditorText text = w.app->editor_text();
-    QCOMPARE(w.app->text_input->textCursor().position(), *text.document_position(U"38.0"));
-    QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(w.app->text_input));
+    const EditorText text = editor_text_of(w.app);
+    QCOMPARE(editor(w.app)->textCursor().position(), *text.document_position(U"38.0"));
+    QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(editor(w.app)));
 
     // WHEN another line is chosen, only its remarks stay marked
-    QTreeWidgetItem* other = w.app->top_lines_table->topLevelItem(row == w.app->top_lines_table->topLevelItem(0));
+    QTreeWidgetItem* other = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(row == child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0));
     const int other_line = row_key(other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
     std::vector<Remark> on_other_line;
-    for (const Remark& h : w.app->last_result->remarks)
+    for (const Remark& h : analysis_of(w).remarks)
         if (h.line_number == other_line) on_other_line.push_back(h);
-    w.app->top_lines_table->setCurrentItem(other);
-    QCoreApplication::processEvents();
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(other);
+    QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
 }
 
 void ReportTabsTest::summary_key_without_line_number_is_ignored_data() {
@@ -685,49 +710,44 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     QFETCH(QString, key);
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    QTreeWidgetItem* row = w.app->top_lines_table->topLevelItem(0);
+    run_check(w.app);
+    QTreeWidgetItem* row = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0);
     QVERIFY(row);
     row->setData(0, ROW_KEY_ROLE, key);
-    const QString panel = w.app->highlight_details->toPlainText();
-    const int cursor = w.app->text_input->textCursor().position();
+    const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
+    const int cursor = editor(w.app)->textCursor().position();
 
-    w.app->top_lines_table->setCurrentItem(row);
-    QCoreApplication::processEvents();
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
+    after_queued_calls();
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
-    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
+    QCOMPARE(editor(w.app)->textCursor().position(), cursor);
 }
 
 void ReportTabsTest::technical_row_leads_to_its_remark() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
+    run_check(w.app);
     // The spelling remark of "марилэ".
     const auto is_marile = [](const Remark& h) {
         return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
     };
-    const auto found =
-        std::find_if(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(), is_marile);
-    QVERIFY(found != w.app->last_result->remarks.end());
+    const AnalysisResult shown = analysis_of(w);
+    const auto found = std::find_if(shown.remarks.begin(), shown.remarks.end(), is_marile);
+    QVERIFY(found != shown.remarks.end());
     const Remark& remark = *found;
-    if (!w.app->find_remark(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
 
-    QTreeWidgetItem* row = row_with_key(w.app->technical_table, to_qstring(remark.id));
+    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "technical_table"), to_qstring(remark.id));
     QVERIFY(row);
-    w.app->technical_table->setCurrentItem(row);
-    QVERIFY(!w.app->selected_remark());  // not before the event loop runs
-    QCoreApplication::processEvents();
+    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(row);
+    // Not before the event loop runs.
+    QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText() != to_qstring(issue_details_text(remark)));
 
-    QVERIFY(w.app->selected_remark() == &remark);
+    QTRY_COMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
-    QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(remark.start));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
-    if (w.app->issue_details)
-        QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(remark)));
+    QCOMPARE(editor(w.app)->textCursor().position(), *editor_text_of(w.app).document_position(remark.start));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
 }
 
 void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
@@ -735,24 +755,24 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    const QList<QStringList> rows = table_rows(w.app->technical_table);
-    w.app->last_result.reset();
-    w.app->selected_remark_id.reset();
-    const QString panel = w.app->highlight_details->toPlainText();
-    const int cursor = w.app->text_input->textCursor().position();
+    run_check(w.app);
+    const QList<QStringList> rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    QTextCursor(editor(w.app)->document()).insertText(QStringLiteral("Ах, "));
+    QTRY_VERIFY(!has_result(w.app));
+    const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
+    const int cursor = editor(w.app)->textCursor().position();
 
     // WHEN a row of the technical table is selected
-    w.app->technical_table->setCurrentItem(w.app->technical_table->topLevelItem(1));
-    QCoreApplication::processEvents();
+    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(child<QTreeWidget>(w.app, "technical_table")->topLevelItem(1));
+    after_queued_calls();
 
     // THEN the table still lists the old rows, and nothing else happens
-    QCOMPARE(table_rows(w.app->technical_table), rows);
-    QVERIFY(!w.app->selected_remark());
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), rows);
+    QVERIFY(selected_row_id(w.app).isEmpty());
+    QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
-    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
+    QCOMPARE(editor(w.app)->textCursor().position(), cursor);
 }
 
 // ---------------------------------------------------------------- dictionary
@@ -763,7 +783,7 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     auto* add = child<QPushButton>(w, "dictionary_add_button");
 
     // Blank: "Нет слова", nothing stored, the entry as it was.
-    w.app->dictionary_entry->setText(QStringLiteral("   "));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("   "));
     const std::string empty_list = read_file(list);
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
@@ -771,40 +791,39 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет слова"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Введите слово, которое нужно добавить в словарь."));
     QCOMPARE(read_file(list), empty_list);
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("   "));
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("   "));
 
     // Known in another letter case: "Без изменений", the entry keeps its text.
-    QVERIFY(w.app->user_dictionary->add_word(U"марилэ"));
+    QVERIFY(UserDictionaryManager(list).add_word(U"марилэ"));
     const std::string one_word = read_file(list);
-    w.app->set_status(QStringLiteral("Готово"));
-    w.app->dictionary_entry->setText(QStringLiteral(" МАРИЛЭ "));
+    set_shown_status(w.app, QStringLiteral("Готово"));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral(" МАРИЛЭ "));
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
     QCOMPARE(w.boxes->shown[1].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Без изменений"));
     QCOMPARE(w.boxes->shown[1].text, QStringLiteral("Слово уже есть в словаре или введено пустое значение."));
     QCOMPARE(read_file(list), one_word);
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral(" МАРИЛЭ "));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
-    QVERIFY(!w.app->last_result);
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral(" МАРИЛЭ "));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
+    QVERIFY(!has_result(w.app));
 }
 
 void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     // GIVEN an analysed poem with spelling remarks on two words
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
+    run_check(w.app);
     const auto spelling_fragments = [&] {
         QStringList fragments;
-        for (const Remark& h : w.app->last_result->remarks)
+        for (const Remark& h : analysis_of(w).remarks)
             if (h.category == U"spelling") fragments << to_qstring(to_lower(h.fragment));
         return fragments;
     };
     QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));
 
     // WHEN one of them is added through the entry, in capitals and with blanks
-    w.app->dictionary_entry->setText(QStringLiteral("  Марилэ "));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("  Марилэ "));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     // THEN the box names it in lower case, and the list holds it
@@ -813,29 +832,28 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь обновлён"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «марилэ» добавлено в локальный словарь."));
     QCOMPARE(read_file(w.paths().user_dictionary), std::string("{\n  \"words\": [\n    \"марилэ\"\n  ]\n}"));
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
 
     // and the analysis ran again without that word's remarks
-    QVERIFY(wait_for_check(w));
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
-    QCOMPARE(fingerprint(*w.app->last_result),
-             fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
-    for (const QStringList& row : table_rows(w.app->technical_table)) QVERIFY(row[2] != QStringLiteral("марилэ"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(shown_state(w.app), state_of(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
+    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }
 
 void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral(" \n "));
-    w.app->dictionary_entry->setText(QStringLiteral("Мороз"));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("Мороз"));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «мороз» добавлено в локальный словарь."));
-    QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"мороз"});
-    QCOMPARE(w.app->status_text, QStringLiteral("Словарь обновлён"));
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
-    QVERIFY(!w.app->last_result);
+    QCOMPARE(word_list(w), WordSet{U"мороз"});
+    QCOMPARE(status_of(w.app), QStringLiteral("Словарь обновлён"));
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
+    QVERIFY(!has_result(w.app));
     QCOMPARE(w.script->checks.load(), 0);
 }
 
@@ -844,10 +862,9 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     // which no one can write into, root included
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
+    run_check(w.app);
+    const QStringList before = shown_state(w.app);
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     const int checks = w.script->checks;
     const fs::path data_dir = w.paths().data_dir;
     const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
@@ -855,7 +872,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     std::ofstream(data_dir) << "not a folder";
 
     // WHEN a word is added
-    w.app->dictionary_entry->setText(QStringLiteral("Марилэ"));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("Марилэ"));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     // THEN a warning gives the reason, and nothing else changes
@@ -865,16 +882,16 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("Марилэ"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("Марилэ"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
     QCOMPARE(w.script->checks.load(), checks);
-    QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
+    QCOMPARE(shown_state(w.app), before);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
 
     // An analysis still runs, with an empty word list.
-    w.app->analyze_text();
-    QVERIFY(wait_for_check(w));
-    QVERIFY(w.app->last_result);
+    run_check(w.app);
+    QCOMPARE(w.script->checks.load(), checks + 1);
+    QVERIFY(has_result(w.app));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
 
     fs::remove(data_dir);

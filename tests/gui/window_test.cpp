@@ -24,9 +24,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "gui/corpus_panel.h"
+#include "gui/editor_marks.h"
 #include "gui/editor_tags.h"
+#include "gui/explanation_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
@@ -44,7 +47,14 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::type_text;
+using tarvelin::gui::testing::after_queued_calls;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::editor;
+using tarvelin::gui::testing::editor_text_of;
+using tarvelin::gui::testing::has_result;
+using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::set_shown_status;
+using tarvelin::gui::testing::status_of;
 using tarvelin::gui::testing::DataFolder;
 using tarvelin::gui::testing::make_window;
 using tarvelin::gui::testing::marked_range_count;
@@ -66,12 +76,12 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void set_editor_text(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor(app->text_input->document());
+void set_editor_text(const QWidget* app, const QString& text) {
+    QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
     // As after an analysis: the marks must not turn the flag back on.
-    app->text_input->document()->setModified(false);
+    editor(app)->document()->setModified(false);
 }
 
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
@@ -91,16 +101,32 @@ Remark remark(const char32_t* id, const char32_t* category, const char32_t* seve
 }
 
 // The editor's characters under each range of a tag, separators as "\n".
-QStringList marked_texts(TarvelinApp* app, const char* tag) {
+QStringList marked_texts(const QWidget* app, const char* tag) {
     QStringList texts;
-    const QString raw = app->text_input->document()->toRawText();
-    for (const auto& [from, to] : app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
+    const QString raw = editor(app)->document()->toRawText();
+    for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
         QString piece = raw.mid(from, to - from);
         piece.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         texts << piece;
     }
     return texts;
 }
+
+// A poem editor and its marks alone, beside a button that can hold the
+// keyboard focus; the editor has the window's object name.
+struct MarkedEditor {
+    QWidget host;
+    PoemEditor* editor = new PoemEditor(&host);
+    QPushButton* other = new QPushButton(QStringLiteral("Другая"), &host);
+    EditorMarks marks{*editor};
+
+    MarkedEditor() {
+        editor->setObjectName(QStringLiteral("text_input"));
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(editor);
+        layout->addWidget(other);
+    }
+};
 
 QColor pixel(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
@@ -151,19 +177,19 @@ void WindowTest::normal_start_is_ready_without_a_box() {
     Window w = make_window({}, {}, false);
     w.root->show();
     // LanguageTool is looked for in the background; the window says so until then.
-    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Подключение к LanguageTool…"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Подключение к LanguageTool…"));
     QVERIFY(tarvelin::gui::testing::wait_for_analyzer(w));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
-    QCOMPARE(w.app->report_tabs->currentIndex(), 0);
-    QCOMPARE(w.app->report_tabs->tabText(0), QStringLiteral("Сводка"));
-    QVERIFY(w.app->text_input->document()->isEmpty());
-    QVERIFY(!w.app->text_input->document()->isModified());
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
-    QVERIFY(!w.app->last_result);
-    QVERIFY(w.app->current_visible_categories.empty());
-    QVERIFY(!w.app->selected_remark());
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->currentIndex(), 0);
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(0), QStringLiteral("Сводка"));
+    QVERIFY(editor(w.app)->document()->isEmpty());
+    QVERIFY(!editor(w.app)->document()->isModified());
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
+    QVERIFY(!has_result(w.app));
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(selected_row_id(w.app).isEmpty());
     // No box follows, also once the event loop has run past the deferred call.
     QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
     QVERIFY(!boxes.wait(600));
@@ -190,7 +216,7 @@ void WindowTest::startup_warning_follows_the_drawn_window() {
     QCOMPARE(box.text, to_qstring(*warning));
     QVERIFY(box.text.contains(QStringLiteral("сервер не отвечает")));
     QVERIFY(box.window_visible);
-    QCOMPARE(w.app->status_text, QStringLiteral("LanguageTool недоступен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("LanguageTool недоступен"));
 }
 
 void WindowTest::data_folder_is_prepared_with_its_files() {
@@ -205,12 +231,12 @@ void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
                              QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
-    QCOMPARE(w.app->report_tabs->count(), labels.size());
-    const QList<QFrame*> frames{w.app->summary_tab, w.app->tech_tab,   w.app->rhythm_tab,
-                                w.app->editor_tab,  w.app->issues_tab, w.app->corpus_tab};
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->count(), labels.size());
+    const QList<QFrame*> frames{child<SummaryPanel>(w.app, "summary_tab"), child<TechnicalPanel>(w.app, "tech_tab"),   child<RhythmPanel>(w.app, "rhythm_tab"),
+                                child<StylePanel>(w.app, "editor_tab"),  child<IssuesPanel>(w.app, "issues_tab"), child<CorpusPanel>(w.app, "corpus_tab")};
     for (int i = 0; i < labels.size(); ++i) {
-        QCOMPARE(w.app->report_tabs->tabText(i), labels[i]);
-        QCOMPARE(w.app->report_tabs->widget(i), frames[i]);
+        QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(i), labels[i]);
+        QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->widget(i), frames[i]);
     }
 
     const struct {
@@ -249,13 +275,13 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     Window w = make_window();
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    QSplitter* across = w.app->content_splitter;
-    QSplitter* down = w.app->editor_splitter;
+    QSplitter* across = child<WeightedSplitter>(w.app, "content_splitter");
+    QSplitter* down = child<WeightedSplitter>(w.app, "editor_splitter");
     const QList<int> across_before = across->sizes();
     const QList<int> down_before = down->sizes();
 
     w.root->resize(1180 + 500, 760 + 300);
-    QCoreApplication::processEvents();
+    after_queued_calls();
     const QList<int> across_after = across->sizes();
     const QList<int> down_after = down->sizes();
 
@@ -270,22 +296,22 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     across->setSizes({across_after[0] - 100, across_after[1] + 100});
     const QList<int> moved = across->sizes();
     w.root->resize(1180 + 250, 760);
-    QCoreApplication::processEvents();
+    after_queued_calls();
     QVERIFY2(std::abs((moved[0] - across->sizes()[0]) - 150) <= 2, qPrintable(QString::number(across->sizes()[0])));
     QVERIFY2(std::abs((moved[1] - across->sizes()[1]) - 100) <= 2, qPrintable(QString::number(across->sizes()[1])));
     // Every tab label fits on the reports side.
-    QVERIFY(w.app->report_tabs->tabBar()->width() >= w.app->report_tabs->tabBar()->sizeHint().width());
+    QVERIFY(child<QTabWidget>(w.app, "report_tabs")->tabBar()->width() >= child<QTabWidget>(w.app, "report_tabs")->tabBar()->sizeHint().width());
 }
 
 void WindowTest::report_view_is_replaced_whole_and_read_only() {
     Window w = make_window();
-    TextView* view = w.app->corpus_preview;
-    w.app->set_report(view, QStringLiteral("Первая строка\nвторая"));
+    TextView* view = child<TextView>(w.app, "corpus_preview");
+    view->setPlainText(QStringLiteral("Первая строка\nвторая"));
     QCOMPARE(view->toPlainText(), QStringLiteral("Первая строка\nвторая"));
-    w.app->set_report(view, QString());
+    view->setPlainText(QString());
     QVERIFY(view->document()->isEmpty());
 
-    w.app->set_report(view, QStringLiteral("Отчёт"));
+    view->setPlainText(QStringLiteral("Отчёт"));
     w.root->show();
     view->setFocus();
     type_text(view, QStringLiteral("абв"));
@@ -309,12 +335,12 @@ void WindowTest::theme_colours_reach_the_screen() {
     QCOMPARE(pixel(primary, QPoint(4, primary->height() / 2)), QColor(QString::fromLatin1(THEME.accent)));
     auto* plain = child<QPushButton>(w, "paste_button");
     QCOMPARE(pixel(plain, QPoint(4, plain->height() / 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(w.app->text_input->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
+    QCOMPARE(pixel(editor(w.app)->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
     auto* status_bar = child<QFrame>(w, "status_bar");
     QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(w.app->highlight_details->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
-    QCOMPARE(pixel(w.app->corpus_preview->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
+    QCOMPARE(pixel(child<TextView>(w.app, "highlight_details")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
+    QCOMPARE(pixel(child<TextView>(w.app, "corpus_preview")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
     // The muted status label and the plain label in the status bar.
     QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
              QColor(QString::fromLatin1(THEME.muted)));
@@ -341,7 +367,7 @@ void WindowTest::fonts_fall_back_to_installed_families() {
     for (const char* family : font_spec.families)
         if (family) families << QString::fromUtf8(family);
     QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
-    QCOMPARE(info.pointSize(), font_spec.point_size);
+    QCOMPARE(info.pixelSize(), font_spec.pixel_size);
     QCOMPARE(info.bold(), font_spec.bold);
     const QFontMetrics metrics(font);
     for (const char32_t c : std::u32string(U"ЖжЁёЩщ«»—…"))
@@ -390,36 +416,34 @@ void WindowTest::tags_are_configured_in_order() {
     Window w = make_window();
     QStringList expected;
     for (const EditorTagSpec& tag : EDITOR_TAGS) expected << QString::fromStdU32String(std::u32string(tag.name));
-    QCOMPARE(w.app->text_input->highlight_layer().tag_names(), expected);
+    QCOMPARE(editor(w.app)->highlight_layer().tag_names(), expected);
     QCOMPARE(expected.first(), QStringLiteral("rhythm_medium"));
     QCOMPARE(expected.size(), 14);
     QCOMPARE(expected.last(), QStringLiteral("selected_issue"));
 }
 
 void WindowTest::no_categories_mark_nothing() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.end")};
-    w.app->last_result = result;
 
-    w.app->apply_highlights_for_categories(std::nullopt);
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->current_visible_categories.empty());
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{});
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->current_visible_categories.empty());
+    m.marks.show_categories(&result, std::nullopt);
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.marks.visible_categories().empty());
+    m.marks.show_categories(&result, std::vector<std::u32string>{});
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.marks.visible_categories().empty());
 
     // Without a result the categories are remembered but nothing is marked.
-    w.app->last_result.reset();
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
-    QCOMPARE(marked_range_count(w.app), 0);
-    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"rhythm"}));
+    m.marks.show_categories(nullptr, std::vector<std::u32string>{U"rhythm"});
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QCOMPARE(m.marks.visible_categories(), (std::set<std::u32string>{U"rhythm"}));
 }
 
 void WindowTest::categories_mark_their_remarks_except_ignored() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце\nдень чудесный"));
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"spelling", U"strong", 1, U"1.0", U"1.5"),
@@ -428,120 +452,117 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
         remark(U"d", U"rhythm", U"strong", 2, U"2.0", U"2.end"),
         remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", U"check_later"),
     };
-    w.app->last_result = result;
 
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"spelling", U"style", U"repetition"});
-    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"spelling", U"style", U"repetition"}));
-    QCOMPARE(marked_texts(w.app, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
-    QVERIFY(marked_texts(w.app, "spelling_medium").isEmpty());  // the ignored remark
-    QCOMPARE(marked_texts(w.app, "style_medium"), QStringList{QStringLiteral("день")});
+    m.marks.show_categories(&result, std::vector<std::u32string>{U"spelling", U"style", U"repetition"});
+    QCOMPARE(m.marks.visible_categories(), (std::set<std::u32string>{U"spelling", U"style", U"repetition"}));
+    QCOMPARE(marked_texts(&m.host, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
+    QVERIFY(marked_texts(&m.host, "spelling_medium").isEmpty());  // the ignored remark
+    QCOMPARE(marked_texts(&m.host, "style_medium"), QStringList{QStringLiteral("день")});
     // A strong repetition has no tag of its own: the category's medium tag.
-    QCOMPARE(marked_texts(w.app, "repetition_medium"), QStringList{QStringLiteral("чудесный")});
-    QVERIFY(marked_texts(w.app, "rhythm_strong").isEmpty());  // category not asked for
+    QCOMPARE(marked_texts(&m.host, "repetition_medium"), QStringList{QStringLiteral("чудесный")});
+    QVERIFY(marked_texts(&m.host, "rhythm_strong").isEmpty());  // category not asked for
 
     // Marks are rebuilt from scratch for the next set of categories.
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
-    QCOMPARE(marked_texts(w.app, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
-    QCOMPARE(marked_range_count(w.app), 1);
-    QVERIFY(!w.app->text_input->document()->isModified());
+    m.marks.show_categories(&result, std::vector<std::u32string>{U"rhythm"});
+    QCOMPARE(marked_texts(&m.host, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
+    QCOMPARE(marked_range_count(&m.host), 1);
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
-    Window w = make_window();
+    MarkedEditor m;
     // Typed, so the document holds what an author would produce.
-    w.root->show();
-    w.app->text_input->setFocus();
-    type_text(w.app->text_input, QStringLiteral("😀 ночь\u00A0тиха"));
-    QTest::keyClick(w.app->text_input, Qt::Key_Return);
-    type_text(w.app->text_input, QStringLiteral("и звёзды"));
+    m.host.show();
+    m.editor->setFocus();
+    type_text(m.editor, QStringLiteral("😀 ночь\u00A0тиха"));
+    QTest::keyClick(m.editor, Qt::Key_Return);
+    type_text(m.editor, QStringLiteral("и звёзды"));
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
         remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
     };
-    w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"editorial", U"technical"});
-    QCOMPARE(marked_texts(w.app, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
-    QCOMPARE(marked_texts(w.app, "technical_weak"), QStringList{QStringLiteral("звёзды")});
-    QCOMPARE(to_qstring(w.app->editor_text().text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
+    m.marks.show_categories(&result, std::vector<std::u32string>{U"editorial", U"technical"});
+    QCOMPARE(marked_texts(&m.host, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
+    QCOMPARE(marked_texts(&m.host, "technical_weak"), QStringList{QStringLiteral("звёзды")});
+    QCOMPARE(to_qstring(editor_text_of(&m.host).text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
 }
 
 void WindowTest::clear_highlights_removes_every_mark() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
                          remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
-    w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm", U"style"});
-    w.app->jump_to_remark(result.remarks[1]);
-    QCOMPARE(marked_range_count(w.app), 3);
-    QTextCursor selection = w.app->text_input->textCursor();
+    m.marks.show_categories(&result, std::vector<std::u32string>{U"rhythm", U"style"});
+    m.marks.jump_to_remark(result.remarks[1]);
+    QCOMPARE(marked_range_count(&m.host), 3);
+    QTextCursor selection = m.editor->textCursor();
     selection.setPosition(0);
     selection.setPosition(3, QTextCursor::KeepAnchor);
-    w.app->text_input->setTextCursor(selection);
+    m.editor->setTextCursor(selection);
 
-    w.app->clear_highlights();
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->text_input->extraSelections().isEmpty());
-    QCOMPARE(w.app->text_input->highlight_layer().tag_names().size(), 14);
-    QCOMPARE(w.app->text_input->textCursor().selectedText(), QStringLiteral("Мор"));
+    m.marks.clear();
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.editor->extraSelections().isEmpty());
+    QCOMPARE(m.editor->highlight_layer().tag_names().size(), 14);
+    QCOMPARE(m.editor->textCursor().selectedText(), QStringLiteral("Мор"));
 }
 
 void WindowTest::line_details_in_the_explanation_panel() {
-    Window w = make_window();
+    ExplanationPanel panel;
+    TextView* details = child<TextView>(&panel, "highlight_details");
     const Remark h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
-    w.app->show_highlight_details(std::nullopt, {h});
-    QVERIFY(w.app->highlight_details->document()->isEmpty());
-    w.app->show_highlight_details(7, {});
-    QCOMPARE(w.app->highlight_details->toPlainText(),
-             QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
-    w.app->show_highlight_details(3, {h});
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
+    panel.show_line(std::nullopt, {h});
+    QVERIFY(details->document()->isEmpty());
+    panel.show_line(7, {});
+    QCOMPARE(details->toPlainText(), QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
+    panel.show_line(3, {h});
+    QCOMPARE(details->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
 }
 
 void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
-    Window w = make_window();
-    w.root->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    MarkedEditor m;
+    m.host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m.host));
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце\nдень чудесный"));
     const Remark first = remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5");
     const Remark second = remark(U"b", U"style", U"strong", 2, U"2.5", U"2.end");
-    child<QPushButton>(w, "save_button")->setFocus();
+    m.other->setFocus();
 
-    w.app->jump_to_remark(first);
-    w.app->jump_to_remark(second);
-    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
-    QCOMPARE(w.app->text_input->textCursor().position(), 20);
-    QVERIFY(!w.app->text_input->textCursor().hasSelection());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
-    QVERIFY(!w.app->text_input->document()->isModified());
+    m.marks.jump_to_remark(first);
+    m.marks.jump_to_remark(second);
+    QCOMPARE(marked_texts(&m.host, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
+    QCOMPARE(m.editor->textCursor().position(), 20);
+    QVERIFY(!m.editor->textCursor().hasSelection());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.editor));
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 void WindowTest::jump_to_line_moves_the_cursor_only() {
-    Window w = make_window();
-    w.root->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
-    set_editor_text(w.app, QStringLiteral("😀 раз\nдва\nтри"));
-    w.app->text_input->document()->setModified(false);
+    MarkedEditor m;
+    m.host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m.host));
+    set_editor_text(&m.host, QStringLiteral("😀 раз\nдва\nтри"));
+    m.editor->document()->setModified(false);
     const Remark h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
-    w.app->jump_to_remark(h);
-    child<QPushButton>(w, "save_button")->setFocus();
+    m.marks.jump_to_remark(h);
+    m.other->setFocus();
 
-    w.app->jump_to_line(3);
-    QCOMPARE(w.app->text_input->textCursor().position(), 11);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
-    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
-    QVERIFY(!w.app->text_input->document()->isModified());
+    m.marks.jump_to_line(3);
+    QCOMPARE(m.editor->textCursor().position(), 11);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.editor));
+    QCOMPARE(marked_texts(&m.host, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 // ------------------------------------------------------------ corpus tab
 
 void WindowTest::empty_corpus_shows_empty_preview() {
     Window w = make_window();
-    QCOMPARE(w.app->corpus_list->count(), 0);
-    QVERIFY(w.app->corpus_tab->entries().empty());
-    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 0);
+    QVERIFY(child<CorpusPanel>(w.app, "corpus_tab")->entries().empty());
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), QStringLiteral("Корпус пока пуст."));
 }
 
 void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
@@ -554,7 +575,7 @@ void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
 
     // THEN the tab says so instead of calling the corpus empty
     Window w = make_window({}, std::move(data));
-    const QString preview = w.app->corpus_preview->toPlainText();
+    const QString preview = child<TextView>(w.app, "corpus_preview")->toPlainText();
     QVERIFY2(preview.startsWith(QStringLiteral("Файл корпуса повреждён и не прочитан: ")), qPrintable(preview));
     QVERIFY(preview.contains(QString::fromStdString(corpus.string())));
     QVERIFY(w.boxes->shown.empty());
@@ -576,7 +597,7 @@ void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
     QVERIFY(w.boxes->shown[0].text.contains(QStringLiteral("На его месте записан новый файл:\n") +
                                             QString::fromStdString(corpus.string())));
     QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Текст сохранён"));
-    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
 }
 
 void WindowTest::blank_editor_is_refused() {
@@ -588,7 +609,7 @@ void WindowTest::blank_editor_is_refused() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
     QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
 }
 
 void WindowTest::saving_strips_and_lists_after_the_first() {
@@ -600,14 +621,14 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "save_button")->click();
 
     // THEN the stored poem is stripped, listed and previewed
-    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
-    const CorpusEntry first = w.app->corpus_tab->entries()[0];
+    QCOMPARE(child<CorpusPanel>(w.app, "corpus_tab")->entries().size(), std::size_t{1});
+    const CorpusEntry first = child<CorpusPanel>(w.app, "corpus_tab")->entries()[0];
     QCOMPARE(first.text, std::u32string(U"Мороз и солнце;\nдень чудесный!"));
     QCOMPARE(first.title, std::u32string(U"Мороз и солнце;"));
-    QCOMPARE(CorpusManager(w.paths().corpus).load_entries(), w.app->corpus_tab->entries());
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_list->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
-    QCOMPARE(w.app->corpus_preview->toPlainText(),
+    QCOMPARE(CorpusManager(w.paths().corpus).load_entries(), child<CorpusPanel>(w.app, "corpus_tab")->entries());
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(),
              QStringLiteral("Название: Мороз и солнце;\nСоздано: %1\nID: %2\n\nМороз и солнце;\nдень чудесный!")
                  .arg(to_qstring(first.created_at), to_qstring(first.entry_id)));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Сохранено в корпус"));
@@ -622,11 +643,11 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "corpus_save_button")->click();
 
     // THEN it is the last line, and the first line stays selected and previewed
-    QCOMPARE(w.app->corpus_list->count(), 2);
-    QVERIFY(w.app->corpus_list->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
-    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(0));
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 2);
+    QVERIFY(child<QListWidget>(w.app, "corpus_list")->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().front(), child<QListWidget>(w.app, "corpus_list")->item(0));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
     QCOMPARE(w.boxes->shown.back().text, QStringLiteral("Текст добавлен в корпус:\nБуря мглою небо кроет"));
 }
 
@@ -635,14 +656,14 @@ void WindowTest::reload_does_not_raise_the_list_notification() {
     CorpusManager store(w.paths().corpus);
     (void)store.save_text(U"Первое");
     (void)store.save_text(U"Второе");
-    QSignalSpy notifications(w.app->corpus_list, &QListWidget::itemSelectionChanged);
+    QSignalSpy notifications(child<QListWidget>(w.app, "corpus_list"), &QListWidget::itemSelectionChanged);
 
     child<QPushButton>(w, "corpus_refresh_button")->click();
-    QCoreApplication::processEvents();
+    after_queued_calls();
     QCOMPARE(notifications.count(), 0);
-    QCOMPARE(w.app->corpus_list->count(), 2);
-    QCOMPARE(w.app->corpus_list->currentRow(), 0);
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 2);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->currentRow(), 0);
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
 }
 
 void WindowTest::choosing_a_line_previews_it() {
@@ -652,14 +673,14 @@ void WindowTest::choosing_a_line_previews_it() {
     (void)store.save_text(U"Второе\nи его строка");
     Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
 
-    QListWidget* list = w.app->corpus_list;
+    QListWidget* list = child<QListWidget>(w.app, "corpus_list");
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
-    QVERIFY(w.app->corpus_preview->toPlainText().endsWith(QStringLiteral("\n\nВторое\nи его строка")));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().endsWith(QStringLiteral("\n\nВторое\nи его строка")));
 }
 
 void WindowTest::clearing_asks_first() {
@@ -677,16 +698,16 @@ void WindowTest::clearing_asks_first() {
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов."));
     QCOMPARE(read_file(w.paths().corpus), before);
-    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
 
-    w.app->set_status(QStringLiteral("Сохранено в корпус"));
+    set_shown_status(w.app, QStringLiteral("Сохранено в корпус"));
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
-    QCOMPARE(w.app->corpus_list->count(), 0);
-    QVERIFY(w.app->corpus_tab->entries().empty());
-    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
-    QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 0);
+    QVERIFY(child<CorpusPanel>(w.app, "corpus_tab")->entries().empty());
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), QStringLiteral("Корпус пока пуст."));
+    QCOMPARE(status_of(w.app), QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
 }
 
@@ -697,13 +718,13 @@ void WindowTest::editor_selection_keeps_the_corpus_selection() {
     (void)store.save_text(U"Второе");
     Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->corpus_list->setCurrentRow(1);
+    child<QListWidget>(w.app, "corpus_list")->setCurrentRow(1);
     set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
-    w.app->text_input->setFocus();
-    w.app->text_input->selectAll();
-    QVERIFY(w.app->text_input->textCursor().hasSelection());
-    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(1));
+    editor(w.app)->setFocus();
+    editor(w.app)->selectAll();
+    QVERIFY(editor(w.app)->textCursor().hasSelection());
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().front(), child<QListWidget>(w.app, "corpus_list")->item(1));
 }
 
 void WindowTest::failed_write_leaves_everything_as_it_was() {
@@ -711,8 +732,8 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
     Window w = make_window({}, std::move(data));
-    w.app->set_status(QStringLiteral("Готово"));
-    const QString preview = w.app->corpus_preview->toPlainText();
+    set_shown_status(w.app, QStringLiteral("Готово"));
+    const QString preview = child<TextView>(w.app, "corpus_preview")->toPlainText();
 
     // The data folder turns into a file: nothing can be written into it, also
     // for a user who may write anywhere.
@@ -729,17 +750,17 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в author_corpus.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);  // the system's reason follows
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
-    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<CorpusPanel>(w.app, "corpus_tab")->entries().size(), std::size_t{1});
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), preview);
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
 
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(w.boxes->shown.back().kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Не удалось очистить корпус"));
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), preview);
 
     fs::remove(data_dir);
     fs::rename(aside, data_dir);
