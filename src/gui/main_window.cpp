@@ -8,6 +8,7 @@
 #include <QIcon>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <QWidget>
 
 #include "storage/user_dictionary.h"
+#include "gui/check_runner.h"
 #include "gui/corpus_commands.h"
 #include "gui/corpus_panel.h"
 #include "gui/editor_marks.h"
@@ -50,6 +52,7 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
+const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
 
 }  // namespace
 
@@ -67,8 +70,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
     // The spelling back-ends start synchronously, before any widget exists.
-    spelling_analyzer = services.make_spelling_analyzer ? services.make_spelling_analyzer()
-                                                        : std::make_unique<SpellingAnalyzer>();
+    check_runner = new CheckRunner(std::move(services.make_spelling_analyzer), this);
 
     // The stores only remember their paths here. The user's own folder rests
     // on the home directory, which may be missing.
@@ -106,6 +108,8 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     settings = std::make_unique<WindowSettings>();
     setup_style();
     create_widgets();
+    // Before any other handler of a change can read the text.
+    connect(text_input->document(), &QTextDocument::contentsChange, this, [this] { editor_text_cache.reset(); });
     marks = std::make_unique<EditorMarks>(*text_input);
     corpus_commands = std::make_unique<CorpusCommands>(*corpus_manager, *corpus_tab, *message_boxes_,
                                                        [this](const QString& text) { set_status(text); });
@@ -126,21 +130,45 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     text_input->document()->setModified(false);
     corpus_commands->refresh();
 
-    // The warning box comes a moment later, over the window already shown.
-    const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
-    if (warning && !warning->empty()) {
-        set_status(LANGUAGETOOL_UNAVAILABLE);
-        // The author may have asked to be told in the status line only.
-        if (!settings->languagetool_warning_hidden())
-            QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
-    } else {
-        // Found again: should it go missing later, the author hears of it.
-        settings->set_languagetool_warning_hidden(false);
-        set_status(STATUS_READY);
-    }
+    connect(check_runner, &CheckRunner::analyzerReady, this, &TarvelinApp::on_analyzer_ready);
+    connect(check_runner, &CheckRunner::progressed, this, &TarvelinApp::on_check_progress);
+    connect(check_runner, &CheckRunner::checkEnded, this, &TarvelinApp::on_check_ended);
+    connect(text_input->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+        if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
+    });
+    set_status(CONNECTING_TO_LANGUAGETOOL);
+    // The search starts with the event loop: on a busy machine it would
+    // otherwise take the processor from building and showing the window.
+    QTimer::singleShot(0, check_runner, &CheckRunner::start_search);
 }
 
-TarvelinApp::~TarvelinApp() = default;
+TarvelinApp::~TarvelinApp() {
+    // A check still running is stopped and waited for before anything it
+    // could report to is gone.
+    check_runner->shut_down();
+}
+
+void TarvelinApp::on_analyzer_ready() {
+    const std::optional<std::u32string> warning = check_runner->startup_warning();
+    const bool unavailable = warning && !warning->empty();
+    // A check waiting for the analyzer says what it does itself, and a status
+    // set since start-up stays unless LanguageTool is missing.
+    if (!check_runner->running()) {
+        if (unavailable)
+            set_status(LANGUAGETOOL_UNAVAILABLE);
+        else if (status_text == CONNECTING_TO_LANGUAGETOOL)
+            set_status(STATUS_READY);
+    }
+    if (!unavailable) {
+        // Found again: should it go missing later, the author hears of it.
+        settings->set_languagetool_warning_hidden(false);
+        return;
+    }
+    // The warning box comes a moment later, over the window already shown,
+    // unless the author asked to be told in the status line only.
+    if (!settings->languagetool_warning_hidden())
+        QTimer::singleShot(STARTUP_WARNING_DELAY_MS, this, &TarvelinApp::show_startup_warning);
+}
 
 void TarvelinApp::setup_style() {
     // Fusion draws every colour the style sheet gives, on every platform.
@@ -227,8 +255,10 @@ QFrame* TarvelinApp::build_toolbar(QWidget* parent) {
         connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         toolbar_layout->addWidget(button);
         toolbar_layout->addSpacing(8);
+        return button;
     };
-    add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
+    analyze_button =
+        add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
     add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr, &TarvelinApp::paste_from_clipboard);
     add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
     add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr, &TarvelinApp::save_current_text);
@@ -293,6 +323,13 @@ QFrame* TarvelinApp::build_status_bar(QWidget* parent) {
     status_bar_label->setObjectName(QStringLiteral("status_bar_label"));
     status_bar_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     status_layout->addWidget(status_bar_label, 1);
+    check_progress = new QProgressBar(status_bar);
+    check_progress->setObjectName(QStringLiteral("check_progress"));
+    check_progress->setTextVisible(false);
+    check_progress->setMaximumWidth(240);
+    check_progress->setMaximumHeight(12);
+    check_progress->hide();
+    status_layout->addWidget(check_progress);
     return status_bar;
 }
 
@@ -323,13 +360,16 @@ void TarvelinApp::set_status(const QString& text) {
 }
 
 void TarvelinApp::show_startup_warning() {
-    const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
+    const std::optional<std::u32string> warning = check_runner->startup_warning();
     if (message_boxes_->warning_with_check_box(LANGUAGETOOL_UNAVAILABLE, warning ? to_qstring(*warning) : QString(),
                                                QStringLiteral("Больше не показывать")))
         settings->set_languagetool_warning_hidden(true);
 }
 
-EditorText TarvelinApp::editor_text() const { return read_editor_text(*text_input->document()); }
+const EditorText& TarvelinApp::editor_text() const {
+    if (!editor_text_cache) editor_text_cache = read_editor_text(*text_input->document());
+    return *editor_text_cache;
+}
 
 std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
     try {

@@ -29,7 +29,9 @@ class QLabel;
 class QLineEdit;
 class QTreeWidget;
 class QListWidget;
+class QProgressBar;
 class QPushButton;
+class QShortcut;
 class QTabWidget;
 class QTextEdit;
 class QWidget;
@@ -41,6 +43,8 @@ class UserDictionaryManager;
 
 namespace tarvelin::gui {
 
+class CheckRunner;
+struct CheckOutput;
 class CorpusCommands;
 class CorpusPanel;
 class EditorMarks;
@@ -69,8 +73,9 @@ public:
 // What the window is given from outside; tests replace the spelling back-ends
 // and the message boxes.
 struct TarvelinAppServices {
-    // Creates the spelling analyzer; runs before any widget exists. Empty:
-    // the analyzer with the installed back-ends.
+    // Creates the spelling analyzer; runs on a worker once the window's event
+    // loop runs (finding LanguageTool may take seconds). Empty: an analyzer
+    // without back-ends.
     std::function<std::unique_ptr<SpellingAnalyzer>()> make_spelling_analyzer;
     // Empty: Qt's modal message boxes over the window.
     std::unique_ptr<MessageBoxes> message_boxes;
@@ -83,14 +88,16 @@ struct TarvelinAppServices {
 enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus };
 
 // The main window: the editor with its explanation panel beside the report
-// tabs. It owns the spelling analyzer, the stores and the last analysis, and
-// turns what the panels report into commands on them. The tabs are panels of
-// their own (summary_panel.h to corpus_panel.h), the editor's marks are
-// EditorMarks, the corpus commands CorpusCommands.
+// tabs. It owns the checks (their runner holds the spelling analyzer), the
+// stores and the last analysis, and turns what the panels report into
+// commands on them. The tabs are panels of their own (summary_panel.h to
+// corpus_panel.h), the editor's marks are EditorMarks, the corpus commands
+// CorpusCommands.
 //
 // The window's own handlers are grouped by what they answer:
 //   main_window.cpp    construction, layout, status line
-//   report_tabs.cpp    "Проверить текст", the summary's lines, the technical table
+//   report_tabs.cpp    "Проверить текст" (checks on a worker: check_runner.cpp),
+//                      the summary's lines, the technical table
 //   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
 //   text_commands.cpp  text changes, clipboard and shortcuts
@@ -114,8 +121,9 @@ private:
     [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
     // The remark of last_result with that id; it lives in last_result.
     [[nodiscard]] Remark* find_remark(const std::u32string& remark_id);
-    // The editor's text with the author's characters and its position map.
-    [[nodiscard]] EditorText editor_text() const;
+    // The editor's text with the author's characters and its position map;
+    // read once after each change of the text.
+    [[nodiscard]] const EditorText& editor_text() const;
     [[nodiscard]] std::u32string current_poem_title() const;
     [[nodiscard]] const AnalysisResult* shown_result() const { return last_result ? &*last_result : nullptr; }
 
@@ -141,9 +149,22 @@ private:
     void save_current_text();
 
     // ------------------------------------------------ report_tabs.cpp
-    // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
+    // Ctrl+Return (Command+Return on macOS) anywhere in the window starts a
+    // check; Esc stops a running one.
     void bind_analyze_shortcut();
+    // "Проверить текст": starts a check, or stops the one running.
     void analyze_text();
+    // A check of the editor's text on a worker; nothing while one runs.
+    void start_check();
+    // A new check with what changed since (the word list): a running one is
+    // stopped and the new one follows it.
+    void recheck();
+    void on_check_progress(const CheckProgress& progress);
+    void on_check_ended();
+    void on_analyzer_ready();
+    // The button, Esc and the progress bar as a check starts or ends.
+    void show_check_running(bool running);
+    void apply_result(CheckOutput output);
     // The line chosen in the summary: every remark of it marked and explained.
     void on_summary_line_selected(int line_number);
     // A remark chosen in the technical table: selected, shown and marked.
@@ -171,9 +192,6 @@ private:
     // The stress lexicon, read on the first check; null after a failure,
     // which lexicon_failure_ holds for the tab.
     const verse::StressLexicon* stress_lexicon();
-    // The verse analysis of the checked text, made beside the check's own
-    // result; nullopt without a lexicon.
-    [[nodiscard]] std::optional<verse::VerseAnalysis> analyze_verse_of(const std::u32string& text);
     // Fills the tab from last_verse, or says why there is nothing to show.
     void show_verse_result();
     // The overlay's marks and the explanation for the tab «Метр» when shown.
@@ -203,7 +221,17 @@ private:
     void step_to_remark(bool forward);
 
     // ------------------------------------------------------------ state
-    std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
+    // The analyzer and the check running on a worker.
+    CheckRunner* check_runner = nullptr;
+    // The editor's text as the running check was given it, and whether the
+    // editor's contents changed since.
+    std::u32string checked_text;
+    bool edited_during_check = false;
+    bool recheck_after_stop = false;
+    // A failed check gives the status line back as it was.
+    QString status_before_check;
+    // What editor_text() read last; dropped by every change of the text.
+    mutable std::optional<EditorText> editor_text_cache;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
     std::unique_ptr<CorpusCommands> corpus_commands;
@@ -238,6 +266,9 @@ private:
     CorpusPanel* corpus_tab = nullptr;
     QLabel* status_label = nullptr;      // right end of the top bar
     QLabel* status_bar_label = nullptr;  // the status bar along the bottom
+    QPushButton* analyze_button = nullptr;   // "Проверить текст", «Остановить» while a check runs
+    QProgressBar* check_progress = nullptr;  // in the status bar while a check runs
+    QShortcut* stop_shortcut = nullptr;      // Esc, only while a check runs
     // Select all, copy, paste and cut by keyboard in every text field.
     StandardShortcuts* shortcuts = nullptr;
 };

@@ -53,6 +53,8 @@ void RhythmPanel::set_map(const QString& text) {
 
     map_->clear();
     QTextCursor cursor(map_->document());
+    // One edit: the map is laid out once, not after every piece.
+    cursor.beginEditBlock();
     const QChar marker_char(static_cast<char16_t>(RHYTHM_STRONG_MARKER));
     const QStringList pieces = text.split(marker_char);
     cursor.insertText(pieces.front(), plain);
@@ -60,6 +62,7 @@ void RhythmPanel::set_map(const QString& text) {
         cursor.insertText(QString(marker_char), marker);
         cursor.insertText(pieces[i], plain);
     }
+    cursor.endEditBlock();
     // The view's own cursor was pushed along by the insertions: the map is
     // read from its first line, as after any replacement.
     map_->moveCursor(QTextCursor::Start);

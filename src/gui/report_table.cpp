@@ -152,6 +152,8 @@ QTreeWidgetItem* topmost_selected_row(const QTreeWidget* tree) {
 }
 
 void fill_table(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows_have_keys) {
+    // Drawn once, when the rows are all in.
+    table->setUpdatesEnabled(false);
     table->clear();
     QList<QTreeWidgetItem*> items;
     items.reserve(static_cast<qsizetype>(rows.size()));
@@ -161,6 +163,7 @@ void fill_table(QTreeWidget* table, const std::vector<TableRow>& rows, bool rows
         items << item;
     }
     table->addTopLevelItems(items);
+    table->setUpdatesEnabled(true);
 }
 
 }  // namespace tarvelin::gui

@@ -1,11 +1,12 @@
 // "Проверить текст" and the tabs "Сводка", "Техника", "Ритмика" and "Редактор":
 // the summary, the technical table with the dictionary field, the rhythm map
 // and the style map. Their texts and rows come from the report builders.
+#include <algorithm>
 #include <exception>
 #include <utility>
 
 #include <QFrame>
-#include <QGuiApplication>
+#include <QProgressBar>
 #include <QHBoxLayout>
 #include <QKeySequence>
 #include <QLabel>
@@ -20,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "analysis/pipeline.h"
+#include "gui/check_runner.h"
 #include "storage/user_dictionary.h"
 #include "gui/editor_marks.h"
 #include "gui/issues_panel.h"
@@ -37,20 +39,6 @@
 
 namespace tarvelin::gui {
 
-namespace {
-
-// The pointer shows that the window is busy for as long as this lives, also
-// when the work ends in an exception.
-class BusyCursor {
-public:
-    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
-    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
-    BusyCursor(const BusyCursor&) = delete;
-    BusyCursor& operator=(const BusyCursor&) = delete;
-};
-
-}  // namespace
-
 // ------------------------------------------------------------------ tabs
 
 void TarvelinApp::bind_analyze_shortcut() {
@@ -59,59 +47,142 @@ void TarvelinApp::bind_analyze_shortcut() {
         for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
             auto* shortcut = new QShortcut(QKeySequence(modifier | key), root);
             shortcut->setContext(Qt::WindowShortcut);
-            connect(shortcut, &QShortcut::activated, this, [this] { analyze_text(); });
+            connect(shortcut, &QShortcut::activated, this, [this] { start_check(); });
         }
     }
+    // Esc belongs to the fields and lists except while a check runs.
+    stop_shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), root);
+    stop_shortcut->setObjectName(QStringLiteral("stop_shortcut"));
+    stop_shortcut->setContext(Qt::WindowShortcut);
+    stop_shortcut->setEnabled(false);
+    connect(stop_shortcut, &QShortcut::activated, this, [this] { check_runner->stop(); });
 }
 
 // --------------------------------------------------------------- analysis
 
 void TarvelinApp::analyze_text() {
-    const EditorText content = editor_text();
+    if (check_runner->running()) {
+        recheck_after_stop = false;
+        check_runner->stop();
+        return;
+    }
+    start_check();
+}
+
+void TarvelinApp::start_check() {
+    if (check_runner->running()) return;
+    const EditorText& content = editor_text();
     if (strip(content.text).empty()) {
         message_boxes().information(QStringLiteral("Нет текста"),
                                     QStringLiteral("Сначала вставьте или напишите стихотворение."));
         return;
     }
-    const std::u32string text = text_for_analysis(content.text);
-
-    std::optional<QString> failure;
-    {
-        const BusyCursor busy;
-        WordSet ignored_words;
-        try {
-            ignored_words = user_dictionary->load_words();
-        } catch (const std::exception&) {
-            // Only creating a missing list can fail here, and a missing list
-            // is an empty one; adding a word reports the failure.
-        }
-        std::optional<AnalysisResult> result;
-        std::optional<verse::VerseAnalysis> verse_result;
-        try {
-            result = analyze_poem(text, *spelling_analyzer, ignored_words);
-            verse_result = analyze_verse_of(result->text);
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
-        if (result) {
-            last_result = std::move(result);
-            last_verse = std::move(verse_result);
-            tech_tab->show_result(*last_result);
-            rhythm_tab->show_result(*last_result);
-            editor_tab->show_result(*last_result);
-            summary_tab->show_result(*last_result);
-            show_verse_result();
-            refresh_issue_list();
-            on_tab_changed();
-        }
+    CheckInput input;
+    input.text = text_for_analysis(content.text);
+    try {
+        input.ignored_words = user_dictionary->load_words();
+    } catch (const std::exception&) {
+        // Only creating a missing list can fail here, and a missing list
+        // is an empty one; adding a word reports the failure.
     }
-    if (failure) {
-        // The previous result, tabs and marks stay as they were.
-        message_boxes().warning(QStringLiteral("Проверка не выполнена"),
-                                QStringLiteral("Текст не удалось проверить.\n\nПричина: %1").arg(*failure));
+    // Loaded once, on the first check; the worker only reads it.
+    input.lexicon = stress_lexicon();
+    checked_text = content.text;
+    edited_during_check = false;
+    status_before_check = status_bar_label->text();
+    recheck_after_stop = false;
+    check_runner->start(std::move(input));
+    show_check_running(true);
+}
+
+void TarvelinApp::recheck() {
+    if (check_runner->running()) {
+        recheck_after_stop = true;
+        check_runner->stop();
         return;
     }
+    if (!strip(editor_text().text).empty()) start_check();
+}
 
+void TarvelinApp::show_check_running(bool running) {
+    analyze_button->setText(running ? QStringLiteral("Остановить") : QStringLiteral("Проверить текст"));
+    stop_shortcut->setEnabled(running);
+    check_progress->setVisible(running);
+    if (!running) return;
+    if (check_runner->waiting_for_analyzer()) {
+        // No steps to count until LanguageTool is found: the bar only moves.
+        check_progress->setRange(0, 0);
+        set_status(QStringLiteral("Подключение к LanguageTool…"));
+    } else {
+        on_check_progress(CheckProgress{CheckStage::rhythm_and_style, 0, 1});
+    }
+}
+
+void TarvelinApp::on_check_progress(const CheckProgress& progress) {
+    QString step;
+    switch (progress.stage) {
+    case CheckStage::rhythm_and_style:
+        step = QStringLiteral("Проверка: ритмика и стиль…");
+        break;
+    case CheckStage::languagetool:
+        step = QStringLiteral("Проверка: LanguageTool…");
+        break;
+    case CheckStage::spelling:
+        step = QStringLiteral("Орфография: проверено слов %1 из %2").arg(progress.done).arg(progress.total);
+        break;
+    case CheckStage::suggestions:
+        step = QStringLiteral("Варианты исправлений: найдены для %1 из %2 слов").arg(progress.done).arg(progress.total);
+        break;
+    }
+    const int total = static_cast<int>(std::max<std::size_t>(progress.total, 1));
+    check_progress->setRange(0, total);
+    check_progress->setValue(static_cast<int>(std::min<std::size_t>(progress.done, static_cast<std::size_t>(total))));
+    set_status(step);
+}
+
+void TarvelinApp::on_check_ended() {
+    CheckOutcome outcome = check_runner->take_outcome();
+    show_check_running(false);
+    // The result belongs to the text it was made from; an edit undone since
+    // leaves that text, and the result, as they were.
+    const bool edited = edited_during_check && editor_text().text != checked_text;
+    edited_during_check = false;
+    checked_text.clear();
+    if (recheck_after_stop) {
+        recheck_after_stop = false;
+        if (!strip(editor_text().text).empty()) {
+            start_check();
+            return;
+        }
+    }
+    if (outcome.kind == CheckOutcome::Kind::stopped) {
+        set_status(QStringLiteral("Проверка остановлена"));
+        return;
+    }
+    if (edited) {
+        set_status(QStringLiteral("Текст изменён во время проверки"));
+        return;
+    }
+    if (outcome.kind == CheckOutcome::Kind::failed) {
+        // The previous result, tabs and marks stay as they were.
+        set_status(status_before_check);
+        message_boxes().warning(QStringLiteral("Проверка не выполнена"),
+                                QStringLiteral("Текст не удалось проверить.\n\nПричина: %1").arg(outcome.failure));
+        return;
+    }
+    apply_result(std::move(*outcome.output));
+}
+
+void TarvelinApp::apply_result(CheckOutput output) {
+    last_result = std::move(output.result);
+    last_verse = std::move(output.verse);
+    tech_tab->show_result(*last_result);
+    rhythm_tab->show_result(*last_result);
+    editor_tab->show_result(*last_result);
+    summary_tab->show_result(*last_result);
+    show_verse_result();
+    refresh_issue_list();
+    on_tab_changed();
     // The analysis is no edit: the text-change handling must not discard it.
     text_input->document()->setModified(false);
     set_status(QStringLiteral("Анализ выполнен"));
@@ -170,7 +241,7 @@ void TarvelinApp::add_word_to_dictionary() {
     set_status(QStringLiteral("Словарь обновлён"));
     dictionary_entry->clear();
     // The new word drops out of the spelling remarks.
-    if (!strip(editor_text().text).empty()) analyze_text();
+    recheck();
 }
 
 }  // namespace tarvelin::gui

@@ -46,12 +46,6 @@ const verse::StressLexicon* TarvelinApp::stress_lexicon() {
     }
 }
 
-std::optional<verse::VerseAnalysis> TarvelinApp::analyze_verse_of(const std::u32string& text) {
-    const verse::StressLexicon* lexicon = stress_lexicon();
-    if (!lexicon) return std::nullopt;
-    return verse::analyze_verse(text, *lexicon);
-}
-
 void TarvelinApp::show_verse_result() {
     if (last_verse)
         verse_tab->show_analysis(*last_verse, break_decisions);

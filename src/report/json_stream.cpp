@@ -15,15 +15,30 @@ void JsonStreamWriter::separate() {
     }
 }
 
+void JsonStreamWriter::dump_to_buffer(const nlohmann::ordered_json& v) {
+    buffer_.clear();
+    // What ordered_json::dump() does with its defaults (no indent, UTF-8 kept,
+    // invalid UTF-8 an error), into the kept buffer.
+    nlohmann::detail::serializer<nlohmann::ordered_json> serializer(
+        nlohmann::detail::output_adapter<char, std::string>(buffer_), ' ', nlohmann::detail::error_handler_t::strict);
+    serializer.dump(v, false, false, 0);
+}
+
+void JsonStreamWriter::write_dumped(const nlohmann::ordered_json& v) {
+    dump_to_buffer(v);
+    out_.write(buffer_.data(), static_cast<std::streamsize>(buffer_.size()));
+}
+
 void JsonStreamWriter::key(std::string_view name) {
     separate();
-    out_ << nlohmann::ordered_json(std::string(name)).dump() << ':';
+    write_dumped(nlohmann::ordered_json(std::string(name)));
+    out_.put(':');
     after_key_ = true;
 }
 
 void JsonStreamWriter::value(const nlohmann::ordered_json& v) {
     separate();
-    out_ << v.dump();
+    write_dumped(v);
 }
 
 void JsonStreamWriter::begin_string() {
@@ -32,8 +47,9 @@ void JsonStreamWriter::begin_string() {
 }
 
 void JsonStreamWriter::string_piece(std::string_view utf8) {
-    const std::string quoted = nlohmann::ordered_json(std::string(utf8)).dump();
-    out_.write(quoted.data() + 1, static_cast<std::streamsize>(quoted.size() - 2));
+    dump_to_buffer(nlohmann::ordered_json(std::string(utf8)));
+    // Without the quotes around the piece.
+    out_.write(buffer_.data() + 1, static_cast<std::streamsize>(buffer_.size() - 2));
 }
 
 void JsonStreamWriter::open(char bracket) {

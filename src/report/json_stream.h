@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -35,6 +36,10 @@ public:
     }
 
 private:
+    // Writes v as dump() would, through one buffer kept between values: a
+    // fresh string per value made the allocator's work grow with the report.
+    void dump_to_buffer(const nlohmann::ordered_json& v);
+    void write_dumped(const nlohmann::ordered_json& v);
     void separate();
     void open(char bracket);
     void close(char bracket);
@@ -43,6 +48,7 @@ private:
     // One entry per open object or array: has it an element yet?
     std::vector<bool> has_element_;
     bool after_key_ = false;
+    std::string buffer_;
 };
 
 }  // namespace tarvelin

@@ -50,27 +50,41 @@ std::u32string join_lines(const std::vector<std::u32string>& lines) { return joi
 
 VisualSummary build_visual_summary(const AnalysisResult& result) {
     VisualSummary summary;
+    // Counted by line number in a flat table and handed to the maps in key
+    // order: inserting remark by remark into a tree cost a search each.
+    int last_line = 0;
+    for (const Remark& h : result.remarks) last_line = std::max(last_line, h.line_number);
+    std::vector<int> per_line;
+    int first_line = 0;
+    for (const Remark& h : result.remarks) first_line = std::min(first_line, h.line_number);
+    per_line.assign(static_cast<std::size_t>(last_line - first_line) + 1, 0);
     for (const Remark& h : result.remarks) {
         ++summary.category_counts[h.category];
         ++summary.severity_counts[h.severity];
-        ++summary.line_issue_index[h.line_number];
+        ++per_line[static_cast<std::size_t>(h.line_number - first_line)];
     }
+    for (std::size_t i = 0; i < per_line.size(); ++i)
+        if (per_line[i] > 0)
+            summary.line_issue_index.emplace_hint(summary.line_issue_index.end(), static_cast<int>(i) + first_line,
+                                                  per_line[i]);
     summary.top_lines.assign(summary.line_issue_index.begin(), summary.line_issue_index.end());
     std::stable_sort(summary.top_lines.begin(), summary.top_lines.end(),
                      [](const auto& a, const auto& b) { return a.second > b.second; });
 
+    std::vector<char> on_line(per_line.size());
     for (std::u32string_view category : CATEGORY_KEYS) {
         CategoryRow row;
-        std::set<int> lines;
+        std::fill(on_line.begin(), on_line.end(), 0);
         for (const Remark& h : result.remarks) {
             if (h.category != category) continue;
             ++row.total;
             if (h.severity == U"strong") ++row.strong;
             else if (h.severity == U"medium") ++row.medium;
             else if (h.severity == U"weak") ++row.weak;
-            lines.insert(h.line_number);
+            on_line[static_cast<std::size_t>(h.line_number - first_line)] = 1;
         }
-        row.lines.assign(lines.begin(), lines.end());
+        for (std::size_t i = 0; i < on_line.size(); ++i)
+            if (on_line[i]) row.lines.push_back(static_cast<int>(i) + first_line);
         summary.category_rows.emplace_back(std::u32string(category), std::move(row));
     }
     return summary;

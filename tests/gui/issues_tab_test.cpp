@@ -422,6 +422,7 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     analyze_poem_file(w);
     select_remark(w.app, shown(w.app).remarks.front());
     child<QPushButton>(w, "analyze_button")->click();
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);

@@ -3,6 +3,7 @@
 // the selections in the summary and technical tables, and the dictionary
 // field, against a data folder in a temporary home and a scripted spelling
 // back-end.
+#include <atomic>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -13,6 +14,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
 #include <QTextBlock>
@@ -58,8 +60,7 @@ namespace {
 struct SpellingScript {
     std::set<std::u32string> flagged;  // lower-case words it does not know
     bool fail = false;                 // throws from the check
-    int checks = 0;
-    bool busy_cursor_during_check = false;
+    std::atomic<int> checks = 0;
 };
 
 class ScriptedChecker : public FallbackChecker {
@@ -68,8 +69,6 @@ public:
 
     std::vector<std::u32string> unrecognised(const std::vector<std::u32string>& words) override {
         ++script_->checks;
-        const QCursor* cursor = QGuiApplication::overrideCursor();
-        script_->busy_cursor_during_check = cursor && cursor->shape() == Qt::WaitCursor;
         if (script_->fail) throw std::runtime_error("словарь проверки повреждён");
         std::vector<std::u32string> unknown;
         for (const std::u32string& word : words)
@@ -441,11 +440,16 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     editor(w.app)->document()->setModified(true);
 
     // WHEN "Проверить текст" is pressed
-    child<QPushButton>(w, "analyze_button")->click();
+    auto* button = child<QPushButton>(w, "analyze_button");
+    button->click();
 
-    // THEN the pointer was busy during the check, and is not any more
-    QVERIFY(w.script->busy_cursor_during_check);
+    // THEN the check runs on a worker: the button stops it meanwhile and the
+    // pointer stays as it is, over a window that stays usable
+    QCOMPARE(button->text(), QStringLiteral("Остановить"));
     QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
+    QCOMPARE(button->text(), QStringLiteral("Проверить текст"));
+    QVERIFY(!child<QProgressBar>(w, "check_progress")->isVisible());
 
     // and the result is the engine's for the text without its trailing line feed
     QVERIFY(w.boxes->shown.empty());
@@ -562,7 +566,7 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала вставьте или напишите стихотворение."));
-    QCOMPARE(w.script->checks, checks);
+    QCOMPARE(w.script->checks.load(), checks);
     QVERIFY(has_result(w.app));
     QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
@@ -628,14 +632,15 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     set_shown_status(w.app, QStringLiteral("Текст изменён"));
     w.script->fail = true;
     child<QPushButton>(w, "analyze_button")->click();
+    QVERIFY(!QGuiApplication::overrideCursor());
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Проверка не выполнена"));
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
-    QVERIFY(w.script->busy_cursor_during_check);
-    QVERIFY(!QGuiApplication::overrideCursor());
+    QCOMPARE(child<QPushButton>(w, "analyze_button")->text(), QStringLiteral("Проверить текст"));
     QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
@@ -664,7 +669,8 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         set_shown_status(w.app, QStringLiteral("Готово"));
         press.focus->setFocus();
         QTest::keyClick(press.focus, press.key, press.modifiers);
-        QCOMPARE(w.script->checks, checks + 1);
+        QVERIFY(tarvelin::gui::testing::wait_for_check(w));
+        QCOMPARE(w.script->checks.load(), checks + 1);
         QVERIFY(has_result(w.app));
         QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
         // The key did not reach the editor as a line break.
@@ -857,6 +863,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
 
     // and the analysis ran again without that word's remarks
+    QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
     QCOMPARE(shown_state(w.app), state_of(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
     for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
@@ -875,7 +882,7 @@ void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
     QCOMPARE(status_of(w.app), QStringLiteral("Словарь обновлён"));
     QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
     QVERIFY(!has_result(w.app));
-    QCOMPARE(w.script->checks, 0);
+    QCOMPARE(w.script->checks.load(), 0);
 }
 
 void ReportTabsTest::dictionary_write_failure_changes_nothing() {
@@ -905,13 +912,13 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
     QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("Марилэ"));
     QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-    QCOMPARE(w.script->checks, checks);
+    QCOMPARE(w.script->checks.load(), checks);
     QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
 
     // An analysis still runs, with an empty word list.
     run_check(w.app);
-    QCOMPARE(w.script->checks, checks + 1);
+    QCOMPARE(w.script->checks.load(), checks + 1);
     QVERIFY(has_result(w.app));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
 

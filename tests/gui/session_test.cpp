@@ -202,6 +202,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author checks the text
     click(child<QPushButton>(app, "analyze_button"));
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     const AnalysisResult shown = analysis_of(w);
     // THEN every kind of remark of the poem is there, the spelling ones too.
     QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
@@ -295,6 +296,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author checks again
     click(child<QPushButton>(app, "analyze_button"));
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
     // THEN the word from the dictionary is no longer a remark, the other one
     // still is, and no decision of the old result came along.
     QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));

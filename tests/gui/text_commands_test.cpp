@@ -50,6 +50,7 @@ const QString POEM = QStringLiteral(
 void analyse(const QWidget* app) {
     child<QTabWidget>(app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(app, "issues_tab"));
     child<QPushButton>(app, "analyze_button")->click();
+    QVERIFY(tarvelin::gui::testing::wait_for_check(app));
 }
 
 // A window whose editor shows POEM, analysed.

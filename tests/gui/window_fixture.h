@@ -17,6 +17,7 @@
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -26,6 +27,7 @@
 #include "gui/corpus_panel.h"
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
+#include "gui/check_runner.h"
 #include "gui/main_window.h"
 #include "gui/map_panels.h"
 #include "gui/report_table.h"
@@ -70,9 +72,11 @@ struct Window {
 };
 
 // A window with recording message boxes, working in a data folder of its own
-// (a fresh one unless the test prepared one).
+// (a fresh one unless the test prepared one). The spelling analyzer is made
+// on a worker; unless told otherwise this returns once it is ready, so that
+// the window's first status is settled.
 inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer = {},
-                          DataFolder data = {}) {
+                          DataFolder data = {}, bool wait_for_the_analyzer = true) {
     Window window;
     window.data = std::move(data);
     window.make_analyzer = make_analyzer;
@@ -85,7 +89,35 @@ inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> mak
     window.root = std::make_unique<TarvelinApp>(std::move(services));
     window.app = window.root.get();
     window.boxes->window = window.app;
+    auto* runner = window.app->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (wait_for_the_analyzer && runner && !runner->analyzer_ready()) {
+        QSignalSpy ready(runner, &CheckRunner::analyzerReady);
+        if (!ready.wait(60'000)) qFatal("the spelling analyzer was not made within a minute");
+    }
     return window;
+}
+
+// Waits until the window runs no check any more: the last one's result is
+// applied, dropped or reported (a check that follows a stopped one included).
+// False when a check is still running after a minute.
+[[nodiscard]] inline bool wait_for_check(const QWidget* window) {
+    auto* runner = window->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (!runner) qFatal("no check runner");
+    while (runner->running()) {
+        QSignalSpy ended(runner, &CheckRunner::checkEnded);
+        if (!ended.wait(60'000)) return false;
+    }
+    return true;
+}
+[[nodiscard]] inline bool wait_for_check(const Window& window) { return wait_for_check(window.root.get()); }
+
+// Waits until the spelling analyzer has been made on its worker.
+[[nodiscard]] inline bool wait_for_analyzer(const Window& window) {
+    auto* runner = window.root->findChild<CheckRunner*>(QStringLiteral("check_runner"));
+    if (!runner) qFatal("no check runner");
+    if (runner->analyzer_ready()) return true;
+    QSignalSpy ready(runner, &CheckRunner::analyzerReady);
+    return ready.wait(60'000);
 }
 
 // The window's widget with that object name; the test stops if there is none.
@@ -117,8 +149,11 @@ inline void set_shown_status(const QWidget* window, const QString& text) {
     child<QLabel>(window, "status_bar_label")->setText(text);
 }
 
-// "Проверить текст" pressed.
-inline void run_check(const QWidget* window) { child<QPushButton>(window, "analyze_button")->click(); }
+// "Проверить текст" pressed, and the check run to its end on its worker.
+inline void run_check(const QWidget* window) {
+    child<QPushButton>(window, "analyze_button")->click();
+    QVERIFY(wait_for_check(window));
+}
 
 // Whether the window shows the result of an analysis: before any and after the
 // text changed, the summary asks for one.

@@ -175,8 +175,11 @@ private Q_SLOTS:
 // ------------------------------------------------------------ construction
 
 void WindowTest::normal_start_is_ready_without_a_box() {
-    Window w = make_window();
+    Window w = make_window({}, {}, false);
     w.root->show();
+    // LanguageTool is looked for in the background; the window says so until then.
+    QCOMPARE(status_of(w.app), QStringLiteral("Подключение к LanguageTool…"));
+    QVERIFY(tarvelin::gui::testing::wait_for_analyzer(w));
     QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
@@ -195,17 +198,18 @@ void WindowTest::normal_start_is_ready_without_a_box() {
 }
 
 void WindowTest::startup_warning_follows_the_drawn_window() {
-    Window w = make_window(&analyzer_without_languagetool);
+    Window w = make_window(&analyzer_without_languagetool, {}, false);
     const std::optional<std::u32string> warning = analyzer_without_languagetool()->startup_warning();
     QVERIFY(warning && !warning->empty());
-    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("LanguageTool недоступен"));
-    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("LanguageTool недоступен"));
-    // Deferred: nothing is shown during construction.
+    // Deferred: nothing is shown during construction, while the search runs.
+    QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Подключение к LanguageTool…"));
     QVERIFY(w.boxes->shown.empty());
 
     w.root->show();
     QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
-    QVERIFY(boxes.wait(3000));
+    QTRY_COMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("LanguageTool недоступен"));
+    QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("LanguageTool недоступен"));
+    QVERIFY(boxes.count() > 0 || boxes.wait(3000));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     const auto& box = w.boxes->shown.front();
     QCOMPARE(box.kind, QStringLiteral("warning"));
