@@ -6,9 +6,6 @@
 // so that the figures are the window's and the engine's own.
 #include <benchmark/benchmark.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -21,6 +18,7 @@
 #include <QTextDocument>
 
 #include "analysis/pipeline.h"
+#include "bench_texts.h"
 #include "gui/main_window.h"
 #include "gui/text_views.h"
 #include "storage/paths.h"
@@ -43,24 +41,8 @@ std::unique_ptr<SpellingAnalyzer> quiet_analyzer() {
     return std::make_unique<SpellingAnalyzer>(LanguageToolFactory{}, [] { return std::make_unique<NoMistakes>(); });
 }
 
-// The first 20,000 lines of large.txt, or large-2000.txt repeated where the
-// shared corpus is not at hand.
-std::u32string text_of_lines(int lines) {
-    std::filesystem::path source = TARVELIN_LARGE_POEM;
-    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
-    std::ifstream in(source, std::ios::binary);
-    const std::u32string decoded = from_utf8(std::string(std::istreambuf_iterator<char>(in), {}));
-    const std::vector<std::u32string_view> all = split_lines(decoded);
-    std::u32string text;
-    for (int i = 0; i < lines; ++i) {
-        text += all[static_cast<std::size_t>(i) % all.size()];
-        text += U'\n';
-    }
-    return text;
-}
-
 const std::u32string& text() {
-    static const std::u32string t = text_of_lines(kLines);
+    static const std::u32string t = bench::large_lines(TARVELIN_LARGE_POEM, kLines);
     return t;
 }
 
