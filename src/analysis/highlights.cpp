@@ -12,7 +12,7 @@ namespace tarvelin {
 
 namespace {
 
-Remark make(std::u32string_view category, std::u32string_view severity, int line, std::u32string start,
+Remark make(Category category, Severity severity, int line, std::u32string start,
                std::u32string end, std::u32string_view title, std::u32string message) {
     Remark h;
     h.category = category;
@@ -25,7 +25,7 @@ Remark make(std::u32string_view category, std::u32string_view severity, int line
     return h;
 }
 
-Remark whole_line(std::u32string_view category, std::u32string_view severity, int line,
+Remark whole_line(Category category, Severity severity, int line,
                      std::u32string_view title, std::u32string message) {
     return make(category, severity, line, text_position(line, 0), text_position_end(line), title,
                 std::move(message));
@@ -42,18 +42,18 @@ void build_rhythm_remarks(const AnalysisResult& result, std::vector<Remark>& out
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
         if (a > STRONG_DEVIATION) {
-            out.push_back(whole_line(U"rhythm", U"strong", line.number, U"Сильное ритмическое отклонение",
+            out.push_back(whole_line(Category::rhythm, Severity::strong, line.number, U"Сильное ритмическое отклонение",
                                      U"Строка отличается от средней длины на " +
                                          format_one_decimal(line.deviation, true) +
                                          U" слога. Это может быть намеренным сбивом, но стоит проверить вслух."));
         } else if (a > MEDIUM_DEVIATION) {
-            out.push_back(whole_line(U"rhythm", U"medium", line.number, U"Умеренное ритмическое отклонение",
+            out.push_back(whole_line(Category::rhythm, Severity::medium, line.number, U"Умеренное ритмическое отклонение",
                                      U"Строка немного выбивается из средней длины. Проверьте, работает ли это как "
                                      U"интонационный сдвиг."));
         }
     }
     for (int number : abrupt_lines)
-        out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
+        out.push_back(whole_line(Category::rhythm, Severity::strong, number, U"Резкий обрыв после длинной строки",
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
 }
@@ -67,7 +67,7 @@ void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std
         for (std::size_t i = 0; i < runs.size(); ++i) {
             std::u32string word = to_lower(line.substr(runs[i].start, runs[i].end - runs[i].start));
             if (i > 0 && word == previous)
-                out.push_back(make(U"repetition", U"medium", number, text_position(number, runs[i].start),
+                out.push_back(make(Category::repetition, Severity::medium, number, text_position(number, runs[i].start),
                                    text_position(number, runs[i].end), U"Повтор подряд",
                                    U"Слово повторяется подряд. Если это не анафора или намеренный приём, стоит "
                                    U"проверить."));
@@ -147,7 +147,7 @@ void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& o
             pos = {*issue.line_number, *issue.start, *issue.end};
         else
             pos = find_issue_position(folded, issue.word);
-        out.push_back(make(U"spelling", U"medium", pos.line_number, std::move(pos.start), std::move(pos.end),
+        out.push_back(make(Category::spelling, Severity::medium, pos.line_number, std::move(pos.start), std::move(pos.end),
                            U"Возможная орфографическая ошибка", spelling_message(issue)));
     }
 }
@@ -158,13 +158,13 @@ void build_punctuation_remarks(const std::vector<std::u32string_view>& lines, st
         ++number;
         const auto runs = find_expressive_punctuation(line);
         for (const PunctuationRun& r : runs)
-            out.push_back(make(U"technical", U"medium", number, text_position(number, r.start),
+            out.push_back(make(Category::technical, Severity::medium, number, text_position(number, r.start),
                                text_position(number, r.end), U"Сильная пунктуационная экспрессия",
                                U"Проверьте, не заменяет ли знак саму интонацию."));
         const auto marks = std::count_if(line.begin(), line.end(),
                                          [](char32_t c) { return c == U'!' || c == U'.' || c == U'?'; });
         if (marks > 3 && runs.empty())
-            out.push_back(whole_line(U"technical", U"weak", number, U"Плотная пунктуация",
+            out.push_back(whole_line(Category::technical, Severity::weak, number, U"Плотная пунктуация",
                                      U"В строке много выразительных знаков. Проверьте, держится ли интонация без них."));
     }
 }
@@ -175,11 +175,11 @@ void build_style_remarks(const AnalysisResult& result, std::vector<Remark>& out)
         const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
         const auto abstract_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return is_abstract_word(w); });
         if (long_words >= 2)
-            out.push_back(whole_line(U"style", U"medium", line.number, U"Скопление длинных слов",
+            out.push_back(whole_line(Category::style, Severity::medium, line.number, U"Скопление длинных слов",
                                      U"В строке несколько длинных слов. Это может создавать намеренную тяжесть, но "
                                      U"стоит проверить звучание."));
         if (abstract_words >= 2)
-            out.push_back(whole_line(U"style", U"medium", line.number, U"Тяжёлая абстрактная конструкция",
+            out.push_back(whole_line(Category::style, Severity::medium, line.number, U"Тяжёлая абстрактная конструкция",
                                      U"В строке заметна абстрактная лексика. Проверьте, не теряется ли телесность "
                                      U"образа."));
     }
@@ -201,7 +201,7 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
             if (openings[i].empty() || counts[openings[i]] < 2) continue;
             const int number = stanza[i].first;
             const auto runs = word_runs(lines[static_cast<std::size_t>(number - 1)]);
-            out.push_back(make(U"editorial", U"weak", number, text_position(number, 0),
+            out.push_back(make(Category::editorial, Severity::weak, number, text_position(number, 0),
                                text_position(number, runs.front().end), U"Повтор начального слова",
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
@@ -220,7 +220,7 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
     }
     if (!stanza.empty()) opening_repeats(stanza);
     for (int number : abrupt_cut_lines(result))
-        out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
+        out.push_back(whole_line(Category::editorial, Severity::medium, number, U"Резкий монтажный переход",
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
 }
@@ -255,7 +255,7 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 namespace {
 
 std::u32string highlight_id(const Remark& h) {
-    return sha1_prefix16(h.category + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
+    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
                          h.title + U"|" + h.fragment);
 }
 

@@ -100,17 +100,17 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
             if (is_abstract_word(w)) abstract_words.push_back(w);
         }
         if (long_words.size() >= 2)
-            warnings.push_back({line.number, join_first_three(long_words), kLongWordsMessage, U"medium"});
+            warnings.push_back({line.number, join_first_three(long_words), kLongWordsMessage, Severity::medium});
         if (abstract_words.size() >= 2)
-            warnings.push_back({line.number, join_first_three(abstract_words), kAbstractMessage, U"medium"});
+            warnings.push_back({line.number, join_first_three(abstract_words), kAbstractMessage, Severity::medium});
         const auto hits = find_punctuation_runs(line.text);
         const bool long_hit =
             std::any_of(hits.begin(), hits.end(), [](const PunctuationRun& r) { return r.end - r.start >= 3; });
-        if (hits.size() >= 2 || long_hit) warnings.push_back({line.number, line.text, kPunctuationMessage, U"low"});
+        if (hits.size() >= 2 || long_hit) warnings.push_back({line.number, line.text, kPunctuationMessage, Severity::weak});
     }
 
     for (const std::size_t i : abrupt_cut_indexes(result))
-        warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, U"high"});
+        warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, Severity::strong});
 
     for (const auto& stanza : split_stanzas(result.text)) {
         std::unordered_map<std::u32string, int> openings;
@@ -128,7 +128,7 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
             const std::u32string first = to_lower(std::u32string_view(line).substr(runs[0].start, runs[0].end - runs[0].start));
             const auto it = openings.find(first);
             if (it != openings.end() && it->second >= 2)
-                warnings.push_back({number, first, kOpeningMessage, U"low"});
+                warnings.push_back({number, first, kOpeningMessage, Severity::weak});
         }
     }
     return warnings;
@@ -178,7 +178,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
                             U"Стоит проверить, не становится ли тяжесть случайной.");
     for (const StyleWarning& w : result.style_warnings) {
         if (attention.size() >= 5) break;
-        if ((w.severity == U"high" || w.severity == U"medium") && w.line_number)
+        if ((w.severity == Severity::strong || w.severity == Severity::medium) && w.line_number)
             attention.push_back(number_text(*w.line_number) + U". " + w.message);
     }
     if (attention.size() > 5) attention.resize(5);

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/remark_kinds.h"
+
 namespace tarvelin {
 
 // ---------------------------------------------------------------- records
@@ -38,7 +40,7 @@ struct StyleWarning {
     std::optional<int> line_number;
     std::u32string fragment;
     std::u32string message;
-    std::u32string severity;
+    Severity severity = Severity::weak;
 };
 
 struct StanzaAnalysis {
@@ -52,15 +54,15 @@ struct StanzaAnalysis {
 
 struct Remark {
     std::u32string id;
-    std::u32string category;
-    std::u32string severity;
+    Category category = Category::technical;
+    Severity severity = Severity::medium;
     int line_number = 0;
     std::u32string start;
     std::u32string end;
     std::u32string title;
     std::u32string message;
     std::u32string fragment;
-    std::optional<std::u32string> decision;
+    std::optional<Decision> decision;
 };
 
 // Words the spelling check passes over.

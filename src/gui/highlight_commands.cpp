@@ -63,7 +63,7 @@ void TarvelinApp::clear_highlights() {
     layer.remove_tag_everywhere(SELECTED_ISSUE);
 }
 
-void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories) {
+void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories) {
     const MarkBatch batch(text_input->highlight_layer());
     clear_highlights();
     current_visible_categories.clear();
@@ -74,7 +74,7 @@ void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vecto
     const EditorText text = editor_text();
     HighlightLayer& layer = text_input->highlight_layer();
     for (const Remark& highlight : last_result->remarks) {
-        if (highlight.decision && *highlight.decision == U"ignored") continue;
+        if (highlight.decision == Decision::ignored) continue;
         if (current_visible_categories.count(highlight.category) == 0) continue;
         const std::optional<int> from = text.document_position(highlight.start);
         const std::optional<int> to = text.document_position(highlight.end);

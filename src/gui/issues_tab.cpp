@@ -57,10 +57,6 @@ QStringList issue_row_values(const Remark& highlight) {
     return values;
 }
 
-std::vector<std::u32string> category_list(const std::vector<std::u32string_view>& keys) {
-    return {keys.begin(), keys.end()};
-}
-
 // The row keyed by a remark's id, or null.
 QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
@@ -149,13 +145,13 @@ void TarvelinApp::build_issues_tab() {
         return button;
     };
     accept_problem_button = add_button(QStringLiteral("Принять"), "accept_problem_button", 0, 0,
-                                       [this] { (void)save_issue_decision(U"accepted_problem"); });
+                                       [this] { (void)save_issue_decision(Decision::accepted_problem); });
     authorial_button = add_button(QStringLiteral("Авторский приём"), "authorial_button", 0, 1,
-                                  [this] { (void)save_issue_decision(U"authorial_device"); });
+                                  [this] { (void)save_issue_decision(Decision::authorial_device); });
     ignore_button = add_button(QStringLiteral("Игнорировать"), "ignore_button", 0, 2,
-                               [this] { (void)save_issue_decision(U"ignored"); });
+                               [this] { (void)save_issue_decision(Decision::ignored); });
     check_later_button = add_button(QStringLiteral("Позже"), "check_later_button", 1, 0,
-                                    [this] { (void)save_issue_decision(U"check_later"); });
+                                    [this] { (void)save_issue_decision(Decision::check_later); });
     issue_dictionary_button = add_button(QStringLiteral("В словарь"), "issue_dictionary_button", 1, 1,
                                          [this] { add_selected_issue_to_dictionary(); });
     // Equal columns: each at least as wide as the widest button, and the
@@ -214,8 +210,8 @@ void TarvelinApp::on_issue_filter_changed() {
 }
 
 void TarvelinApp::apply_issue_filter_highlights() {
-    std::optional<std::vector<std::u32string>> categories = filter_categories(to_u32(issue_filter));
-    if (!categories) categories.emplace(std::begin(CATEGORY_KEYS), std::end(CATEGORY_KEYS));
+    std::optional<std::vector<Category>> categories = filter_categories(to_u32(issue_filter));
+    if (!categories) categories.emplace(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
     apply_highlights_for_categories(categories);
 }
 
@@ -224,13 +220,13 @@ ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(repor
 void TarvelinApp::on_tab_changed() {
     switch (current_tab()) {
     case ReportTab::Rhythm:
-        apply_highlights_for_categories(category_list(RHYTHM_CATEGORIES));
+        apply_highlights_for_categories(RHYTHM_CATEGORIES);
         break;
     case ReportTab::Technical:
-        apply_highlights_for_categories(category_list(TECHNICAL_CATEGORIES));
+        apply_highlights_for_categories(TECHNICAL_CATEGORIES);
         break;
     case ReportTab::Editor:
-        apply_highlights_for_categories(category_list(STYLE_CATEGORIES));
+        apply_highlights_for_categories(STYLE_CATEGORIES);
         break;
     case ReportTab::Issues:
         apply_issue_filter_highlights();
@@ -313,12 +309,12 @@ void TarvelinApp::set_issue_buttons_state(bool enabled) {
     for (QPushButton* button : {accept_problem_button, authorial_button, ignore_button, check_later_button})
         button->setEnabled(enabled);
     const Remark* selected = selected_remark();
-    const bool word_to_add = enabled && selected && selected->category == U"spelling" &&
+    const bool word_to_add = enabled && selected && selected->category == Category::spelling &&
                              !extract_first_russian_word(selected->fragment).empty();
     issue_dictionary_button->setEnabled(word_to_add);
 }
 
-bool TarvelinApp::save_issue_decision(const std::u32string& decision) {
+bool TarvelinApp::save_issue_decision(Decision decision) {
     Remark* selected = selected_remark();
     if (!selected) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
@@ -342,7 +338,7 @@ bool TarvelinApp::save_issue_decision(const std::u32string& decision) {
 
     highlight.decision = decision;
     update_issue_row(highlight);
-    if (decision == U"ignored")
+    if (decision == Decision::ignored)
         remove_tag(to_qstring(tag_for_remark(highlight)), highlight.start, highlight.end);
     const std::u32string label = decision_confirmation_label(decision);
     show_selected_issue_details(highlight, U"Решение сохранено: " + label + U".");
@@ -357,7 +353,7 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return;
     }
-    if (highlight->category != U"spelling") {
+    if (highlight->category != Category::spelling) {
         message_boxes().information(QStringLiteral("Не орфография"),
                                     QStringLiteral("Добавление в словарь доступно только для орфографических "
                                                    "замечаний."));
@@ -378,7 +374,7 @@ void TarvelinApp::add_selected_issue_to_dictionary() {
                                     QStringLiteral("Слово «%1» уже есть в локальном словаре.").arg(to_qstring(word)));
         return;
     }
-    if (save_issue_decision(U"added_to_dictionary"))
+    if (save_issue_decision(Decision::added_to_dictionary))
         show_selected_issue_details(*highlight, U"Добавлено в словарь: " + word + U".");
 }
 

@@ -103,7 +103,7 @@ public:
     std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::optional<AnalysisResult> last_result;
-    std::set<std::u32string> current_visible_categories;
+    std::set<Category> current_visible_categories;
     // The selected remark's id; the remark itself lives in last_result.
     std::optional<std::u32string> selected_remark_id;
     QString status_text = QStringLiteral("Готово");
@@ -157,7 +157,7 @@ public:
     void set_report(QTextEdit* view, const QString& text);
     void clear_highlights();
     // Absent categories and an empty list both leave the editor unmarked.
-    void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
+    void apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories);
     void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
     void jump_to_remark(const Remark& remark);
     void jump_to_line(int line_number);
@@ -166,7 +166,7 @@ public:
     void on_text_click(QPoint viewport_point);
     void select_remark_in_table(const std::u32string& remark_id);
     void set_issue_buttons_state(bool enabled);
-    bool save_issue_decision(const std::u32string& decision);
+    bool save_issue_decision(Decision decision);
     void add_selected_issue_to_dictionary();
     [[nodiscard]] std::u32string current_poem_title() const;
 

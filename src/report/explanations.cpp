@@ -1,5 +1,7 @@
 #include "report/explanations.h"
 
+#include <algorithm>
+
 #include "report/vocabulary.h"
 
 namespace tarvelin {
@@ -60,7 +62,7 @@ std::u32string issue_details_text(const Remark& highlight, const std::optional<s
 }
 
 std::u32string technical_extra(const Remark& highlight) {
-    if (highlight.category == U"spelling") {
+    if (highlight.category == Category::spelling) {
         const std::size_t at = highlight.message.find(VARIANTS_MARK);
         if (at != std::u32string::npos) {
             const std::u32string_view rest = std::u32string_view(highlight.message).substr(at + VARIANTS_MARK.size());
@@ -73,7 +75,8 @@ std::u32string technical_extra(const Remark& highlight) {
 std::vector<TechnicalRow> technical_table_rows(const AnalysisResult& result) {
     std::vector<TechnicalRow> rows;
     for (const Remark& h : result.remarks) {
-        if (h.category != U"spelling" && h.category != U"technical" && h.category != U"repetition") continue;
+        if (std::find(TECHNICAL_CATEGORIES.begin(), TECHNICAL_CATEGORIES.end(), h.category) == TECHNICAL_CATEGORIES.end())
+            continue;
         rows.push_back({h.id, h.line_number, category_label(h.category), h.fragment, technical_extra(h),
                         decision_status_label(h.decision)});
     }

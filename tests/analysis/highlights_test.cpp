@@ -38,7 +38,7 @@ std::u32string syllables(int n) {
 
 TEST(Highlights, IdHashesTheJoinedFields) {
     Remark h;
-    h.category = U"rhythm";
+    h.category = Category::rhythm;
     h.line_number = 4;
     h.start = U"4.0";
     h.end = U"4.end";
@@ -81,7 +81,7 @@ TEST(Highlights, RhythmThresholdsAreStrict) {
     const auto all = highlights_of(syllables(10) + U"\n" + syllables(4) + U"\n" + syllables(4));
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].title, U"Умеренное ритмическое отклонение");
-    EXPECT_EQ(all[0].severity, U"medium");
+    EXPECT_EQ(all[0].severity, Severity::medium);
 }
 
 TEST(Highlights, RepetitionWithinALineOnly) {

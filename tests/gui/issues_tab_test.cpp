@@ -137,7 +137,7 @@ void pick_filter(TarvelinApp* app, const QString& label) {
 
 const Remark& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
     for (const Remark& h : app->last_result->remarks)
-        if (h.category == category && (line == 0 || h.line_number == line)) return h;
+        if (key(h.category) == category && (line == 0 || h.line_number == line)) return h;
     qFatal("no remark of that category");
 }
 
@@ -174,10 +174,10 @@ std::set<QString> marked_tags(TarvelinApp* app) {
     return tags;
 }
 
-std::set<QString> expected_tags(TarvelinApp* app, const std::set<std::u32string>& categories) {
+std::set<QString> expected_tags(TarvelinApp* app, const std::set<Category>& categories) {
     std::set<QString> tags;
     for (const Remark& h : app->last_result->remarks)
-        if (categories.count(h.category) && h.decision != std::optional<std::u32string>(U"ignored"))
+        if (categories.count(h.category) && h.decision != Decision::ignored)
             tags.insert(to_qstring(tag_for_remark(h)));
     return tags;
 }
@@ -207,9 +207,9 @@ bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
     return std::all_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->isEnabled() == enabled; });
 }
 
-std::set<std::u32string> as_set(const QStringList& keys) {
-    std::set<std::u32string> set;
-    for (const QString& key : keys) set.insert(to_u32(key));
+std::set<Category> as_set(const QStringList& keys) {
+    std::set<Category> set;
+    for (const QString& k : keys) set.insert(category_from_key(to_u32(k)).value());
     return set;
 }
 
@@ -353,9 +353,9 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     analyze_poem_file(w.app);
     const std::vector<Remark>& highlights = w.app->last_result->remarks;
     QVERIFY(highlights.size() > 10);
-    std::set<std::u32string> categories;
-    for (const Remark& h : highlights) categories.insert(h.category);
-    QCOMPARE(categories, (std::set<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition",
+    std::set<std::u32string_view> categories;
+    for (const Remark& h : highlights) categories.insert(key(h.category));
+    QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
     QTreeWidget* tree = w.app->remark_table;
@@ -437,7 +437,7 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     // the buttons are off until a row is selected again.
     QCoreApplication::processEvents();
     QVERIFY(w.app->selected_remark() == &first_of(w.app, U"rhythm"));
-    const std::set<std::u32string> wanted = as_set(categories);
+    const std::set<Category> wanted = as_set(categories);
     std::vector<const Remark*> shown;
     for (const Remark& h : w.app->last_result->remarks)
         if (wanted.count(h.category)) shown.push_back(&h);
@@ -493,7 +493,7 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     QVERIFY(!explanation.isEmpty());
 
     show_tab(w.app, tab);
-    const std::set<std::u32string> wanted = as_set(categories);
+    const std::set<Category> wanted = as_set(categories);
     QCOMPARE(w.app->current_visible_categories, wanted);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
     QCOMPARE(marked_tags(w.app).empty(), wanted.empty());
@@ -589,7 +589,7 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
                                       w.app->current_visible_categories.count(h.category)))
             active.push_back(h);
     QStringList active_categories;
-    for (const Remark& h : active) active_categories << to_qstring(h.category);
+    for (const Remark& h : active) active_categories << to_qstring(key(h.category));
     QCOMPARE(active_categories, listed);
 
     const QString position = QStringLiteral("%1.1").arg(line);
@@ -637,7 +637,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     const auto technical_remarks = [&] {
         std::vector<const Remark*> out;
         for (const Remark& h : w.app->last_result->remarks)
-            if (h.category == U"technical") out.push_back(&h);
+            if (h.category == Category::technical) out.push_back(&h);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
@@ -664,7 +664,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(rhythm.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     w.app->check_later_button->click();
-    QCOMPARE(technical_remarks[1]->decision, std::optional<std::u32string>(U"check_later"));
+    QCOMPARE(technical_remarks[1]->decision, std::optional<Decision>(Decision::check_later));
     QVERIFY(!rhythm.decision);
     QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["category"].get<std::string>(),
              std::string("technical"));
@@ -694,7 +694,7 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QVERIFY(record["poem_id"].is_null());
     QCOMPARE(record["note"].get<std::string>(), std::string());
 
-    QCOMPARE(remark.decision, std::optional<std::u32string>(U"accepted_problem"));
+    QCOMPARE(remark.decision, std::optional<Decision>(Decision::accepted_problem));
     QCOMPARE(w.app->remark_table->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
     QCOMPARE(row_texts(w.app->remark_table->topLevelItem(row)), builder_texts(remark));
     QCOMPARE(w.app->issue_details->toPlainText(),
@@ -823,7 +823,7 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     if (dictionary)
         w.app->add_selected_issue_to_dictionary();
     else
-        QVERIFY(!w.app->save_issue_decision(U"accepted_problem"));
+        QVERIFY(!w.app->save_issue_decision(Decision::accepted_problem));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, title);
@@ -853,8 +853,8 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     set_editor_text(w.app, QStringLiteral("Ёлка Herr 123"));
     Remark remark;
     remark.id = U"0123456789abcdef";
-    remark.category = to_u32(category);
-    remark.severity = U"medium";
+    remark.category = category_from_key(to_u32(category)).value();
+    remark.severity = Severity::medium;
     remark.line_number = 1;
     remark.start = U"1.0";
     remark.end = U"1.4";
@@ -909,9 +909,9 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     // The next analysis passes over the word.
     analyze(w.app);
     for (const Remark& h : w.app->last_result->remarks)
-        QVERIFY(h.category != U"spelling" || h.fragment != U"листья");
+        QVERIFY(h.category != Category::spelling || h.fragment != U"листья");
     QVERIFY(std::any_of(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(),
-                        [](const Remark& h) { return h.category == U"spelling"; }));
+                        [](const Remark& h) { return h.category == Category::spelling; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {

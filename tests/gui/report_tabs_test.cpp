@@ -121,8 +121,8 @@ QStringList fingerprint(const AnalysisResult& result) {
     QStringList parts{to_qstring(result.text)};
     for (const LineAnalysis& line : result.lines) parts << QString::number(line.number);
     for (const Remark& h : result.remarks)
-        parts << to_qstring(h.id + U"|" + h.category + U"|" + h.severity + U"|" + h.start + U"|" + h.end + U"|" +
-                            h.fragment + U"|" + h.decision.value_or(U"-"));
+        parts << to_qstring(h.id + U"|" + std::u32string(key(h.category)) + U"|" + std::u32string(key(h.severity)) + U"|" + h.start + U"|" + h.end + U"|" +
+                            h.fragment + U"|" + std::u32string(h.decision ? key(*h.decision) : U"-"));
     return parts;
 }
 
@@ -187,8 +187,7 @@ QList<QPair<QString, std::vector<DocumentRange>>> all_marks(TarvelinApp* app) {
     return marks;
 }
 
-const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
-                                                 U"repetition", U"style",     U"editorial"};
+const std::vector<Category> ALL_CATEGORIES(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
 
 }  // namespace
 
@@ -399,7 +398,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     const AnalysisResult& result = *w.app->last_result;
     const auto has_category = [&](const char32_t* category) {
         return std::any_of(result.remarks.begin(), result.remarks.end(),
-                           [&](const Remark& h) { return h.category == category; });
+                           [&](const Remark& h) { return key(h.category) == category; });
     };
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
@@ -629,7 +628,7 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     for (Remark& h : w.app->last_result->remarks)
         if (h.line_number == 38) on_line.push_back(&h);
     QVERIFY(on_line.size() >= 2);
-    on_line.back()->decision = U"ignored";
+    on_line.back()->decision = Decision::ignored;
     std::vector<Remark> expected;
     for (const Remark* h : on_line) expected.push_back(*h);
     QTreeWidgetItem* row = row_with_key(w.app->top_lines_table, QStringLiteral("line:38"));
@@ -695,7 +694,7 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     w.app->analyze_text();
     // The spelling remark of "марилэ".
     const auto is_marile = [](const Remark& h) {
-        return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
+        return h.category == Category::spelling && to_lower(h.fragment) == U"марилэ";
     };
     const auto found =
         std::find_if(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(), is_marile);
@@ -783,7 +782,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     const auto spelling_fragments = [&] {
         QStringList fragments;
         for (const Remark& h : w.app->last_result->remarks)
-            if (h.category == U"spelling") fragments << to_qstring(to_lower(h.fragment));
+            if (h.category == Category::spelling) fragments << to_qstring(to_lower(h.fragment));
         return fragments;
     };
     QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));

@@ -102,7 +102,7 @@ std::string time_after(const std::string& text, const std::string& member, std::
 std::string feedback_line(const std::string& created_at, const char* decision, const Remark& h,
                           std::u32string_view poem_title) {
     return "{\"created_at\": \"" + created_at + "\", \"decision\": \"" + decision +
-           "\", \"category\": " + json_string(h.category) + ", \"severity\": " + json_string(h.severity) +
+           "\", \"category\": " + json_string(std::u32string(key(h.category))) + ", \"severity\": " + json_string(std::u32string(key(h.severity))) +
            ", \"line_number\": " + std::to_string(h.line_number) + ", \"fragment\": " + json_string(h.fragment) +
            ", \"title\": " + json_string(h.title) + ", \"message\": " + json_string(h.message) +
            ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
@@ -126,11 +126,11 @@ QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
 }
 
 // The categories of the remarks whose marks the editor shows.
-std::set<std::u32string> marked_categories(TarvelinApp* app) {
-    std::set<std::u32string> categories;
+std::set<std::u32string_view> marked_categories(TarvelinApp* app) {
+    std::set<std::u32string_view> categories;
     HighlightLayer& layer = app->text_input->highlight_layer();
     for (const Remark& h : app->last_result->remarks)
-        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(h.category);
+        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(key(h.category));
     return categories;
 }
 
@@ -191,10 +191,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // THEN every kind of remark of the poem is there, the spelling ones too.
     QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
     QVERIFY(app->last_result);
-    std::set<std::u32string> categories;
-    for (const Remark& h : app->last_result->remarks) categories.insert(h.category);
+    std::set<std::u32string_view> categories;
+    for (const Remark& h : app->last_result->remarks) categories.insert(key(h.category));
     QVERIFY(categories ==
-            (std::set<std::u32string>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
+            (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(app->summary_metrics->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
     QCOMPARE(app->remark_table->topLevelItemCount(), static_cast<int>(app->last_result->remarks.size()));
     QVERIFY(!app->rhythm_map->toPlainText().isEmpty());
@@ -202,12 +202,12 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
-    QVERIFY(marked_categories(app) == (std::set<std::u32string>{U"technical", U"spelling", U"repetition"}));
+    QVERIFY(marked_categories(app) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
     QVERIFY(app->technical_table->topLevelItemCount() > 0);
     click_tab(app, QStringLiteral("Ритмика"));
-    QVERIFY(marked_categories(app) == std::set<std::u32string>{U"rhythm"});
+    QVERIFY(marked_categories(app) == std::set<std::u32string_view>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
-    QVERIFY(marked_categories(app) == std::set<std::u32string>{U"editorial"});
+    QVERIFY(marked_categories(app) == std::set<std::u32string_view>{U"editorial"});
     click_tab(app, QStringLiteral("Замечания"));
     QVERIFY(marked_categories(app) == categories);
 
@@ -231,7 +231,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     click(app->authorial_button);
     settle();
     const Remark decided_rhythm = rhythm;
-    QVERIFY(decided_rhythm.decision == std::u32string(U"authorial_device"));
+    QVERIFY(decided_rhythm.decision == Decision::authorial_device);
     QCOMPARE(app->status_text, QStringLiteral("Решение сохранено"));
     QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
 
@@ -249,7 +249,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     click(app->ignore_button);
     settle();
     const Remark ignored_doubled = doubled;
-    QVERIFY(ignored_doubled.decision == std::u32string(U"ignored"));
+    QVERIFY(ignored_doubled.decision == Decision::ignored);
     QVERIFY(!covers_doubled());
     QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
 
@@ -260,7 +260,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     click(app->issue_dictionary_button);
     settle();
     const Remark added_yellow = yellow;
-    QVERIFY(added_yellow.decision == std::u32string(U"added_to_dictionary"));
+    QVERIFY(added_yellow.decision == Decision::added_to_dictionary);
     QVERIFY(app->issue_details->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
     // WHEN the author saves the poem to the corpus
@@ -296,7 +296,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     std::vector<std::u32string> spelling_fragments;
     for (const Remark& h : app->last_result->remarks) {
         QVERIFY(!h.decision);
-        if (h.category == U"spelling") spelling_fragments.push_back(h.fragment);
+        if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
     QVERIFY(!marked_categories(app).empty());  // the tab "Замечания" is still current

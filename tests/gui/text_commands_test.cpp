@@ -34,8 +34,7 @@ namespace {
 const QString TEXT_CHANGED_DETAILS =
     QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку.");
 
-const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
-                                                 U"repetition", U"style",     U"editorial"};
+const std::vector<Category> ALL_CATEGORIES(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
 
 // A poem with remarks of several kinds: a doubled word, expressive
 // punctuation, a repeated opening word.
@@ -632,7 +631,7 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     PoemEditor* editor = w.app->text_input;
     editor->setFocus();
     // Marks: other categories, a selected remark, none at all, all again.
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
     w.app->jump_to_remark(w.app->last_result->remarks.front());
     w.app->jump_to_line(2);
     w.app->clear_highlights();

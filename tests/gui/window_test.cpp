@@ -76,17 +76,17 @@ void set_editor_text(TarvelinApp* app, const QString& text) {
 
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
                  const char32_t* start, const char32_t* end,
-                 std::optional<std::u32string> decision = std::nullopt) {
+                 std::optional<Decision> decision = std::nullopt) {
     Remark h;
     h.id = id;
-    h.category = category;
-    h.severity = severity;
+    h.category = category_from_key(category).value();
+    h.severity = severity_from_key(severity).value();
     h.line_number = line;
     h.start = start;
     h.end = end;
     h.title = U"Заголовок " + std::u32string(id);
     h.message = U"Сообщение " + std::u32string(id);
-    h.decision = std::move(decision);
+    h.decision = decision;
     return h;
 }
 
@@ -402,15 +402,15 @@ void WindowTest::no_categories_mark_nothing() {
     w.app->apply_highlights_for_categories(std::nullopt);
     QCOMPARE(marked_range_count(w.app), 0);
     QVERIFY(w.app->current_visible_categories.empty());
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{});
+    w.app->apply_highlights_for_categories(std::vector<Category>{});
     QCOMPARE(marked_range_count(w.app), 0);
     QVERIFY(w.app->current_visible_categories.empty());
 
     // Without a result the categories are remembered but nothing is marked.
     w.app->last_result.reset();
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
     QCOMPARE(marked_range_count(w.app), 0);
-    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"rhythm"}));
+    QCOMPARE(w.app->current_visible_categories, (std::set<Category>{Category::rhythm}));
 }
 
 void WindowTest::categories_mark_their_remarks_except_ignored() {
@@ -419,15 +419,15 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"spelling", U"strong", 1, U"1.0", U"1.5"),
-        remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", U"ignored"),
-        remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", U"authorial_device"),
+        remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", Decision::ignored),
+        remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", Decision::authorial_device),
         remark(U"d", U"rhythm", U"strong", 2, U"2.0", U"2.end"),
-        remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", U"check_later"),
+        remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", Decision::check_later),
     };
     w.app->last_result = result;
 
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"spelling", U"style", U"repetition"});
-    QCOMPARE(w.app->current_visible_categories, (std::set<std::u32string>{U"spelling", U"style", U"repetition"}));
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::spelling, Category::style, Category::repetition});
+    QCOMPARE(w.app->current_visible_categories, (std::set<Category>{Category::spelling, Category::style, Category::repetition}));
     QCOMPARE(marked_texts(w.app, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
     QVERIFY(marked_texts(w.app, "spelling_medium").isEmpty());  // the ignored remark
     QCOMPARE(marked_texts(w.app, "style_medium"), QStringList{QStringLiteral("день")});
@@ -436,7 +436,7 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
     QVERIFY(marked_texts(w.app, "rhythm_strong").isEmpty());  // category not asked for
 
     // Marks are rebuilt from scratch for the next set of categories.
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm"});
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
     QCOMPARE(marked_texts(w.app, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
     QCOMPARE(marked_range_count(w.app), 1);
     QVERIFY(!w.app->text_input->document()->isModified());
@@ -456,7 +456,7 @@ void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
         remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
     };
     w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"editorial", U"technical"});
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::editorial, Category::technical});
     QCOMPARE(marked_texts(w.app, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
     QCOMPARE(marked_texts(w.app, "technical_weak"), QStringList{QStringLiteral("звёзды")});
     QCOMPARE(to_qstring(w.app->editor_text().text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
@@ -469,7 +469,7 @@ void WindowTest::clear_highlights_removes_every_mark() {
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
                          remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
     w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<std::u32string>{U"rhythm", U"style"});
+    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm, Category::style});
     w.app->jump_to_remark(result.remarks[1]);
     QCOMPARE(marked_range_count(w.app), 3);
     QTextCursor selection = w.app->text_input->textCursor();

@@ -9,20 +9,20 @@
 
 namespace tarvelin::test {
 
-inline Remark remark(std::u32string category, std::u32string severity, int line, std::u32string title = U"",
-                        std::u32string message = U"", std::u32string fragment = U"",
-                        std::optional<std::u32string> decision = std::nullopt) {
+inline Remark remark(Category category, Severity severity, int line, std::u32string title = U"",
+                     std::u32string message = U"", std::u32string fragment = U"",
+                     std::optional<Decision> decision = std::nullopt) {
     Remark h;
-    h.id = U"id-" + category + U"-" + number_text(line);
-    h.category = std::move(category);
-    h.severity = std::move(severity);
+    h.id = U"id-" + std::u32string(key(category)) + U"-" + number_text(line);
+    h.category = category;
+    h.severity = severity;
     h.line_number = line;
     h.start = text_position(line, 0);
     h.end = text_position_end(line);
     h.title = std::move(title);
     h.message = std::move(message);
     h.fragment = std::move(fragment);
-    h.decision = std::move(decision);
+    h.decision = decision;
     return h;
 }
 
