@@ -21,6 +21,7 @@
 #include "storage/user_dictionary.h"
 #include "gui/corpus_panel.h"
 #include "gui/explanation_panel.h"
+#include "gui/issues_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
@@ -240,11 +241,6 @@ void TarvelinApp::create_widgets() {
         frame->setObjectName(QString::fromLatin1(object_name));
         report_tabs->addTab(frame, label);
     };
-    const auto plain_tab = [&] {
-        QFrame* frame = make_frame(report_tabs);
-        column_layout(frame, QMargins(10, 10, 10, 10));
-        return frame;
-    };
     add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
     summary_metrics = summary_tab->metrics_view();
     summary_bars = summary_tab->bars_view();
@@ -261,8 +257,14 @@ void TarvelinApp::create_widgets() {
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
     style_map = editor_tab->map_view();
     bind_analyze_shortcut();
-    add_tab(issues_tab = plain_tab(), "issues_tab", QStringLiteral("Замечания"));
-    build_issues_tab();
+    add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
+    connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
+    connect(issues_tab, &IssuesPanel::decisionRequested, this,
+            [this](const QString& remark_id, Decision decision) {
+                (void)save_issue_decision(remark_id, decision);
+            });
+    connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
+    connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
     add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
     corpus_list = corpus_tab->list_view();
     corpus_preview = corpus_tab->preview_view();

@@ -52,6 +52,7 @@ namespace tarvelin::gui {
 
 class CorpusPanel;
 class ExplanationPanel;
+class IssuesPanel;
 class PoemEditor;
 class RhythmPanel;
 class StylePanel;
@@ -123,7 +124,7 @@ public:
     TechnicalPanel* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;
     StylePanel* editor_tab = nullptr;
-    QFrame* issues_tab = nullptr;
+    IssuesPanel* issues_tab = nullptr;
     CorpusPanel* corpus_tab = nullptr;
     WeightedSplitter* content_splitter = nullptr;  // editor side : reports side, 3 : 2
     WeightedSplitter* editor_splitter = nullptr;   // editor : explanation area, 5 : 1
@@ -139,15 +140,6 @@ public:
     QTreeWidget* technical_table = nullptr;
     TextView* rhythm_map = nullptr;
     TextView* style_map = nullptr;
-    QString issue_filter = QStringLiteral("Все");
-    QComboBox* issue_filter_box = nullptr;
-    QTreeWidget* remark_table = nullptr;
-    TextView* issue_details = nullptr;
-    QPushButton* accept_problem_button = nullptr;
-    QPushButton* authorial_button = nullptr;
-    QPushButton* ignore_button = nullptr;
-    QPushButton* check_later_button = nullptr;
-    QPushButton* issue_dictionary_button = nullptr;
     QListWidget* corpus_list = nullptr;
     TextView* corpus_preview = nullptr;
 
@@ -165,9 +157,10 @@ public:
     void refresh_issue_list();
     void on_text_click(QPoint viewport_point);
     void select_remark_in_table(const std::u32string& remark_id);
-    void set_issue_buttons_state(bool enabled);
-    bool save_issue_decision(Decision decision);
-    void add_selected_issue_to_dictionary();
+    // The decision on the remark with that id, written to the decision log
+    // first; whether it was saved.
+    bool save_issue_decision(const QString& remark_id, Decision decision);
+    void add_remark_to_dictionary(const QString& remark_id);
     [[nodiscard]] std::u32string current_poem_title() const;
 
 private:
@@ -198,15 +191,12 @@ private:
     void bind_analyze_shortcut();
 
     // ------------------------------------------ issues (issues_tab.cpp)
-    void build_issues_tab();
     void on_issue_filter_changed();
     void apply_issue_filter_highlights();
     [[nodiscard]] ReportTab current_tab() const;
     void on_tab_changed();
-    void show_selected_issue_details(const Remark& remark,
-                                     const std::optional<std::u32string>& confirmation = std::nullopt);
-    void on_issue_selected();
-    void update_issue_row(const Remark& remark);
+    // A row of the issues table was chosen; empty: none is.
+    void on_issue_selected(const QString& remark_id);
 
     // ------------------------------------------ corpus (corpus_tab.cpp)
     void save_current_text();

@@ -22,6 +22,7 @@
 #include "analysis/pipeline.h"
 #include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
+#include "gui/issues_panel.h"
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
 #include "gui/map_panels.h"
@@ -143,7 +144,7 @@ void TarvelinApp::on_aux_issue_selected(const QString& remark_id) {
 
     selected_remark_id = highlight->id;
     jump_to_remark(*highlight);
-    show_selected_issue_details(*highlight);
+    issues_tab->show_remark(*highlight);
     show_highlight_details(highlight->line_number, {*highlight});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.

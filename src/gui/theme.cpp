@@ -58,7 +58,8 @@ QString build_style_sheet() {
 #tarvelin_root { background-color: {bg}; }
 .QWidget { background-color: {bg}; }
 .QFrame, .tarvelin--gui--SummaryPanel, .tarvelin--gui--TechnicalPanel, .tarvelin--gui--RhythmPanel,
-.tarvelin--gui--StylePanel, .tarvelin--gui--CorpusPanel, .tarvelin--gui--ExplanationPanel {
+.tarvelin--gui--StylePanel, .tarvelin--gui--IssuesPanel, .tarvelin--gui--CorpusPanel,
+.tarvelin--gui--ExplanationPanel {
   background-color: {bg}; border: none; }
 .QFrame[look="Alt"], .tarvelin--gui--ExplanationPanel[look="Alt"] { background-color: {panel_alt}; }
 

@@ -44,6 +44,7 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::Window;
 
@@ -106,10 +107,10 @@ std::vector<std::string> log_lines(const Window& w) {
 }
 
 void set_editor_text(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor(app->text_input->document());
+    QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
-    app->text_input->document()->setModified(false);
+    editor(app)->document()->setModified(false);
 }
 
 void analyze(TarvelinApp* app) {
@@ -123,16 +124,16 @@ void analyze_poem_file(TarvelinApp* app, const char* name = POEM) {
 }
 
 void show_tab(TarvelinApp* app, const QString& label) {
-    for (int i = 0; i < app->report_tabs->count(); ++i)
-        if (app->report_tabs->tabText(i) == label) app->report_tabs->setCurrentIndex(i);
-    QCOMPARE(app->report_tabs->tabText(app->report_tabs->currentIndex()), label);
+    for (int i = 0; i < child<QTabWidget>(app, "report_tabs")->count(); ++i)
+        if (child<QTabWidget>(app, "report_tabs")->tabText(i) == label) child<QTabWidget>(app, "report_tabs")->setCurrentIndex(i);
+    QCOMPARE(child<QTabWidget>(app, "report_tabs")->tabText(child<QTabWidget>(app, "report_tabs")->currentIndex()), label);
 }
 
 void pick_filter(TarvelinApp* app, const QString& label) {
-    const int index = app->issue_filter_box->findText(label);
+    const int index = child<QComboBox>(app, "issue_filter_box")->findText(label);
     QVERIFY(index >= 0);
-    app->issue_filter_box->setCurrentIndex(index);
-    Q_EMIT app->issue_filter_box->activated(index);
+    child<QComboBox>(app, "issue_filter_box")->setCurrentIndex(index);
+    Q_EMIT child<QComboBox>(app, "issue_filter_box")->activated(index);
 }
 
 const Remark& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
@@ -168,7 +169,7 @@ QStringList builder_texts(const Remark& highlight) {
 // Remark tags that cover at least one character now.
 std::set<QString> marked_tags(TarvelinApp* app) {
     std::set<QString> tags;
-    const HighlightLayer& layer = app->text_input->highlight_layer();
+    const HighlightLayer& layer = editor(app)->highlight_layer();
     for (const QString& tag : layer.tag_names())
         if (tag != QString::fromLatin1(SELECTED_ISSUE_TAG) && !layer.tag_ranges(tag).empty()) tags.insert(tag);
     return tags;
@@ -188,19 +189,19 @@ DocumentRange range_of(TarvelinApp* app, const Remark& h) {
 }
 
 bool tag_covers(TarvelinApp* app, const QString& tag, DocumentRange range) {
-    for (const auto& [from, to] : app->text_input->highlight_layer().tag_ranges(tag))
+    for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(tag))
         if (from < range.second && range.first < to) return true;
     return false;
 }
 
 QPoint point_of(TarvelinApp* app, std::u32string_view position) {
-    QTextCursor cursor(app->text_input->document());
+    QTextCursor cursor(editor(app)->document());
     cursor.setPosition(*app->editor_text().document_position(position));
-    return app->text_input->cursorRect(cursor).center();
+    return editor(app)->cursorRect(cursor).center();
 }
 
-std::vector<QPushButton*> decision_buttons(TarvelinApp* app) {
-    return {app->accept_problem_button, app->authorial_button, app->ignore_button, app->check_later_button};
+std::vector<QPushButton*> decision_buttons(const QWidget* app) {
+    return {child<QPushButton>(app, "accept_problem_button"), child<QPushButton>(app, "authorial_button"), child<QPushButton>(app, "ignore_button"), child<QPushButton>(app, "check_later_button")};
 }
 
 bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
@@ -264,11 +265,11 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
                                   QStringLiteral("Стиль"), QStringLiteral("Орфография"),
                                   QStringLiteral("Повторы")}));
     QCOMPARE(box->currentText(), QStringLiteral("Все"));
-    QCOMPARE(w.app->issue_filter, QStringLiteral("Все"));
+    QCOMPARE(child<IssuesPanel>(w, "issues_tab")->filter(), QStringLiteral("Все"));
     QCOMPARE(box->minimumContentsLength(), 14);
 
     auto* tree = child<QTreeWidget>(w, "remark_table");
-    QCOMPARE(tree, w.app->remark_table);
+    QCOMPARE(tree, child<QTreeWidget>(w.app, "remark_table"));
     QVERIFY(!tree->rootIsDecorated());
     QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
@@ -287,42 +288,42 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
                             {"ignore_button", "Игнорировать", 0, 2},
                             {"check_later_button", "Позже", 1, 0},
                             {"issue_dictionary_button", "В словарь", 1, 1}};
-    auto* grid = qobject_cast<QGridLayout*>(w.app->accept_problem_button->parentWidget()->layout());
+    auto* grid = qobject_cast<QGridLayout*>(child<QPushButton>(w.app, "accept_problem_button")->parentWidget()->layout());
     QVERIFY(grid);
     QVERIFY(!grid->itemAtPosition(1, 2));
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    w.app->report_tabs->setCurrentWidget(w.app->issues_tab);
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(w.app, "issues_tab"));
     for (const Place& place : places) {
         auto* button = child<QPushButton>(w, place.name);
         QCOMPARE(button->text(), QString::fromUtf8(place.text));
         QCOMPARE(grid->itemAtPosition(place.row, place.column)->widget(), button);
         QVERIFY(!button->isEnabled());
         // Three columns of equal width, each button filling its cell.
-        QCOMPARE(button->width(), w.app->accept_problem_button->width());
+        QCOMPARE(button->width(), child<QPushButton>(w.app, "accept_problem_button")->width());
     }
-    QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
-    QVERIFY(w.app->issue_details->isReadOnly());
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), NO_RESULT_TEXT);
+    QVERIFY(child<TextView>(w.app, "issue_details")->isReadOnly());
     // Four text lines high: the viewport holds exactly four lines and the
     // document's own margins.
-    const QFontMetrics metrics(w.app->issue_details->document()->defaultFont());
+    const QFontMetrics metrics(child<TextView>(w.app, "issue_details")->document()->defaultFont());
     const int four_lines =
-        4 * metrics.lineSpacing() + 2 * static_cast<int>(w.app->issue_details->document()->documentMargin());
-    QVERIFY2(std::abs(w.app->issue_details->viewport()->height() - four_lines) <= 1,
+        4 * metrics.lineSpacing() + 2 * static_cast<int>(child<TextView>(w.app, "issue_details")->document()->documentMargin());
+    QVERIFY2(std::abs(child<TextView>(w.app, "issue_details")->viewport()->height() - four_lines) <= 1,
              qPrintable(QStringLiteral("viewport %1 px for %2 px of text")
-                            .arg(w.app->issue_details->viewport()->height())
+                            .arg(child<TextView>(w.app, "issue_details")->viewport()->height())
                             .arg(four_lines)));
     // The details panel keeps its height when the window grows; the table takes it.
-    const int details_height = w.app->issue_details->height();
+    const int details_height = child<TextView>(w.app, "issue_details")->height();
     const int table_height = tree->height();
     w.root->resize(w.root->width(), w.root->height() + 200);
     QTRY_COMPARE(tree->height(), table_height + 200);
-    QCOMPARE(w.app->issue_details->height(), details_height);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->height(), details_height);
 }
 
 void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
     Window w = make_window();
-    auto* table = qobject_cast<ReportTable*>(w.app->remark_table);
+    auto* table = qobject_cast<ReportTable*>(child<QTreeWidget>(w.app, "remark_table"));
     QVERIFY(table);
     const QStringList titles{QStringLiteral("Строка"),    QStringLiteral("Тип"),      QStringLiteral("Сила"),
                              QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")};
@@ -335,7 +336,7 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
 
     // A wide window: only "Замечание" and "Фрагмент" take the extra width.
     w.root->show();
-    w.app->report_tabs->setCurrentWidget(w.app->issues_tab);
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(w.app, "issues_tab"));
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     w.root->resize(3000, w.root->height());
     QTRY_VERIFY(table->viewport()->width() > 1000);
@@ -358,7 +359,7 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
-    QTreeWidget* tree = w.app->remark_table;
+    QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
     QCOMPARE(tree->topLevelItemCount(), static_cast<int>(highlights.size()));
     std::set<QString> keys;
     for (int i = 0; i < tree->topLevelItemCount(); ++i) {
@@ -370,9 +371,9 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
         keys.insert(row_key(item));
     }
     QCOMPARE(keys.size(), highlights.size());
-    QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
-    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
     QVERIFY(!w.app->find_remark(U"0000000000000000"));
 }
 
@@ -381,8 +382,8 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     Window w = make_window({});
     analyze_poem_file(w.app, "213.txt");
     QVERIFY(w.app->last_result->remarks.empty());
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
-    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Замечаний нет."));
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Замечаний нет."));
 
     // A new result while a remark of the replaced one is selected: that
     // remark is gone with its result, also when the new one has its twin.
@@ -392,17 +393,17 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     child<QPushButton>(w, "analyze_button")->click();
     QVERIFY(!w.app->selected_remark());
     QVERIFY(!w.app->selected_remark_id);
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), static_cast<int>(w.app->last_result->remarks.size()));
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(w.app->last_result->remarks.size()));
 
     // The result discarded after a selection: table, selection and buttons go.
     select_remark(w.app, w.app->last_result->remarks.front());
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     w.app->last_result.reset();
     w.app->refresh_issue_list();
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
     QVERIFY(!w.app->selected_remark());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
-    QCOMPARE(w.app->issue_details->toPlainText(), NO_RESULT_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), NO_RESULT_TEXT);
     QVERIFY(!w.app->find_remark(U"5eda53b42d1e55d1"));
 }
 
@@ -432,7 +433,7 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     pick_filter(w.app, label == QStringLiteral("Ритмика") ? QStringLiteral("Повторы") : QStringLiteral("Ритмика"));
 
     pick_filter(w.app, label);
-    QCOMPARE(w.app->issue_filter, label);
+    QCOMPARE(child<IssuesPanel>(w, "issues_tab")->filter(), label);
     // Refilling the table is no selection: the remark stays selected, but
     // the buttons are off until a row is selected again.
     QCoreApplication::processEvents();
@@ -441,17 +442,17 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     std::vector<const Remark*> shown;
     for (const Remark& h : w.app->last_result->remarks)
         if (wanted.count(h.category)) shown.push_back(&h);
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), static_cast<int>(shown.size()));
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(shown.size()));
     for (std::size_t i = 0; i < shown.size(); ++i)
-        QCOMPARE(row_key(w.app->remark_table->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
+        QCOMPARE(row_key(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
     if (!with_spelling) QVERIFY(shown.empty());
-    QCOMPARE(w.app->issue_details->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
-    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
 
     QCOMPARE(w.app->current_visible_categories, wanted);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
-    QVERIFY(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)).empty());
+    QVERIFY(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)).empty());
 }
 
 void IssuesTabTest::filter_choice_stays_across_analyses() {
@@ -459,10 +460,10 @@ void IssuesTabTest::filter_choice_stays_across_analyses() {
     analyze_poem_file(w.app);
     pick_filter(w.app, QStringLiteral("Ритмика"));
     analyze_poem_file(w.app);
-    QCOMPARE(w.app->issue_filter_box->currentText(), QStringLiteral("Ритмика"));
-    for (int i = 0; i < w.app->remark_table->topLevelItemCount(); ++i)
-        QCOMPARE(w.app->remark_table->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
-    QVERIFY(w.app->remark_table->topLevelItemCount() > 0);
+    QCOMPARE(child<QComboBox>(w.app, "issue_filter_box")->currentText(), QStringLiteral("Ритмика"));
+    for (int i = 0; i < child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(); ++i)
+        QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
+    QVERIFY(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount() > 0);
 }
 
 // ------------------------------------------------------- tabs and clicks
@@ -489,7 +490,7 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     // Start from a tab with other marks.
     show_tab(w.app, tab == QStringLiteral("Ритмика") ? QStringLiteral("Техника") : QStringLiteral("Ритмика"));
     w.app->show_highlight_details(2, {first_of(w.app, U"rhythm")});
-    const QString explanation = w.app->highlight_details->toPlainText();
+    const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     QVERIFY(!explanation.isEmpty());
 
     show_tab(w.app, tab);
@@ -497,7 +498,7 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     QCOMPARE(w.app->current_visible_categories, wanted);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
     QCOMPARE(marked_tags(w.app).empty(), wanted.empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), keeps_explanation ? explanation : QString());
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), keeps_explanation ? explanation : QString());
 }
 
 void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
@@ -516,35 +517,35 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
 
     // GIVEN a click in the middle of line 2
     const int clicked = *w.app->editor_text().document_position(U"2.10");
-    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
     // THEN, as soon as the click has been handled: both remarks explained, the
     // first one's row selected, the editor's cursor where the user clicked,
     // and the selection not yet taken up.
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, line_two)));
-    QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(first.id));
-    QCOMPARE(w.app->remark_table->selectedItems().size(), 1);
-    QCOMPARE(w.app->text_input->textCursor().position(), clicked);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, line_two)));
+    QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(first.id));
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->selectedItems().size(), 1);
+    QCOMPARE(editor(w.app)->textCursor().position(), clicked);
     QVERIFY(!w.app->selected_remark());
 
     // AND once the event loop runs, the selection arrives.
     QTRY_VERIFY(w.app->selected_remark() == &first);
     const DocumentRange range = range_of(w.app, first);
-    QCOMPARE(w.app->text_input->textCursor().position(), range.first);
-    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
+    QCOMPARE(editor(w.app)->textCursor().position(), range.first);
+    QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
              std::vector<DocumentRange>{range});
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, {first})));
-    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(first)));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, {first})));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(first)));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
-    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
-    QVERIFY(w.app->text_input->hasFocus());
+    QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
+    QVERIFY(editor(w.app)->hasFocus());
 
     // A second click on the line whose remark is already selected is taken up
     // the same way.
-    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
-    QCOMPARE(w.app->text_input->textCursor().position(), clicked);
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, line_two)));
-    QTRY_COMPARE(w.app->text_input->textCursor().position(), range.first);
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(2, {first})));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    QCOMPARE(editor(w.app)->textCursor().position(), clicked);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, line_two)));
+    QTRY_COMPARE(editor(w.app)->textCursor().position(), range.first);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, {first})));
 }
 
 void IssuesTabTest::click_lists_the_active_remarks_of_the_line_data() {
@@ -593,17 +594,17 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     QCOMPARE(active_categories, listed);
 
     const QString position = QStringLiteral("%1.1").arg(line);
-    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier,
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier,
                       point_of(w.app, to_u32(position)));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     if (selects) {
         QTRY_VERIFY(w.app->selected_remark() && w.app->selected_remark()->id == active.front().id);
-        QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
+        QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
     } else {
         QCoreApplication::processEvents();
-        QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(before->id));
+        QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(before->id));
         QVERIFY(w.app->selected_remark() == before);
-        QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(line, active)));
+        QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     }
 }
 
@@ -612,23 +613,23 @@ void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     set_editor_text(w.app, poem_text(POEM));
-    const QString explanation = w.app->highlight_details->toPlainText();
-    QTest::mouseClick(w.app->text_input->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
     QCoreApplication::processEvents();
-    QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(U"2.10"));
-    QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
+    QCOMPARE(editor(w.app)->textCursor().position(), *w.app->editor_text().document_position(U"2.10"));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
     QVERIFY(!w.app->selected_remark());
 }
 
 void IssuesTabTest::topmost_of_several_selected_rows_counts() {
     Window w = make_window();
     analyze_poem_file(w.app);
-    QTreeWidget* tree = w.app->remark_table;
+    QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
     tree->topLevelItem(5)->setSelected(true);
     tree->topLevelItem(2)->setSelected(true);
     tree->topLevelItem(7)->setSelected(true);
     QTRY_VERIFY(w.app->selected_remark() == &w.app->last_result->remarks[2]);
-    QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(w.app->last_result->remarks[2])));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(w.app->last_result->remarks[2])));
 }
 
 void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
@@ -642,14 +643,14 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     }();
     QVERIFY(technical_remarks.size() >= 2);
     const auto select_in_technical_table = [&](const Remark& h) {
-        w.app->technical_table->setCurrentItem(find_row(w.app->technical_table, to_qstring(h.id)));
+        child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(find_row(child<QTreeWidget>(w.app, "technical_table"), to_qstring(h.id)));
         QCoreApplication::processEvents();
     };
 
     // Listed under the filter: its row in the issues table follows, and the
     // buttons come on once that selection arrives.
     select_in_technical_table(*technical_remarks[0]);
-    QTRY_COMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(technical_remarks[0]->id));
+    QTRY_COMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(technical_remarks[0]->id));
     QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
     QVERIFY(w.app->selected_remark() == technical_remarks[0]);
 
@@ -661,9 +662,9 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     select_in_technical_table(*technical_remarks[1]);
     QCoreApplication::processEvents();
     QVERIFY(w.app->selected_remark() == technical_remarks[1]);
-    QCOMPARE(row_key(topmost_selected_row(w.app->remark_table)), to_qstring(rhythm.id));
+    QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(rhythm.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
-    w.app->check_later_button->click();
+    child<QPushButton>(w.app, "check_later_button")->click();
     QCOMPARE(technical_remarks[1]->decision, std::optional<Decision>(Decision::check_later));
     QVERIFY(!rhythm.decision);
     QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["category"].get<std::string>(),
@@ -679,9 +680,9 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
     const std::size_t lines_before = log_lines(w).size();
-    const int row = w.app->remark_table->indexOfTopLevelItem(find_row(w.app->remark_table, to_qstring(remark.id)));
+    const int row = child<QTreeWidget>(w.app, "remark_table")->indexOfTopLevelItem(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
 
-    w.app->accept_problem_button->click();
+    child<QPushButton>(w.app, "accept_problem_button")->click();
     std::vector<std::string> lines = log_lines(w);
     QCOMPARE(lines.size(), lines_before + 1);
     const auto record = nlohmann::ordered_json::parse(lines.back());
@@ -695,22 +696,22 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QCOMPARE(record["note"].get<std::string>(), std::string());
 
     QCOMPARE(remark.decision, std::optional<Decision>(Decision::accepted_problem));
-    QCOMPARE(w.app->remark_table->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
-    QCOMPARE(row_texts(w.app->remark_table->topLevelItem(row)), builder_texts(remark));
-    QCOMPARE(w.app->issue_details->toPlainText(),
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
+    QCOMPARE(row_texts(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)), builder_texts(remark));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(remark, U"Решение сохранено: принято как проблема.")));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
     QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
     QVERIFY(w.app->selected_remark() == &remark);
     QVERIFY(all_enabled(decision_buttons(w.app), true));
 
     // A second decision: its own record, and the table shows the latest.
-    w.app->check_later_button->click();
+    child<QPushButton>(w.app, "check_later_button")->click();
     lines = log_lines(w);
     QCOMPARE(lines.size(), lines_before + 2);
     QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
-    QCOMPARE(w.app->remark_table->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
-    QCOMPARE(w.app->issue_details->toPlainText(),
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(remark, U"Решение сохранено: проверить позже.")));
     // The mark stays for any decision but "ignored".
     QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
@@ -725,18 +726,18 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     const Remark& remark = first_of(w.app, U"technical");
     const QString tag = to_qstring(tag_for_remark(remark));
     const DocumentRange range = range_of(w.app, remark);
-    const std::size_t tag_ranges = w.app->text_input->highlight_layer().tag_ranges(tag).size();
+    const std::size_t tag_ranges = editor(w.app)->highlight_layer().tag_ranges(tag).size();
     QVERIFY(tag_ranges > 1);
     select_remark(w.app, remark);
     QVERIFY(tag_covers(w.app, tag, range));
 
-    w.app->ignore_button->click();
+    child<QPushButton>(w.app, "ignore_button")->click();
     QVERIFY(!tag_covers(w.app, tag, range));
-    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
-    QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
+    QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
+    QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
              std::vector<DocumentRange>{range});
-    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
-    QVERIFY(w.app->issue_details->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
+    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
+    QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
 
     for (const QString& tab : {QStringLiteral("Техника"), QStringLiteral("Сводка"), QStringLiteral("Замечания")}) {
         show_tab(w.app, tab);
@@ -744,11 +745,11 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     }
     pick_filter(w.app, QStringLiteral("Техника"));
     QVERIFY(!tag_covers(w.app, tag, range));
-    QVERIFY(find_row(w.app->remark_table, to_qstring(remark.id)));
+    QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
 
     // A click on its line still lists it.
     w.app->on_text_click(point_of(w.app, remark.start));
-    QVERIFY(w.app->highlight_details->toPlainText().contains(to_qstring(remark.title)));
+    QVERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().contains(to_qstring(remark.title)));
 }
 
 void IssuesTabTest::unwritable_log_changes_nothing() {
@@ -757,11 +758,11 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
-    const QStringList row = row_texts(find_row(w.app->remark_table, to_qstring(remark.id)));
-    const QString details = w.app->issue_details->toPlainText();
-    const QString explanation = w.app->highlight_details->toPlainText();
+    const QStringList row = row_texts(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
+    const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
+    const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     const QString tag = to_qstring(tag_for_remark(remark));
-    const auto marks = w.app->text_input->highlight_layer().tag_ranges(tag);
+    const auto marks = editor(w.app)->highlight_layer().tag_ranges(tag);
     w.app->set_status(QStringLiteral("Анализ выполнен"));
 
     // The data folder turns into a plain file: not even root can write the
@@ -770,7 +771,7 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
     fs::remove_all(data_dir);
     std::ofstream(data_dir) << "not a folder";
 
-    for (QPushButton* button : {w.app->accept_problem_button, w.app->ignore_button}) {
+    for (QPushButton* button : {child<QPushButton>(w.app, "accept_problem_button"), child<QPushButton>(w.app, "ignore_button")}) {
         w.boxes->shown.clear();
         button->click();
         QCOMPARE(w.boxes->shown.size(), std::size_t{1});
@@ -780,25 +781,25 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
                  qPrintable(w.boxes->shown[0].text));
         QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
         QVERIFY(!remark.decision);
-        QCOMPARE(row_texts(find_row(w.app->remark_table, to_qstring(remark.id))), row);
-        QCOMPARE(w.app->issue_details->toPlainText(), details);
-        QCOMPARE(w.app->highlight_details->toPlainText(), explanation);
-        QCOMPARE(w.app->text_input->highlight_layer().tag_ranges(tag), marks);
+        QCOMPARE(row_texts(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))), row);
+        QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
+        QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
+        QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag), marks);
         QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
     }
     QVERIFY(w.app->selected_remark() == &remark);
 }
 
 void IssuesTabTest::commands_without_a_fitting_remark_explain_why_data() {
-    QTest::addColumn<QString>("selected");  // category of the selected remark, or "" for none
-    QTest::addColumn<QString>("fragment");
+    QTest::addColumn<QString>("selected");  // category of the remark asked about, or "" for none
+    QTest::addColumn<QString>("fragment");  // its fragment, "" for any
     QTest::addColumn<bool>("dictionary");  // the dictionary command, else a decision
     QTest::addColumn<QString>("title");
     QTest::addColumn<QString>("text");
     QTest::newRow("decision without remark") << "" << "" << false << "Нет замечания" << "Сначала выберите замечание.";
     QTest::newRow("dictionary without remark") << "" << "" << true << "Нет замечания" << "Сначала выберите замечание.";
     QTest::newRow("dictionary, not spelling")
-        << "technical" << "слово" << true << "Не орфография"
+        << "technical" << "" << true << "Не орфография"
         << "Добавление в словарь доступно только для орфографических замечаний.";
     QTest::newRow("dictionary, no Russian word")
         << "spelling" << "Herr" << true << "Нет слова" << "Не удалось выделить слово для словаря.";
@@ -812,18 +813,23 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QFETCH(QString, text);
     Window w = make_window();
     analyze_poem_file(w.app);
+    // Asked for through the panel, as a button would, for a remark that does
+    // not fit the command or for none.
+    QString remark_id;
     if (!selected.isEmpty()) {
-        // Selected from another table, for instance, while the buttons were on.
-        Remark& remark = const_cast<Remark&>(first_of(w.app, to_u32(selected)));
-        remark.fragment = to_u32(fragment);
-        w.app->selected_remark_id = remark.id;
+        for (const Remark& h : w.app->last_result->remarks)
+            if (key(h.category) == to_u32(selected) && (fragment.isEmpty() || h.fragment == to_u32(fragment))) {
+                remark_id = to_qstring(h.id);
+                break;
+            }
+        QVERIFY(!remark_id.isEmpty());
     }
-    w.app->set_status(QStringLiteral("Анализ выполнен"));
     const std::size_t lines_before = log_lines(w).size();
+    auto* panel = child<IssuesPanel>(w, "issues_tab");
     if (dictionary)
-        w.app->add_selected_issue_to_dictionary();
+        Q_EMIT panel->addToDictionaryRequested(remark_id);
     else
-        QVERIFY(!w.app->save_issue_decision(Decision::accepted_problem));
+        Q_EMIT panel->decisionRequested(remark_id, Decision::accepted_problem);
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, title);
@@ -849,8 +855,7 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     QFETCH(QString, category);
     QFETCH(QString, fragment);
     QFETCH(bool, enabled);
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Ёлка Herr 123"));
+    IssuesPanel panel;
     Remark remark;
     remark.id = U"0123456789abcdef";
     remark.category = category_from_key(to_u32(category)).value();
@@ -860,16 +865,21 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     remark.end = U"1.4";
     remark.title = U"Возможная ошибка";
     remark.fragment = to_u32(fragment);
-    w.app->last_result = AnalysisResult{};
-    w.app->last_result->remarks = {remark};
-    w.app->refresh_issue_list();
+    AnalysisResult result;
+    result.remarks = {remark};
+    panel.show_remarks(&result);
+    auto* dictionary_button = child<QPushButton>(&panel, "issue_dictionary_button");
+    QVERIFY(all_enabled(decision_buttons(&panel), false));
+    QVERIFY(!dictionary_button->isEnabled());
 
-    select_remark(w.app, w.app->last_result->remarks.front());
-    QVERIFY(all_enabled(decision_buttons(w.app), true));
-    QCOMPARE(w.app->issue_dictionary_button->isEnabled(), enabled);
-    w.app->set_issue_buttons_state(false);
-    QVERIFY(!w.app->issue_dictionary_button->isEnabled());
-    QVERIFY(all_enabled(decision_buttons(w.app), false));
+    // The window shows the remark the author chose, then turns the buttons on.
+    panel.show_remark(remark);
+    panel.set_buttons_enabled(true);
+    QVERIFY(all_enabled(decision_buttons(&panel), true));
+    QCOMPARE(dictionary_button->isEnabled(), enabled);
+    panel.set_buttons_enabled(false);
+    QVERIFY(!dictionary_button->isEnabled());
+    QVERIFY(all_enabled(decision_buttons(&panel), false));
 }
 
 void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
@@ -879,26 +889,26 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     const Remark& remark = first_of(w.app, U"spelling", 1);
     QCOMPARE(remark.fragment, std::u32string(U"листья"));
     select_remark(w.app, remark);
-    QVERIFY(w.app->issue_dictionary_button->isEnabled());
+    QVERIFY(child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
     const std::size_t lines_before = log_lines(w).size();
 
-    w.app->issue_dictionary_button->click();
+    child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QVERIFY(w.boxes->shown.empty());
     QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"листья"});
     QCOMPARE(log_lines(w).size(), lines_before + 1);
     QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["decision"].get<std::string>(),
              std::string("added_to_dictionary"));
-    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
-    QCOMPARE(w.app->issue_details->toPlainText(),
+    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(remark, U"Добавлено в словарь: листья.")));
     QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
     // No new analysis: the remark stays listed and marked.
-    QVERIFY(find_row(w.app->remark_table, to_qstring(remark.id)));
+    QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
     QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 
     // The same word again: nothing is written and no decision recorded.
     w.app->set_status(QStringLiteral("Анализ выполнен"));
-    w.app->issue_dictionary_button->click();
+    child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь без изменений"));
@@ -919,7 +929,7 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
     analyze_poem_file(w.app);
     const Remark& remark = first_of(w.app, U"spelling", 1);
     select_remark(w.app, remark);
-    const QString details = w.app->issue_details->toPlainText();
+    const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
     const std::size_t lines_before = log_lines(w).size();
     w.app->set_status(QStringLiteral("Анализ выполнен"));
 
@@ -928,7 +938,7 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
     std::ofstream(blocker) << "not a folder";
     w.app->user_dictionary->path = blocker / "user_dictionary.json";
 
-    w.app->issue_dictionary_button->click();
+    child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось обновить словарь"));
@@ -937,8 +947,8 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
     QVERIFY(w.boxes->shown[0].text.size() > 45);
     QCOMPARE(log_lines(w).size(), lines_before);
     QVERIFY(!remark.decision);
-    QCOMPARE(find_row(w.app->remark_table, to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
-    QCOMPARE(w.app->issue_details->toPlainText(), details);
+    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
 }
 

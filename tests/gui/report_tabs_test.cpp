@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 
 namespace {
@@ -103,10 +104,10 @@ QString poem(const char* name) {
 }
 
 void set_editor_text(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor(app->text_input->document());
+    QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
-    app->text_input->document()->setModified(false);
+    editor(app)->document()->setModified(false);
 }
 
 // The result as the engine gives it for the text with the word list.
@@ -155,7 +156,7 @@ QTreeWidgetItem* row_with_key(const QTreeWidget* tree, const QString& key) {
 }
 
 std::vector<DocumentRange> tag_ranges(TarvelinApp* app, const char* tag) {
-    return app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag));
+    return editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag));
 }
 
 // The document positions covered by the remarks' ranges, merged as the tag
@@ -182,8 +183,8 @@ std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& 
 // Every tag's ranges, for "nothing changed" comparisons.
 QList<QPair<QString, std::vector<DocumentRange>>> all_marks(TarvelinApp* app) {
     QList<QPair<QString, std::vector<DocumentRange>>> marks;
-    for (const QString& tag : app->text_input->highlight_layer().tag_names())
-        marks.append({tag, app->text_input->highlight_layer().tag_ranges(tag)});
+    for (const QString& tag : editor(app)->highlight_layer().tag_names())
+        marks.append({tag, editor(app)->highlight_layer().tag_ranges(tag)});
     return marks;
 }
 
@@ -221,11 +222,11 @@ private Q_SLOTS:
 
 void ReportTabsTest::tabs_start_empty_with_their_columns() {
     Window w = make_window();
-    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QVERIFY(w.app->summary_bars->document()->isEmpty());
-    QVERIFY(w.app->rhythm_map->document()->isEmpty());
-    QVERIFY(w.app->style_map->document()->isEmpty());
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(child<TextView>(w.app, "summary_bars")->document()->isEmpty());
+    QVERIFY(child<TextView>(w.app, "rhythm_map")->document()->isEmpty());
+    QVERIFY(child<TextView>(w.app, "style_map")->document()->isEmpty());
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
     QCOMPARE(child<QPushButton>(w, "dictionary_add_button")->text(), QStringLiteral("Добавить"));
 
     // The captions, tab by tab, in their order.
@@ -245,15 +246,15 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     }
 
     // The four text views in the monospaced font; the summary's two are ten lines high.
-    for (TextView* view : {w.app->summary_metrics, w.app->summary_bars, w.app->rhythm_map, w.app->style_map}) {
+    for (TextView* view : {child<TextView>(w.app, "summary_metrics"), child<TextView>(w.app, "summary_bars"), child<TextView>(w.app, "rhythm_map"), child<TextView>(w.app, "style_map")}) {
         QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
         QCOMPARE(view->font().pointSize(), 12);
         QVERIFY(view->isReadOnly());
     }
-    QCOMPARE(w.app->summary_metrics->preferred_lines(), std::optional<int>(10));
-    QCOMPARE(w.app->summary_bars->preferred_lines(), std::optional<int>(10));
-    QVERIFY(!w.app->rhythm_map->preferred_lines());
-    QVERIFY(!w.app->style_map->preferred_lines());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->preferred_lines(), std::optional<int>(10));
+    QCOMPARE(child<TextView>(w.app, "summary_bars")->preferred_lines(), std::optional<int>(10));
+    QVERIFY(!child<TextView>(w.app, "rhythm_map")->preferred_lines());
+    QVERIFY(!child<TextView>(w.app, "style_map")->preferred_lines());
 
     const struct {
         QTreeWidget* tree;
@@ -263,15 +264,15 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QList<bool> stretches;
         int rows;
     } tables[] = {
-        {w.app->category_table,
+        {child<QTreeWidget>(w.app, "category_table"),
          {"type", "total", "strong", "medium", "weak", "lines"},
          {"Тип", "Всего", "Сильные", "Средние", "Слабые", "Строки"},
          {110, 60, 70, 70, 70, 140},
          {false, false, false, false, false, true},
          7},
-        {w.app->top_lines_table, {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
+        {child<QTreeWidget>(w.app, "top_lines_table"), {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
          {false, false, true}, 7},
-        {w.app->technical_table,
+        {child<QTreeWidget>(w.app, "technical_table"),
          {"line", "type", "fragment", "suggestions", "status"},
          {"Строка", "Тип", "Фрагмент", "Варианты", "Статус"},
          {70, 100, 250, 180, 140},
@@ -299,7 +300,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
                                                   t.rows * TABLE_ROW_HEIGHT_PX + 2 * t.tree->frameWidth());
     }
     for (const char* name : {"summary_tab", "tech_tab"}) {
-        w.app->report_tabs->setCurrentWidget(child<QFrame>(w, name));
+        child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<QFrame>(w, name));
         QCoreApplication::processEvents();
     }
     for (const auto& t : tables) {
@@ -359,7 +360,7 @@ void ReportTabsTest::smallest_window_fits_every_tab() {
     w.root->resize(1050, 700);
     for (const char* name : {"summary_tab", "tech_tab", "rhythm_tab", "editor_tab"}) {
         auto* tab = child<QFrame>(w, name);
-        w.app->report_tabs->setCurrentWidget(tab);
+        child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(tab);
         QCoreApplication::processEvents();
         QCOMPARE(w.root->size(), QSize(1050, 700));
         const QRect area = tab->rect();
@@ -381,7 +382,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     Window w = make_window();
     const QString text = poem("211.txt");
     set_editor_text(w.app, text);
-    w.app->text_input->document()->setModified(true);
+    editor(w.app)->document()->setModified(true);
 
     // WHEN "Проверить текст" is pressed
     child<QPushButton>(w, "analyze_button")->click();
@@ -403,18 +404,18 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
 
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Анализ выполнен"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Анализ выполнен"));
 
     // and every tab shows what the builders make of it
     const VisualSummary summary = build_visual_summary(result);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), to_qstring(format_metrics_block(result, summary)));
-    QCOMPARE(w.app->summary_bars->toPlainText(), to_qstring(format_distribution_bars(summary)));
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), to_qstring(format_metrics_block(result, summary)));
+    QCOMPARE(child<TextView>(w.app, "summary_bars")->toPlainText(), to_qstring(format_distribution_bars(summary)));
 
     QList<QStringList> category_rows;
     for (const CategoryTableRow& row : category_table_rows(summary)) category_rows << qstrings(cells(row));
-    QCOMPARE(table_rows(w.app->category_table), category_rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "category_table")), category_rows);
 
     QList<QStringList> top_rows;
     QStringList top_keys;
@@ -423,8 +424,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         top_keys << to_qstring(row.key);
     }
     QVERIFY(!top_rows.isEmpty());
-    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
-    QCOMPARE(table_keys(w.app->top_lines_table), top_keys);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "top_lines_table")), top_keys);
 
     QList<QStringList> tech_rows;
     QStringList tech_keys;
@@ -433,18 +434,18 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         tech_keys << to_qstring(row.key);
     }
     QVERIFY(tech_rows.size() > 5);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(table_keys(w.app->technical_table), tech_keys);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "technical_table")), tech_keys);
     QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
 
     const QString rhythm = to_qstring(build_clean_rhythm_map(result));
-    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
-    QCOMPARE(w.app->style_map->toPlainText(),
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
+    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(),
              to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
 
     // every "!" of the rhythm map, and nothing else, in the strong marker's look
     int markers = 0;
-    for (QTextBlock block = w.app->rhythm_map->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = child<TextView>(w.app, "rhythm_map")->document()->begin(); block.isValid(); block = block.next()) {
         for (auto it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment fragment = it.fragment();
             const QTextCharFormat format = fragment.charFormat();
@@ -466,8 +467,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     QVERIFY(markers >= 2);  // the legend's and line 38's
 
     // Shown from its first line, with nothing to undo, like every report view.
-    QCOMPARE(w.app->rhythm_map->textCursor().position(), 0);
-    QVERIFY(!w.app->rhythm_map->document()->isUndoAvailable());
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->textCursor().position(), 0);
+    QVERIFY(!child<TextView>(w.app, "rhythm_map")->document()->isUndoAvailable());
 }
 
 void ReportTabsTest::blank_editor_is_refused_and_nothing_changes_data() {
@@ -487,11 +488,11 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     w.app->apply_highlights_for_categories(ALL_CATEGORIES);
     QVERIFY(!all_marks(w.app).isEmpty());
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
-    const QList<QStringList> top_rows = table_rows(w.app->top_lines_table);
-    const QString metrics = w.app->summary_metrics->toPlainText();
-    const QString rhythm = w.app->rhythm_map->toPlainText();
-    const QString style = w.app->style_map->toPlainText();
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QList<QStringList> top_rows = table_rows(child<QTreeWidget>(w.app, "top_lines_table"));
+    const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
+    const QString rhythm = child<TextView>(w.app, "rhythm_map")->toPlainText();
+    const QString style = child<TextView>(w.app, "style_map")->toPlainText();
     const int checks = w.script->checks;
 
     // WHEN the editor holds nothing but whitespace and the command runs
@@ -508,11 +509,11 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.script->checks, checks);
     QVERIFY(w.app->last_result);
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(table_rows(w.app->top_lines_table), top_rows);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
-    QCOMPARE(w.app->rhythm_map->toPlainText(), rhythm);
-    QCOMPARE(w.app->style_map->toPlainText(), style);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
+    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
+    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(), style);
     QCOMPARE(all_marks(w.app), marks);
     QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
 }
@@ -537,16 +538,16 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     const AnalysisResult& result = *w.app->last_result;
     QCOMPARE(fingerprint(result), fingerprint(expected_result(w, poem_text)));
     QCOMPARE(result.lines.front().number, 3);
-    QVERIFY(w.app->rhythm_map->toPlainText().contains(QStringLiteral("\n03 ")));
-    QVERIFY(w.app->style_map->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<TextView>(w.app, "rhythm_map")->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<TextView>(w.app, "style_map")->toPlainText().contains(QStringLiteral("\n03 ")));
     QStringList lines_and_fragments;
-    for (const QStringList& row : table_rows(w.app->technical_table)) lines_and_fragments << row[0] + ' ' + row[2];
+    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) lines_and_fragments << row[0] + ' ' + row[2];
     lines_and_fragments.sort();
     QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
 
     // and each mark covers exactly its characters in the editor
     w.app->apply_highlights_for_categories(ALL_CATEGORIES);
-    const QTextDocument* document = w.app->text_input->document();
+    const QTextDocument* document = editor(w.app)->document();
     const auto at = [&](int block, int column) { return document->findBlockByNumber(block).position() + column; };
     // The second "осень" of line 4, the "..." of line 5, "желанен" of line 6.
     QCOMPARE(tag_ranges(w.app, "repetition_medium"), (std::vector<DocumentRange>{{at(3, 34), at(3, 39)}}));
@@ -564,8 +565,8 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
-    const QString metrics = w.app->summary_metrics->toPlainText();
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
 
     set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
     w.app->set_status(QStringLiteral("Текст изменён"));
@@ -580,8 +581,8 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     QVERIFY(w.script->busy_cursor_during_check);
     QVERIFY(!QGuiApplication::overrideCursor());
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), metrics);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
     QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
 }
 
@@ -598,9 +599,9 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         Qt::Key key;
         Qt::KeyboardModifiers modifiers;
     } presses[] = {
-        {w.app->text_input, Qt::Key_Return, Qt::ControlModifier},
-        {w.app->text_input, Qt::Key_Return, Qt::MetaModifier},
-        {w.app->dictionary_entry, Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
+        {editor(w.app), Qt::Key_Return, Qt::ControlModifier},
+        {editor(w.app), Qt::Key_Return, Qt::MetaModifier},
+        {child<QLineEdit>(w.app, "dictionary_entry"), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
     };
     for (const auto& press : presses) {
         w.app->last_result.reset();
@@ -610,7 +611,7 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         QVERIFY(w.app->last_result);
         QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
         // The key did not reach the editor as a line break.
-        QCOMPARE(w.app->text_input->toPlainText(), text);
+        QCOMPARE(editor(w.app)->toPlainText(), text);
     }
     QVERIFY(w.boxes->shown.empty());
 }
@@ -631,35 +632,35 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     on_line.back()->decision = Decision::ignored;
     std::vector<Remark> expected;
     for (const Remark* h : on_line) expected.push_back(*h);
-    QTreeWidgetItem* row = row_with_key(w.app->top_lines_table, QStringLiteral("line:38"));
+    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "top_lines_table"), QStringLiteral("line:38"));
     QVERIFY(row);
-    const QString panel_before = w.app->highlight_details->toPlainText();
+    const QString panel_before = child<TextView>(w.app, "highlight_details")->toPlainText();
 
     // WHEN the program selects the line's row
-    w.app->top_lines_table->setCurrentItem(row);
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
 
     // THEN the handler runs after this one has returned, through the event loop
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel_before);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel_before);
     QCoreApplication::processEvents();
 
     // and every remark of the line is marked and explained
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, expected));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(38, expected)));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(38, expected)));
     const EditorText text = w.app->editor_text();
-    QCOMPARE(w.app->text_input->textCursor().position(), *text.document_position(U"38.0"));
-    QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(w.app->text_input));
+    QCOMPARE(editor(w.app)->textCursor().position(), *text.document_position(U"38.0"));
+    QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(editor(w.app)));
 
     // WHEN another line is chosen, only its remarks stay marked
-    QTreeWidgetItem* other = w.app->top_lines_table->topLevelItem(row == w.app->top_lines_table->topLevelItem(0));
+    QTreeWidgetItem* other = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(row == child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0));
     const int other_line = row_key(other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
     std::vector<Remark> on_other_line;
     for (const Remark& h : w.app->last_result->remarks)
         if (h.line_number == other_line) on_other_line.push_back(h);
-    w.app->top_lines_table->setCurrentItem(other);
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(other);
     QCoreApplication::processEvents();
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
 }
 
 void ReportTabsTest::summary_key_without_line_number_is_ignored_data() {
@@ -674,17 +675,17 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
-    QTreeWidgetItem* row = w.app->top_lines_table->topLevelItem(0);
+    QTreeWidgetItem* row = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0);
     QVERIFY(row);
     row->setData(0, ROW_KEY_ROLE, key);
-    const QString panel = w.app->highlight_details->toPlainText();
-    const int cursor = w.app->text_input->textCursor().position();
+    const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
+    const int cursor = editor(w.app)->textCursor().position();
 
-    w.app->top_lines_table->setCurrentItem(row);
+    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
     QCoreApplication::processEvents();
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
-    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
+    QCOMPARE(editor(w.app)->textCursor().position(), cursor);
 }
 
 void ReportTabsTest::technical_row_leads_to_its_remark() {
@@ -702,18 +703,18 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     const Remark& remark = *found;
     if (!w.app->find_remark(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
 
-    QTreeWidgetItem* row = row_with_key(w.app->technical_table, to_qstring(remark.id));
+    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "technical_table"), to_qstring(remark.id));
     QVERIFY(row);
-    w.app->technical_table->setCurrentItem(row);
+    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(row);
     QVERIFY(!w.app->selected_remark());  // not before the event loop runs
     QCoreApplication::processEvents();
 
     QVERIFY(w.app->selected_remark() == &remark);
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
-    QCOMPARE(w.app->text_input->textCursor().position(), *w.app->editor_text().document_position(remark.start));
-    QCOMPARE(w.app->highlight_details->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
-    if (w.app->issue_details)
-        QCOMPARE(w.app->issue_details->toPlainText(), to_qstring(issue_details_text(remark)));
+    QCOMPARE(editor(w.app)->textCursor().position(), *w.app->editor_text().document_position(remark.start));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
+    if (child<TextView>(w.app, "issue_details"))
+        QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
 }
 
 void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
@@ -722,22 +723,22 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     w.app->analyze_text();
-    const QList<QStringList> rows = table_rows(w.app->technical_table);
+    const QList<QStringList> rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     w.app->last_result.reset();
     w.app->selected_remark_id.reset();
-    const QString panel = w.app->highlight_details->toPlainText();
-    const int cursor = w.app->text_input->textCursor().position();
+    const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
+    const int cursor = editor(w.app)->textCursor().position();
 
     // WHEN a row of the technical table is selected
-    w.app->technical_table->setCurrentItem(w.app->technical_table->topLevelItem(1));
+    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(child<QTreeWidget>(w.app, "technical_table")->topLevelItem(1));
     QCoreApplication::processEvents();
 
     // THEN the table still lists the old rows, and nothing else happens
-    QCOMPARE(table_rows(w.app->technical_table), rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), rows);
     QVERIFY(!w.app->selected_remark());
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), panel);
-    QCOMPARE(w.app->text_input->textCursor().position(), cursor);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
+    QCOMPARE(editor(w.app)->textCursor().position(), cursor);
 }
 
 // ---------------------------------------------------------------- dictionary
@@ -748,7 +749,7 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     auto* add = child<QPushButton>(w, "dictionary_add_button");
 
     // Blank: "Нет слова", nothing stored, the entry as it was.
-    w.app->dictionary_entry->setText(QStringLiteral("   "));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("   "));
     const std::string empty_list = read_file(list);
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
@@ -756,20 +757,20 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет слова"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Введите слово, которое нужно добавить в словарь."));
     QCOMPARE(read_file(list), empty_list);
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("   "));
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("   "));
 
     // Known in another letter case: "Без изменений", the entry keeps its text.
     QVERIFY(w.app->user_dictionary->add_word(U"марилэ"));
     const std::string one_word = read_file(list);
     w.app->set_status(QStringLiteral("Готово"));
-    w.app->dictionary_entry->setText(QStringLiteral(" МАРИЛЭ "));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral(" МАРИЛЭ "));
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
     QCOMPARE(w.boxes->shown[1].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Без изменений"));
     QCOMPARE(w.boxes->shown[1].text, QStringLiteral("Слово уже есть в словаре или введено пустое значение."));
     QCOMPARE(read_file(list), one_word);
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral(" МАРИЛЭ "));
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral(" МАРИЛЭ "));
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
     QVERIFY(!w.app->last_result);
 }
@@ -788,7 +789,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));
 
     // WHEN one of them is added through the entry, in capitals and with blanks
-    w.app->dictionary_entry->setText(QStringLiteral("  Марилэ "));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("  Марилэ "));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     // THEN the box names it in lower case, and the list holds it
@@ -797,27 +798,27 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь обновлён"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «марилэ» добавлено в локальный словарь."));
     QCOMPARE(read_file(w.paths().user_dictionary), std::string("{\n  \"words\": [\n    \"марилэ\"\n  ]\n}"));
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
 
     // and the analysis ran again without that word's remarks
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
     QCOMPARE(fingerprint(*w.app->last_result),
              fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
-    for (const QStringList& row : table_rows(w.app->technical_table)) QVERIFY(row[2] != QStringLiteral("марилэ"));
+    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
 }
 
 void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
     Window w = make_window();
     set_editor_text(w.app, QStringLiteral(" \n "));
-    w.app->dictionary_entry->setText(QStringLiteral("Мороз"));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("Мороз"));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «мороз» добавлено в локальный словарь."));
     QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"мороз"});
     QCOMPARE(w.app->status_text, QStringLiteral("Словарь обновлён"));
-    QVERIFY(w.app->dictionary_entry->text().isEmpty());
+    QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
     QVERIFY(!w.app->last_result);
     QCOMPARE(w.script->checks, 0);
 }
@@ -829,7 +830,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     set_editor_text(w.app, poem("211.txt"));
     w.app->analyze_text();
     const QStringList before = fingerprint(*w.app->last_result);
-    const QList<QStringList> tech_rows = table_rows(w.app->technical_table);
+    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     const int checks = w.script->checks;
     const fs::path data_dir = w.paths().data_dir;
     const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
@@ -837,7 +838,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     std::ofstream(data_dir) << "not a folder";
 
     // WHEN a word is added
-    w.app->dictionary_entry->setText(QStringLiteral("Марилэ"));
+    child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral("Марилэ"));
     child<QPushButton>(w, "dictionary_add_button")->click();
 
     // THEN a warning gives the reason, and nothing else changes
@@ -847,11 +848,11 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
-    QCOMPARE(w.app->dictionary_entry->text(), QStringLiteral("Марилэ"));
+    QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("Марилэ"));
     QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
     QCOMPARE(w.script->checks, checks);
     QCOMPARE(fingerprint(*w.app->last_result), before);
-    QCOMPARE(table_rows(w.app->technical_table), tech_rows);
+    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
 
     // An analysis still runs, with an empty word list.
     w.app->analyze_text();

@@ -116,8 +116,8 @@ const Remark& remark(const TarvelinApp* app, std::u32string_view title, int line
 }
 
 QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
-    for (int i = 0; i < app->remark_table->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = app->remark_table->topLevelItem(i);
+    for (int i = 0; i < child<QTreeWidget>(app, "remark_table")->topLevelItemCount(); ++i) {
+        QTreeWidgetItem* item = child<QTreeWidget>(app, "remark_table")->topLevelItem(i);
         if (item->text(0) == QString::number(h.line_number) && item->text(3) == to_qstring(h.title) &&
             item->text(4) == to_qstring(h.fragment))
             return item;
@@ -128,7 +128,7 @@ QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
 // The categories of the remarks whose marks the editor shows.
 std::set<std::u32string_view> marked_categories(TarvelinApp* app) {
     std::set<std::u32string_view> categories;
-    HighlightLayer& layer = app->text_input->highlight_layer();
+    HighlightLayer& layer = editor(app)->highlight_layer();
     for (const Remark& h : app->last_result->remarks)
         if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(key(h.category));
     return categories;
@@ -137,16 +137,16 @@ std::set<std::u32string_view> marked_categories(TarvelinApp* app) {
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
 void click_tab(TarvelinApp* app, const QString& label) {
-    QTabBar* bar = app->report_tabs->tabBar();
+    QTabBar* bar = child<QTabWidget>(app, "report_tabs")->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         if (bar->tabText(i) == label) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
     settle();
 }
 
 void click_row(TarvelinApp* app, QTreeWidgetItem* item) {
-    app->remark_table->scrollToItem(item);
-    QTest::mouseClick(app->remark_table->viewport(), Qt::LeftButton, {},
-                      app->remark_table->visualItemRect(item).center());
+    child<QTreeWidget>(app, "remark_table")->scrollToItem(item);
+    QTest::mouseClick(child<QTreeWidget>(app, "remark_table")->viewport(), Qt::LeftButton, {},
+                      child<QTreeWidget>(app, "remark_table")->visualItemRect(item).center());
     settle();
 }
 
@@ -178,7 +178,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     const std::u32string title = U"Повсюду листья желтые, вода";
 
     // WHEN the author pastes it with the toolbar button
-    click(app->paste_button);
+    click(child<QPushButton>(app, "paste_button"));
     settle();
     // THEN the editor holds the poem's lines and nothing is analysed yet.
     QCOMPARE(app->status_text, QStringLiteral("Текст вставлен"));
@@ -186,7 +186,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QVERIFY(!app->last_result);
 
     // WHEN the author checks the text
-    click(app->analyze_button);
+    click(child<QPushButton>(app, "analyze_button"));
     settle();
     // THEN every kind of remark of the poem is there, the spelling ones too.
     QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
@@ -195,15 +195,15 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     for (const Remark& h : app->last_result->remarks) categories.insert(key(h.category));
     QVERIFY(categories ==
             (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
-    QVERIFY(app->summary_metrics->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(app->remark_table->topLevelItemCount(), static_cast<int>(app->last_result->remarks.size()));
-    QVERIFY(!app->rhythm_map->toPlainText().isEmpty());
+    QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(app->last_result->remarks.size()));
+    QVERIFY(!child<TextView>(app, "rhythm_map")->toPlainText().isEmpty());
     QVERIFY(marked_categories(app).empty());  // "Сводка" marks nothing
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
     QVERIFY(marked_categories(app) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
-    QVERIFY(app->technical_table->topLevelItemCount() > 0);
+    QVERIFY(child<QTreeWidget>(app, "technical_table")->topLevelItemCount() > 0);
     click_tab(app, QStringLiteral("Ритмика"));
     QVERIFY(marked_categories(app) == std::set<std::u32string_view>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
@@ -214,21 +214,21 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // WHEN the author clicks into the marked line 2
     const Remark& rhythm = remark(app, U"Умеренное ритмическое отклонение", 2);
     const Remark& doubled = remark(app, U"Повтор подряд", 2, U"осень");
-    QTextCursor probe(app->text_input->document());
+    QTextCursor probe(editor(app)->document());
     probe.setPosition(*app->editor_text().document_position(U"2.3"));
-    QTest::mouseClick(app->text_input->viewport(), Qt::LeftButton, {},
-                      app->text_input->cursorRect(probe).center());
+    QTest::mouseClick(editor(app)->viewport(), Qt::LeftButton, {},
+                      editor(app)->cursorRect(probe).center());
     settle();
     // THEN the line's first remark is selected, shown and marked as selected.
     QVERIFY(app->selected_remark());
     QVERIFY(app->selected_remark()->id == rhythm.id);
     QVERIFY(issue_row(app, rhythm)->isSelected());
-    QVERIFY(app->highlight_details->toPlainText().contains(to_qstring(rhythm.title)));
-    QVERIFY(!app->text_input->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
-    QVERIFY(app->authorial_button->isEnabled());
+    QVERIFY(child<TextView>(app, "highlight_details")->toPlainText().contains(to_qstring(rhythm.title)));
+    QVERIFY(!editor(app)->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
+    QVERIFY(child<QPushButton>(app, "authorial_button")->isEnabled());
 
     // WHEN the author calls it an authorial device
-    click(app->authorial_button);
+    click(child<QPushButton>(app, "authorial_button"));
     settle();
     const Remark decided_rhythm = rhythm;
     QVERIFY(decided_rhythm.decision == Decision::authorial_device);
@@ -241,12 +241,12 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     const QString doubled_tag = to_qstring(tag_for_remark(doubled));
     const int doubled_start = *app->editor_text().document_position(doubled.start);
     const auto covers_doubled = [&] {
-        const auto ranges = app->text_input->highlight_layer().tag_ranges(doubled_tag);
+        const auto ranges = editor(app)->highlight_layer().tag_ranges(doubled_tag);
         return std::any_of(ranges.begin(), ranges.end(),
                            [&](const DocumentRange& r) { return r.first <= doubled_start && doubled_start < r.second; });
     };
     QVERIFY(covers_doubled());
-    click(app->ignore_button);
+    click(child<QPushButton>(app, "ignore_button"));
     settle();
     const Remark ignored_doubled = doubled;
     QVERIFY(ignored_doubled.decision == Decision::ignored);
@@ -256,38 +256,38 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // WHEN the author adds an unknown word to the dictionary from its remark
     const Remark& yellow = remark(app, U"Возможная орфографическая ошибка", 1, U"желтые");
     click_row(app, issue_row(app, yellow));
-    QVERIFY(app->issue_dictionary_button->isEnabled());
-    click(app->issue_dictionary_button);
+    QVERIFY(child<QPushButton>(app, "issue_dictionary_button")->isEnabled());
+    click(child<QPushButton>(app, "issue_dictionary_button"));
     settle();
     const Remark added_yellow = yellow;
     QVERIFY(added_yellow.decision == Decision::added_to_dictionary);
-    QVERIFY(app->issue_details->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
+    QVERIFY(child<TextView>(app, "issue_details")->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
     // WHEN the author saves the poem to the corpus
     const std::size_t boxes_before_save = w.boxes->shown.size();
-    click(app->save_button);
+    click(child<QPushButton>(app, "save_button"));
     settle();
     QCOMPARE(app->status_text, QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), boxes_before_save + 1);
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Текст сохранён"));
-    QCOMPARE(app->corpus_list->count(), 1);
+    QCOMPARE(child<QListWidget>(app, "corpus_list")->count(), 1);
 
     // WHEN the author types one character at the end of the poem
-    app->text_input->setFocus();
-    app->text_input->moveCursor(QTextCursor::End);
-    type_text(app->text_input, QStringLiteral("!"));
+    editor(app)->setFocus();
+    editor(app)->moveCursor(QTextCursor::End);
+    type_text(editor(app), QStringLiteral("!"));
     settle();
     // THEN the result is gone with its marks, summary and table.
     QVERIFY(!app->last_result);
     QCOMPARE(app->status_text, QStringLiteral("Текст изменён"));
-    QCOMPARE(app->highlight_details->toPlainText(),
+    QCOMPARE(child<TextView>(app, "highlight_details")->toPlainText(),
              QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку."));
     QCOMPARE(marked_range_count(app), 0);
-    QCOMPARE(app->remark_table->topLevelItemCount(), 0);
-    QCOMPARE(app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(child<TextView>(app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
 
     // WHEN the author checks again
-    click(app->analyze_button);
+    click(child<QPushButton>(app, "analyze_button"));
     settle();
     // THEN the word from the dictionary is no longer a remark, the other one
     // still is, and no decision of the old result came along.
@@ -303,10 +303,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author clears the text, answering yes
     w.boxes->answers = {true};
-    click(app->clear_button);
+    click(child<QPushButton>(app, "clear_button"));
     settle();
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Подтверждение"));
-    QVERIFY(app->text_input->document()->isEmpty());
+    QVERIFY(editor(app)->document()->isEmpty());
     QVERIFY(!app->last_result);
     QCOMPARE(app->status_text, QStringLiteral("Текст очищен"));
     QCOMPARE(marked_range_count(app), 0);

@@ -47,8 +47,8 @@ const QString POEM = QStringLiteral(
 // "Проверить текст", with the tab "Замечания" current so that the editor shows
 // the marks of every category.
 void analyse(TarvelinApp* app) {
-    app->report_tabs->setCurrentWidget(app->issues_tab);
-    app->analyze_button->click();
+    child<QTabWidget>(app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(app, "issues_tab"));
+    child<QPushButton>(app, "analyze_button")->click();
     settle();
 }
 
@@ -66,10 +66,10 @@ void verify_result_discarded(const Window& w) {
     QVERIFY(!w.app->selected_remark());
     QCOMPARE(marked_range_count(w.app), 0);
     QVERIFY(w.app->current_visible_categories.empty());
-    QCOMPARE(w.app->highlight_details->toPlainText(), TEXT_CHANGED_DETAILS);
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), TEXT_CHANGED_DETAILS);
     QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Текст изменён"));
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
 }
 
 void verify_result_kept(const Window& w) {
@@ -90,7 +90,7 @@ struct Field {
 Field field_of(const Window& w, const QString& name) {
     QWidget* widget = w.root->findChild<QWidget*>(name);
     if (!widget) qFatal("no field %s", qPrintable(name));
-    if (widget == w.app->text_input) return {Kind::editor, widget};
+    if (widget == editor(w.app)) return {Kind::editor, widget};
     if (qobject_cast<QTextEdit*>(widget)) return {Kind::view, widget};
     if (qobject_cast<QComboBox*>(widget)) return {Kind::dropdown, widget};
     return {Kind::entry, widget};
@@ -107,7 +107,7 @@ QString content(const Field& field) {
 void fill(const Window& w, const Field& field, const QString& text) {
     switch (field.kind) {
     case Kind::editor: {
-        QTextCursor cursor(w.app->text_input->document());
+        QTextCursor cursor(editor(w.app)->document());
         cursor.insertText(text);
         break;
     }
@@ -345,7 +345,7 @@ void TextCommandsTest::other_modifiers_and_letters_are_left_to_the_field() {
     // Undo by Qt's own key still works in the editor.
     Window w = make_window();
     insert_into_editor(w.app, QStringLiteral("строка"));
-    press(w.app->text_input, Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
+    press(editor(w.app), Qt::Key_Z, Qt::ControlModifier, QStringLiteral("z"));
     QCOMPARE(editor_raw_text(w.app), QString());
 }
 
@@ -361,20 +361,20 @@ void TextCommandsTest::window_shortcuts_on_the_same_keys_stay_silent() {
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
 
     // The shortcuts are alive: outside a text field they fire.
-    w.app->analyze_button->setFocus();
-    press(w.app->analyze_button, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    child<QPushButton>(w.app, "analyze_button")->setFocus();
+    press(child<QPushButton>(w.app, "analyze_button"), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     QCOMPARE(fired, 1);
 
     // In a text field the field's commands run and no shortcut fires.
-    w.app->text_input->setFocus();
+    editor(w.app)->setFocus();
     insert_into_editor(w.app, QStringLiteral("строка"));
     set_clipboard(QStringLiteral("вставка"));
-    press(w.app->text_input, Qt::Key_V, Qt::MetaModifier, QStringLiteral("v"));
-    press(w.app->text_input, Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
-    press(w.app->text_input, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    press(editor(w.app), Qt::Key_V, Qt::MetaModifier, QStringLiteral("v"));
+    press(editor(w.app), Qt::Key_A, Qt::ControlModifier, QStringLiteral("a"));
+    press(editor(w.app), Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
     QCOMPARE(clipboard(), QStringLiteral("строкавставка"));
-    press(w.app->text_input, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
-    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    press(editor(w.app), Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("строкавставка"));
     QCOMPARE(fired, 1);
 }
@@ -385,20 +385,20 @@ void TextCommandsTest::key_paste_replaces_a_selection_or_inserts_at_the_cursor()
     set_clipboard(QStringLiteral("ветер"));
 
     // Without a selection: at the cursor, which ends after the pasted text.
-    QTextCursor cursor = w.app->text_input->textCursor();
+    QTextCursor cursor = editor(w.app)->textCursor();
     cursor.setPosition(6);
-    w.app->text_input->setTextCursor(cursor);
-    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    editor(w.app)->setTextCursor(cursor);
+    press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз ветери солнце"));
-    QCOMPARE(w.app->text_input->textCursor().position(), 11);
+    QCOMPARE(editor(w.app)->textCursor().position(), 11);
 
     // With one: in its place; one undo step brings the selection's text back.
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);
-    w.app->text_input->setTextCursor(cursor);
-    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    editor(w.app)->setTextCursor(cursor);
+    press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("ветер ветери солнце"));
-    w.app->text_input->undo();
+    editor(w.app)->undo();
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз ветери солнце"));
 
     // The dictionary entry the same way.
@@ -415,9 +415,9 @@ void TextCommandsTest::key_paste_replaces_a_selection_or_inserts_at_the_cursor()
 void TextCommandsTest::key_paste_with_an_empty_clipboard_does_nothing() {
     Window w = make_window();
     insert_into_editor(w.app, QStringLiteral("строка"));
-    w.app->text_input->selectAll();
+    editor(w.app)->selectAll();
     QApplication::clipboard()->clear();
-    press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     settle();
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("строка"));
     QVERIFY(w.boxes->shown.empty());
@@ -426,7 +426,7 @@ void TextCommandsTest::key_paste_with_an_empty_clipboard_does_nothing() {
 void TextCommandsTest::field_copy_ignores_a_selection_elsewhere() {
     Window w = make_window();
     insert_into_editor(w.app, QStringLiteral("выделено в редакторе"));
-    w.app->text_input->selectAll();
+    editor(w.app)->selectAll();
     auto* entry = child<QLineEdit>(w, "dictionary_entry");
     entry->setText(QStringLiteral("слово"));
     entry->deselect();
@@ -437,12 +437,12 @@ void TextCommandsTest::field_copy_ignores_a_selection_elsewhere() {
     QCOMPARE(entry->text(), QStringLiteral("слово"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("выделено в редакторе"));
     // And the other way round: a view's selection is not the editor's.
-    w.app->set_report(w.app->corpus_preview, QStringLiteral("превью"));
-    w.app->corpus_preview->selectAll();
-    QTextCursor none = w.app->text_input->textCursor();
+    w.app->set_report(child<TextView>(w.app, "corpus_preview"), QStringLiteral("превью"));
+    child<TextView>(w.app, "corpus_preview")->selectAll();
+    QTextCursor none = editor(w.app)->textCursor();
     none.clearSelection();
-    w.app->text_input->setTextCursor(none);
-    press(w.app->text_input, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
+    editor(w.app)->setTextCursor(none);
+    press(editor(w.app), Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
     QCOMPARE(clipboard(), QStringLiteral("прежнее"));
 }
 
@@ -452,7 +452,7 @@ void TextCommandsTest::toolbar_paste_with_an_empty_clipboard_says_so() {
     Window w = make_window();
     insert_into_editor(w.app, QStringLiteral("строка"));
     QApplication::clipboard()->clear();
-    w.app->paste_button->click();
+    child<QPushButton>(w.app, "paste_button")->click();
     settle();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
@@ -466,38 +466,38 @@ void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
     Window w = make_window();
     w.root->show();
     insert_into_editor(w.app, QStringLiteral("Мороз и солнце"));
-    QTextCursor cursor = w.app->text_input->textCursor();
+    QTextCursor cursor = editor(w.app)->textCursor();
     cursor.setPosition(0);
     cursor.setPosition(5, QTextCursor::KeepAnchor);  // the cursor at 5, "Мороз" selected
-    w.app->text_input->setTextCursor(cursor);
-    w.app->corpus_preview->setFocus();
+    editor(w.app)->setTextCursor(cursor);
+    child<TextView>(w.app, "corpus_preview")->setFocus();
     set_clipboard(QStringLiteral(", ветер"));
 
-    w.app->paste_button->click();
+    child<QPushButton>(w.app, "paste_button")->click();
     settle();
     // The selection is not replaced; the text goes in at the cursor.
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер и солнце"));
-    QCOMPARE(w.app->text_input->textCursor().position(), 12);
-    QCOMPARE(w.root->focusWidget(), w.app->corpus_preview);
+    QCOMPARE(editor(w.app)->textCursor().position(), 12);
+    QCOMPARE(w.root->focusWidget(), child<TextView>(w.app, "corpus_preview"));
     QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Текст вставлен"));
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
     QVERIFY(w.boxes->shown.empty());
 
     // A second paste, by a real click, follows the first; the click does not
     // take the keyboard focus either.
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
-    w.app->corpus_preview->setFocus();
-    QTest::mouseClick(w.app->paste_button, Qt::LeftButton);
+    child<TextView>(w.app, "corpus_preview")->setFocus();
+    QTest::mouseClick(child<QPushButton>(w.app, "paste_button"), Qt::LeftButton);
     settle();
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер, ветер и солнце"));
-    QCOMPARE(QApplication::focusWidget(), w.app->corpus_preview);
+    QCOMPARE(QApplication::focusWidget(), child<TextView>(w.app, "corpus_preview"));
 }
 
 void TextCommandsTest::toolbar_paste_over_a_result_discards_it() {
     Window w = analysed_window();
     set_clipboard(QStringLiteral("\nНовая строка"));
-    w.app->paste_button->click();
+    child<QPushButton>(w.app, "paste_button")->click();
     QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
     settle();
     verify_result_discarded(w);
@@ -508,7 +508,7 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
     Window w = analysed_window();
     const int marks = marked_range_count(w.app);
     w.boxes->answers = {false};
-    w.app->clear_button->click();
+    child<QPushButton>(w.app, "clear_button")->click();
     settle();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("question"));
@@ -523,24 +523,24 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
 void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     Window w = analysed_window();
     w.app->show_highlight_details(1, w.app->last_result->remarks);
-    QVERIFY(!w.app->highlight_details->toPlainText().isEmpty());
+    QVERIFY(!child<TextView>(w.app, "highlight_details")->toPlainText().isEmpty());
     const auto visible = w.app->current_visible_categories;
     w.boxes->answers = {true};
-    w.app->clear_button->click();
+    child<QPushButton>(w.app, "clear_button")->click();
     settle();
-    QVERIFY(w.app->text_input->document()->isEmpty());
+    QVERIFY(editor(w.app)->document()->isEmpty());
     QVERIFY(!w.app->last_result);
     QVERIFY(!w.app->selected_remark());
     QCOMPARE(marked_range_count(w.app), 0);
-    QCOMPARE(w.app->highlight_details->toPlainText(), QString());
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QString());
     QCOMPARE(w.app->status_text, QStringLiteral("Текст очищен"));
     QCOMPARE(w.app->current_visible_categories, visible);
-    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
-    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(!editor(w.app)->document()->isModified());
     // The deletion is an edit like any other.
-    w.app->text_input->undo();
+    editor(w.app)->undo();
     QCOMPARE(editor_raw_text(w.app), POEM);
 }
 
@@ -556,7 +556,7 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     QFETCH(QString, change);
     Window w = make_window();
     w.root->show();
-    PoemEditor* editor = w.app->text_input;
+    PoemEditor* editor = testing::editor(w.app);
     insert_into_editor(w.app, POEM);
     if (change == QLatin1String("redo")) {
         // Something to redo: an edit undone before the analysis.
@@ -591,16 +591,16 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     settle();
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
-    QCOMPARE(w.app->summary_metrics->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(w.app->category_table->topLevelItemCount(), 0);
-    QCOMPARE(w.app->remark_table->topLevelItemCount(), 0);
-    QCOMPARE(w.app->issue_details->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QVERIFY(!w.app->accept_problem_button->isEnabled());
+    QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QCOMPARE(child<QTreeWidget>(w.app, "category_table")->topLevelItemCount(), 0);
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
+    QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
 }
 
 void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
     Window w = analysed_window();
-    PoemEditor* editor = w.app->text_input;
+    PoemEditor* editor = testing::editor(w.app);
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     type_text(editor, QStringLiteral("ь"));
@@ -610,11 +610,11 @@ void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
 
     // Nothing left to discard: the panels and the status line keep what they show.
     w.app->set_status(QStringLiteral("Сохранено в корпус"));
-    w.app->set_report(w.app->highlight_details, QStringLiteral("пояснение"));
+    w.app->set_report(child<TextView>(w.app, "highlight_details"), QStringLiteral("пояснение"));
     type_text(editor, QStringLiteral("ю"));
     settle();
     QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("пояснение"));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("пояснение"));
     QVERIFY(!editor->document()->isModified());
 
     // Back to the analysed text by undo: still no result and no marks.
@@ -628,7 +628,7 @@ void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
 
 void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     Window w = analysed_window();
-    PoemEditor* editor = w.app->text_input;
+    PoemEditor* editor = testing::editor(w.app);
     editor->setFocus();
     // Marks: other categories, a selected remark, none at all, all again.
     w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
@@ -643,9 +643,9 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     press(editor, Qt::Key_C, Qt::ControlModifier, QStringLiteral("c"));
     editor->moveCursor(QTextCursor::Start);
     // A paste and a cut refused by a read-only view.
-    w.app->corpus_preview->selectAll();
-    press(w.app->corpus_preview, Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
-    press(w.app->corpus_preview, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+    child<TextView>(w.app, "corpus_preview")->selectAll();
+    press(child<TextView>(w.app, "corpus_preview"), Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
+    press(child<TextView>(w.app, "corpus_preview"), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     settle();
     verify_result_kept(w);
     if (QTest::currentTestFailed()) return;
@@ -655,13 +655,13 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
 
 void TextCommandsTest::change_without_result_only_turns_the_flag_off() {
     Window w = make_window();
-    w.app->set_report(w.app->highlight_details, QStringLiteral("пояснение"));
-    type_text(w.app->text_input, QStringLiteral("Ночь"));
-    QVERIFY(w.app->text_input->document()->isModified());
+    w.app->set_report(child<TextView>(w.app, "highlight_details"), QStringLiteral("пояснение"));
+    type_text(editor(w.app), QStringLiteral("Ночь"));
+    QVERIFY(editor(w.app)->document()->isModified());
     settle();
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("пояснение"));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("пояснение"));
 }
 
 // ------------------------------------------------ line endings of pasted text
@@ -702,9 +702,9 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
     Window w = make_window();
     set_clipboard(pasted);
     if (by_key)
-        press(w.app->text_input, Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
+        press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     else
-        w.app->paste_button->click();
+        child<QPushButton>(w.app, "paste_button")->click();
     settle();
 
     // The lines the analysis reads are the lines of the pasted text.
@@ -718,7 +718,7 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
 
     // Every mark covers the characters its remark names in the pasted text.
     analyse(w.app);
-    const QString raw = w.app->text_input->document()->toRawText();
+    const QString raw = editor(w.app)->document()->toRawText();
     int checked = 0;
     for (const Remark& h : w.app->last_result->remarks) {
         const auto line = static_cast<std::size_t>(h.line_number - 1);
@@ -735,7 +735,7 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
         QVERIFY(start && end);
         QCOMPARE(raw.mid(*start, *end - *start), to_qstring(expected));
         const auto ranges =
-            w.app->text_input->highlight_layer().tag_ranges(to_qstring(tag_for_remark(h)));
+            editor(w.app)->highlight_layer().tag_ranges(to_qstring(tag_for_remark(h)));
         QVERIFY2(std::any_of(ranges.begin(), ranges.end(),
                              [&](const DocumentRange& r) { return r.first <= *start && *end <= r.second; }),
                  qPrintable(to_qstring(h.title)));

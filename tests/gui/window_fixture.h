@@ -8,6 +8,12 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTabWidget>
+#include <QTreeWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
@@ -15,8 +21,15 @@
 #include <QWidget>
 
 #include "analysis/spelling.h"
+#include "gui/corpus_panel.h"
+#include "gui/explanation_panel.h"
+#include "gui/issues_panel.h"
 #include "gui/main_window.h"
+#include "gui/map_panels.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/text_views.h"
+#include "gui/weighted_splitter.h"
 #include "gui_test_support.h"
 #include "storage/paths.h"
 
@@ -65,12 +78,21 @@ inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> mak
     return window;
 }
 
+// The window's widget with that object name; the test stops if there is none.
 template <typename T>
-T* child(const Window& window, const char* name) {
-    T* widget = window.root->findChild<T*>(QString::fromLatin1(name));
+T* child(const QWidget* window, const char* name) {
+    T* widget = window->findChild<T*>(QString::fromLatin1(name));
     if (!widget) qFatal("no widget named %s", name);
     return widget;
 }
+
+template <typename T>
+T* child(const Window& window, const char* name) {
+    return child<T>(window.root.get(), name);
+}
+
+// The poem editor, the widget the author writes in.
+inline PoemEditor* editor(const QWidget* window) { return child<PoemEditor>(window, "text_input"); }
 
 // The document's characters, paragraph separators as line feeds.
 inline QString raw_text(const QTextDocument* document) {
@@ -79,7 +101,7 @@ inline QString raw_text(const QTextDocument* document) {
     return text;
 }
 
-inline QString editor_raw_text(const TarvelinApp* app) { return raw_text(app->text_input->document()); }
+inline QString editor_raw_text(const TarvelinApp* app) { return raw_text(editor(app)->document()); }
 
 // Runs what the event loop has queued: the editor's modified notification
 // reaches the window only then, and the window's answer queues one more.
@@ -89,9 +111,9 @@ inline void settle() {
 
 // A change made by the program, then the notifications it raised.
 inline void insert_into_editor(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor = app->text_input->textCursor();
+    QTextCursor cursor = editor(app)->textCursor();
     cursor.insertText(text);
-    app->text_input->setTextCursor(cursor);
+    editor(app)->setTextCursor(cursor);
     settle();
 }
 
@@ -105,8 +127,8 @@ inline QString clipboard() { return QApplication::clipboard()->text(); }
 // The tag names of the editor's marks and how many ranges they hold.
 inline int marked_range_count(TarvelinApp* app) {
     int count = 0;
-    for (const QString& tag : app->text_input->highlight_layer().tag_names())
-        count += static_cast<int>(app->text_input->highlight_layer().tag_ranges(tag).size());
+    for (const QString& tag : editor(app)->highlight_layer().tag_names())
+        count += static_cast<int>(editor(app)->highlight_layer().tag_ranges(tag).size());
     return count;
 }
 

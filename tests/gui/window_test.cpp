@@ -45,6 +45,7 @@ using namespace tarvelin::gui;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::type_text;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::DataFolder;
 using tarvelin::gui::testing::make_window;
 using tarvelin::gui::testing::marked_range_count;
@@ -67,11 +68,11 @@ std::string read_file(const fs::path& path) {
 }
 
 void set_editor_text(TarvelinApp* app, const QString& text) {
-    QTextCursor cursor(app->text_input->document());
+    QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
     // As after an analysis: the marks must not turn the flag back on.
-    app->text_input->document()->setModified(false);
+    editor(app)->document()->setModified(false);
 }
 
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
@@ -93,8 +94,8 @@ Remark remark(const char32_t* id, const char32_t* category, const char32_t* seve
 // The editor's characters under each range of a tag, separators as "\n".
 QStringList marked_texts(TarvelinApp* app, const char* tag) {
     QStringList texts;
-    const QString raw = app->text_input->document()->toRawText();
-    for (const auto& [from, to] : app->text_input->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
+    const QString raw = editor(app)->document()->toRawText();
+    for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
         QString piece = raw.mid(from, to - from);
         piece.replace(QChar::ParagraphSeparator, QLatin1Char('\n'));
         texts << piece;
@@ -153,11 +154,11 @@ void WindowTest::normal_start_is_ready_without_a_box() {
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
-    QCOMPARE(w.app->report_tabs->currentIndex(), 0);
-    QCOMPARE(w.app->report_tabs->tabText(0), QStringLiteral("Сводка"));
-    QVERIFY(w.app->text_input->document()->isEmpty());
-    QVERIFY(!w.app->text_input->document()->isModified());
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->currentIndex(), 0);
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(0), QStringLiteral("Сводка"));
+    QVERIFY(editor(w.app)->document()->isEmpty());
+    QVERIFY(!editor(w.app)->document()->isModified());
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
     QVERIFY(!w.app->last_result);
     QVERIFY(w.app->current_visible_categories.empty());
     QVERIFY(!w.app->selected_remark());
@@ -201,12 +202,12 @@ void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
                              QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
-    QCOMPARE(w.app->report_tabs->count(), labels.size());
-    const QList<QFrame*> frames{w.app->summary_tab, w.app->tech_tab,   w.app->rhythm_tab,
-                                w.app->editor_tab,  w.app->issues_tab, w.app->corpus_tab};
+    QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->count(), labels.size());
+    const QList<QFrame*> frames{child<SummaryPanel>(w.app, "summary_tab"), child<TechnicalPanel>(w.app, "tech_tab"),   child<RhythmPanel>(w.app, "rhythm_tab"),
+                                child<StylePanel>(w.app, "editor_tab"),  child<IssuesPanel>(w.app, "issues_tab"), child<CorpusPanel>(w.app, "corpus_tab")};
     for (int i = 0; i < labels.size(); ++i) {
-        QCOMPARE(w.app->report_tabs->tabText(i), labels[i]);
-        QCOMPARE(w.app->report_tabs->widget(i), frames[i]);
+        QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(i), labels[i]);
+        QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->widget(i), frames[i]);
     }
 
     const struct {
@@ -245,8 +246,8 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     Window w = make_window();
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    QSplitter* across = w.app->content_splitter;
-    QSplitter* down = w.app->editor_splitter;
+    QSplitter* across = child<WeightedSplitter>(w.app, "content_splitter");
+    QSplitter* down = child<WeightedSplitter>(w.app, "editor_splitter");
     const QList<int> across_before = across->sizes();
     const QList<int> down_before = down->sizes();
 
@@ -270,12 +271,12 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     QVERIFY2(std::abs((moved[0] - across->sizes()[0]) - 150) <= 2, qPrintable(QString::number(across->sizes()[0])));
     QVERIFY2(std::abs((moved[1] - across->sizes()[1]) - 100) <= 2, qPrintable(QString::number(across->sizes()[1])));
     // Every tab label fits on the reports side.
-    QVERIFY(w.app->report_tabs->tabBar()->width() >= w.app->report_tabs->tabBar()->sizeHint().width());
+    QVERIFY(child<QTabWidget>(w.app, "report_tabs")->tabBar()->width() >= child<QTabWidget>(w.app, "report_tabs")->tabBar()->sizeHint().width());
 }
 
 void WindowTest::report_view_is_replaced_whole_and_read_only() {
     Window w = make_window();
-    TextView* view = w.app->corpus_preview;
+    TextView* view = child<TextView>(w.app, "corpus_preview");
     w.app->set_report(view, QStringLiteral("Первая строка\nвторая"));
     QCOMPARE(view->toPlainText(), QStringLiteral("Первая строка\nвторая"));
     w.app->set_report(view, QString());
@@ -305,12 +306,12 @@ void WindowTest::theme_colours_reach_the_screen() {
     QCOMPARE(pixel(primary, QPoint(4, primary->height() / 2)), QColor(QString::fromLatin1(THEME.accent)));
     auto* plain = child<QPushButton>(w, "paste_button");
     QCOMPARE(pixel(plain, QPoint(4, plain->height() / 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(w.app->text_input->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
+    QCOMPARE(pixel(editor(w.app)->viewport(), QPoint(4, 4)), QColor(QString::fromLatin1(THEME.paper)));
     auto* status_bar = child<QFrame>(w, "status_bar");
     QCOMPARE(pixel(status_bar, QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    QCOMPARE(pixel(w.app->highlight_details->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
-    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
-    QCOMPARE(pixel(w.app->corpus_preview->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
+    QCOMPARE(pixel(child<TextView>(w.app, "highlight_details")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel_alt)));
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
+    QCOMPARE(pixel(child<TextView>(w.app, "corpus_preview")->viewport(), QPoint(2, 2)), QColor(QString::fromLatin1(THEME.panel)));
     // The muted status label and the plain label in the status bar.
     QCOMPARE(child<QLabel>(w, "status_label")->palette().color(QPalette::WindowText),
              QColor(QString::fromLatin1(THEME.muted)));
@@ -386,7 +387,7 @@ void WindowTest::tags_are_configured_in_order() {
     Window w = make_window();
     QStringList expected;
     for (const EditorTagSpec& tag : EDITOR_TAGS) expected << QString::fromStdU32String(std::u32string(tag.name));
-    QCOMPARE(w.app->text_input->highlight_layer().tag_names(), expected);
+    QCOMPARE(editor(w.app)->highlight_layer().tag_names(), expected);
     QCOMPARE(expected.first(), QStringLiteral("rhythm_medium"));
     QCOMPARE(expected.size(), 14);
     QCOMPARE(expected.last(), QStringLiteral("selected_issue"));
@@ -439,17 +440,17 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
     w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
     QCOMPARE(marked_texts(w.app, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
     QCOMPARE(marked_range_count(w.app), 1);
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
 }
 
 void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
     Window w = make_window();
     // Typed, so the document holds what an author would produce.
     w.root->show();
-    w.app->text_input->setFocus();
-    type_text(w.app->text_input, QStringLiteral("😀 ночь\u00A0тиха"));
-    QTest::keyClick(w.app->text_input, Qt::Key_Return);
-    type_text(w.app->text_input, QStringLiteral("и звёзды"));
+    editor(w.app)->setFocus();
+    type_text(editor(w.app), QStringLiteral("😀 ночь\u00A0тиха"));
+    QTest::keyClick(editor(w.app), Qt::Key_Return);
+    type_text(editor(w.app), QStringLiteral("и звёзды"));
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
@@ -472,28 +473,28 @@ void WindowTest::clear_highlights_removes_every_mark() {
     w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm, Category::style});
     w.app->jump_to_remark(result.remarks[1]);
     QCOMPARE(marked_range_count(w.app), 3);
-    QTextCursor selection = w.app->text_input->textCursor();
+    QTextCursor selection = editor(w.app)->textCursor();
     selection.setPosition(0);
     selection.setPosition(3, QTextCursor::KeepAnchor);
-    w.app->text_input->setTextCursor(selection);
+    editor(w.app)->setTextCursor(selection);
 
     w.app->clear_highlights();
     QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->text_input->extraSelections().isEmpty());
-    QCOMPARE(w.app->text_input->highlight_layer().tag_names().size(), 14);
-    QCOMPARE(w.app->text_input->textCursor().selectedText(), QStringLiteral("Мор"));
+    QVERIFY(editor(w.app)->extraSelections().isEmpty());
+    QCOMPARE(editor(w.app)->highlight_layer().tag_names().size(), 14);
+    QCOMPARE(editor(w.app)->textCursor().selectedText(), QStringLiteral("Мор"));
 }
 
 void WindowTest::line_details_in_the_explanation_panel() {
     Window w = make_window();
     const Remark h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
     w.app->show_highlight_details(std::nullopt, {h});
-    QVERIFY(w.app->highlight_details->document()->isEmpty());
+    QVERIFY(child<TextView>(w.app, "highlight_details")->document()->isEmpty());
     w.app->show_highlight_details(7, {});
-    QCOMPARE(w.app->highlight_details->toPlainText(),
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(),
              QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
     w.app->show_highlight_details(3, {h});
-    QCOMPARE(w.app->highlight_details->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
 }
 
 void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
@@ -508,10 +509,10 @@ void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
     w.app->jump_to_remark(first);
     w.app->jump_to_remark(second);
     QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
-    QCOMPARE(w.app->text_input->textCursor().position(), 20);
-    QVERIFY(!w.app->text_input->textCursor().hasSelection());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QCOMPARE(editor(w.app)->textCursor().position(), 20);
+    QVERIFY(!editor(w.app)->textCursor().hasSelection());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor(w.app)));
+    QVERIFY(!editor(w.app)->document()->isModified());
 }
 
 void WindowTest::jump_to_line_moves_the_cursor_only() {
@@ -519,25 +520,25 @@ void WindowTest::jump_to_line_moves_the_cursor_only() {
     w.root->show();
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
     set_editor_text(w.app, QStringLiteral("😀 раз\nдва\nтри"));
-    w.app->text_input->document()->setModified(false);
+    editor(w.app)->document()->setModified(false);
     const Remark h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
     w.app->jump_to_remark(h);
     child<QPushButton>(w, "save_button")->setFocus();
 
     w.app->jump_to_line(3);
-    QCOMPARE(w.app->text_input->textCursor().position(), 11);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(w.app->text_input));
+    QCOMPARE(editor(w.app)->textCursor().position(), 11);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor(w.app)));
     QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
-    QVERIFY(!w.app->text_input->document()->isModified());
+    QVERIFY(!editor(w.app)->document()->isModified());
 }
 
 // ------------------------------------------------------------ corpus tab
 
 void WindowTest::empty_corpus_shows_empty_preview() {
     Window w = make_window();
-    QCOMPARE(w.app->corpus_list->count(), 0);
-    QVERIFY(w.app->corpus_tab->entries().empty());
-    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 0);
+    QVERIFY(child<CorpusPanel>(w.app, "corpus_tab")->entries().empty());
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), QStringLiteral("Корпус пока пуст."));
 }
 
 void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
@@ -550,7 +551,7 @@ void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
 
     // THEN the tab says so instead of calling the corpus empty
     Window w = make_window({}, std::move(data));
-    const QString preview = w.app->corpus_preview->toPlainText();
+    const QString preview = child<TextView>(w.app, "corpus_preview")->toPlainText();
     QVERIFY2(preview.startsWith(QStringLiteral("Файл корпуса повреждён и не прочитан: ")), qPrintable(preview));
     QVERIFY(preview.contains(QString::fromStdString(corpus.string())));
     QVERIFY(w.boxes->shown.empty());
@@ -572,7 +573,7 @@ void WindowTest::damaged_corpus_is_shown_then_set_aside_with_a_box() {
     QVERIFY(w.boxes->shown[0].text.contains(QStringLiteral("На его месте записан новый файл:\n") +
                                             QString::fromStdString(corpus.string())));
     QCOMPARE(w.boxes->shown[1].title, QStringLiteral("Текст сохранён"));
-    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
 }
 
 void WindowTest::blank_editor_is_refused() {
@@ -596,14 +597,14 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "save_button")->click();
 
     // THEN the stored poem is stripped, listed and previewed
-    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
-    const CorpusEntry first = w.app->corpus_tab->entries()[0];
+    QCOMPARE(child<CorpusPanel>(w.app, "corpus_tab")->entries().size(), std::size_t{1});
+    const CorpusEntry first = child<CorpusPanel>(w.app, "corpus_tab")->entries()[0];
     QCOMPARE(first.text, std::u32string(U"Мороз и солнце;\nдень чудесный!"));
     QCOMPARE(first.title, std::u32string(U"Мороз и солнце;"));
-    QCOMPARE(CorpusManager(w.paths().corpus).load_entries(), w.app->corpus_tab->entries());
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_list->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
-    QCOMPARE(w.app->corpus_preview->toPlainText(),
+    QCOMPARE(CorpusManager(w.paths().corpus).load_entries(), child<CorpusPanel>(w.app, "corpus_tab")->entries());
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->item(0)->text(), to_qstring(first.created_at) + QStringLiteral(" | Мороз и солнце;"));
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(),
              QStringLiteral("Название: Мороз и солнце;\nСоздано: %1\nID: %2\n\nМороз и солнце;\nдень чудесный!")
                  .arg(to_qstring(first.created_at), to_qstring(first.entry_id)));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Сохранено в корпус"));
@@ -618,11 +619,11 @@ void WindowTest::saving_strips_and_lists_after_the_first() {
     child<QPushButton>(w, "corpus_save_button")->click();
 
     // THEN it is the last line, and the first line stays selected and previewed
-    QCOMPARE(w.app->corpus_list->count(), 2);
-    QVERIFY(w.app->corpus_list->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
-    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(0));
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 2);
+    QVERIFY(child<QListWidget>(w.app, "corpus_list")->item(1)->text().endsWith(QStringLiteral(" | Буря мглою небо кроет")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().front(), child<QListWidget>(w.app, "corpus_list")->item(0));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Мороз и солнце;\n")));
     QCOMPARE(w.boxes->shown.back().text, QStringLiteral("Текст добавлен в корпус:\nБуря мглою небо кроет"));
 }
 
@@ -631,14 +632,14 @@ void WindowTest::reload_does_not_raise_the_list_notification() {
     CorpusManager store(w.paths().corpus);
     (void)store.save_text(U"Первое");
     (void)store.save_text(U"Второе");
-    QSignalSpy notifications(w.app->corpus_list, &QListWidget::itemSelectionChanged);
+    QSignalSpy notifications(child<QListWidget>(w.app, "corpus_list"), &QListWidget::itemSelectionChanged);
 
     child<QPushButton>(w, "corpus_refresh_button")->click();
     QCoreApplication::processEvents();
     QCOMPARE(notifications.count(), 0);
-    QCOMPARE(w.app->corpus_list->count(), 2);
-    QCOMPARE(w.app->corpus_list->currentRow(), 0);
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 2);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->currentRow(), 0);
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Первое\n")));
 }
 
 void WindowTest::choosing_a_line_previews_it() {
@@ -648,14 +649,14 @@ void WindowTest::choosing_a_line_previews_it() {
     (void)store.save_text(U"Второе\nи его строка");
     Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->report_tabs->setCurrentWidget(w.app->corpus_tab);
+    child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<CorpusPanel>(w.app, "corpus_tab"));
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
 
-    QListWidget* list = w.app->corpus_list;
+    QListWidget* list = child<QListWidget>(w.app, "corpus_list");
     const QRect second = list->visualItemRect(list->item(1));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, second.center());
-    QVERIFY(w.app->corpus_preview->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
-    QVERIFY(w.app->corpus_preview->toPlainText().endsWith(QStringLiteral("\n\nВторое\nи его строка")));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().startsWith(QStringLiteral("Название: Второе\n")));
+    QVERIFY(child<TextView>(w.app, "corpus_preview")->toPlainText().endsWith(QStringLiteral("\n\nВторое\nи его строка")));
 }
 
 void WindowTest::clearing_asks_first() {
@@ -673,15 +674,15 @@ void WindowTest::clearing_asks_first() {
     QCOMPARE(w.boxes->shown[0].text,
              QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов."));
     QCOMPARE(read_file(w.paths().corpus), before);
-    QCOMPARE(w.app->corpus_list->count(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
 
     w.app->set_status(QStringLiteral("Сохранено в корпус"));
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
-    QCOMPARE(w.app->corpus_list->count(), 0);
-    QVERIFY(w.app->corpus_tab->entries().empty());
-    QCOMPARE(w.app->corpus_preview->toPlainText(), QStringLiteral("Корпус пока пуст."));
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 0);
+    QVERIFY(child<CorpusPanel>(w.app, "corpus_tab")->entries().empty());
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), QStringLiteral("Корпус пока пуст."));
     QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
 }
@@ -693,13 +694,13 @@ void WindowTest::editor_selection_keeps_the_corpus_selection() {
     (void)store.save_text(U"Второе");
     Window w = make_window({}, std::move(data));
     w.root->show();
-    w.app->corpus_list->setCurrentRow(1);
+    child<QListWidget>(w.app, "corpus_list")->setCurrentRow(1);
     set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
-    w.app->text_input->setFocus();
-    w.app->text_input->selectAll();
-    QVERIFY(w.app->text_input->textCursor().hasSelection());
-    QCOMPARE(w.app->corpus_list->selectedItems().size(), 1);
-    QCOMPARE(w.app->corpus_list->selectedItems().front(), w.app->corpus_list->item(1));
+    editor(w.app)->setFocus();
+    editor(w.app)->selectAll();
+    QVERIFY(editor(w.app)->textCursor().hasSelection());
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().size(), 1);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->selectedItems().front(), child<QListWidget>(w.app, "corpus_list")->item(1));
 }
 
 void WindowTest::failed_write_leaves_everything_as_it_was() {
@@ -708,7 +709,7 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     (void)store.save_text(U"Первое");
     Window w = make_window({}, std::move(data));
     w.app->set_status(QStringLiteral("Готово"));
-    const QString preview = w.app->corpus_preview->toPlainText();
+    const QString preview = child<TextView>(w.app, "corpus_preview")->toPlainText();
 
     // The data folder turns into a file: nothing can be written into it, also
     // for a user who may write anywhere.
@@ -725,17 +726,17 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в author_corpus.json не выполнена.\n\n")),
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);  // the system's reason follows
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_tab->entries().size(), std::size_t{1});
-    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<CorpusPanel>(w.app, "corpus_tab")->entries().size(), std::size_t{1});
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), preview);
     QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
 
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(w.boxes->shown.back().kind, QStringLiteral("warning"));
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Не удалось очистить корпус"));
-    QCOMPARE(w.app->corpus_list->count(), 1);
-    QCOMPARE(w.app->corpus_preview->toPlainText(), preview);
+    QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
+    QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), preview);
 
     fs::remove(data_dir);
     fs::rename(aside, data_dir);

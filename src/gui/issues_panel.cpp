@@ -1,0 +1,224 @@
+#include "gui/issues_panel.h"
+
+#include <algorithm>
+#include <vector>
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QMetaObject>
+#include <QPushButton>
+#include <QSignalBlocker>
+
+#include "gui/layout_helpers.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "gui/text_views.h"
+#include "report/explanations.h"
+#include "report/vocabulary.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+const QString NO_RESULT_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
+const QString NO_REMARKS_TEXT = QStringLiteral("Замечаний нет.");
+const QString CHOOSE_REMARK_TEXT =
+    QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
+
+constexpr int ISSUE_TABLE_ROWS = 8;
+constexpr int ISSUE_DETAILS_LINES = 4;
+constexpr int FILTER_BOX_WIDTH_CHARS = 14;
+
+const std::vector<TableColumn> ISSUE_COLUMNS = {
+    {"line", "Строка", 60, false},
+    {"category", "Тип", 90, false},
+    {"severity", "Сила", 80, false},
+    {"title", "Замечание", 190, true},
+    {"fragment", "Фрагмент", 240, true},
+    {"status", "Статус", 130, false},
+};
+
+QStringList issue_row_values(const Remark& remark) {
+    QStringList values;
+    for (const std::u32string& cell : cells(issue_table_row(remark))) values << to_qstring(cell);
+    return values;
+}
+
+// The row keyed by a remark's id, or null.
+QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
+    for (int i = 0; i < tree->topLevelItemCount(); ++i)
+        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
+    return nullptr;
+}
+
+}  // namespace
+
+IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+    QVBoxLayout* tab_layout = column_layout(this, QMargins(10, 10, 10, 10));
+
+    // List area: the filter line over the table; it takes all height left over.
+    QFrame* list_area = make_frame(this);
+    QVBoxLayout* list_layout = column_layout(list_area);
+
+    QFrame* filter_line = make_frame(list_area);
+    QHBoxLayout* filter_layout = row_layout(filter_line);
+    filter_layout->addWidget(new QLabel(QStringLiteral("Фильтр"), filter_line));
+    filter_layout->addSpacing(8);
+    filter_box_ = new QComboBox(filter_line);
+    filter_box_->setObjectName(QStringLiteral("issue_filter_box"));
+    filter_box_->setEditable(false);
+    for (const FilterCategory& row : FILTER_CATEGORIES) filter_box_->addItem(to_qstring(row.label));
+    filter_box_->setCurrentText(filter_);
+    filter_box_->setMinimumContentsLength(FILTER_BOX_WIDTH_CHARS);
+    filter_box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    filter_box_->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    filter_layout->addWidget(filter_box_);
+    filter_layout->addStretch(1);
+    list_layout->addWidget(filter_line);
+    list_layout->addSpacing(8);
+
+    table_ = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
+    table_->setObjectName(QStringLiteral("remark_table"));
+    table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    list_layout->addWidget(table_, 1);
+    tab_layout->addWidget(list_area, 1);
+    tab_layout->addSpacing(8);
+
+    // Details area: a fixed height, full width.
+    QFrame* details_area = make_frame(this);
+    QVBoxLayout* details_layout = column_layout(details_area);
+    details_layout->addWidget(new_label(QStringLiteral("Выбранное замечание"), details_area));
+    details_layout->addSpacing(4);
+    details_ = new TextView(details_area);
+    details_->setObjectName(QStringLiteral("issue_details"));
+    // A report view with inner margins of its own: 10 px left and right, 6 px
+    // top and bottom. The widget's own rule wins over the window's.
+    details_->setProperty(LOOK_PROPERTY, QString::fromLatin1(LOOK_REPORT));
+    details_->setStyleSheet(QStringLiteral("QTextEdit { padding: 6px 10px; }"));
+    details_->setFont(make_font(FONTS.ui));
+    details_->setReadOnly(true);
+    details_->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    details_->document()->setDocumentMargin(0);
+    details_->set_caret_colour(theme_colour(THEME.accent));
+    details_->set_preferred_lines(ISSUE_DETAILS_LINES);
+    details_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    details_layout->addWidget(details_);
+    tab_layout->addWidget(details_area, 0);
+    tab_layout->addSpacing(8);
+
+    // Button area: three columns of equal width, two rows.
+    QFrame* button_area = make_frame(this);
+    auto* button_grid = new QGridLayout(button_area);
+    button_grid->setContentsMargins(4, 3, 4, 3);
+    button_grid->setHorizontalSpacing(8);
+    button_grid->setVerticalSpacing(6);
+    const auto add_button = [&](const QString& text, const char* object_name, int row, int column) {
+        auto* button = new QPushButton(text, button_area);
+        button->setObjectName(QString::fromLatin1(object_name));
+        button->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        button_grid->addWidget(button, row, column);
+        return button;
+    };
+    const auto add_decision_button = [&](const QString& text, const char* object_name, int row, int column,
+                                         Decision decision) {
+        QPushButton* button = add_button(text, object_name, row, column);
+        connect(button, &QPushButton::clicked, this,
+                [this, decision] { Q_EMIT decisionRequested(shown_remark_id_, decision); });
+        return button;
+    };
+    accept_button_ = add_decision_button(QStringLiteral("Принять"), "accept_problem_button", 0, 0,
+                                         Decision::accepted_problem);
+    authorial_button_ = add_decision_button(QStringLiteral("Авторский приём"), "authorial_button", 0, 1,
+                                            Decision::authorial_device);
+    ignore_button_ = add_decision_button(QStringLiteral("Игнорировать"), "ignore_button", 0, 2,
+                                         Decision::ignored);
+    later_button_ = add_decision_button(QStringLiteral("Позже"), "check_later_button", 1, 0,
+                                        Decision::check_later);
+    dictionary_button_ = add_button(QStringLiteral("В словарь"), "issue_dictionary_button", 1, 1);
+    connect(dictionary_button_, &QPushButton::clicked, this,
+            [this] { Q_EMIT addToDictionaryRequested(shown_remark_id_); });
+    // Equal columns: each at least as wide as the widest button, and the
+    // extra width shared equally.
+    int widest = 0;
+    for (QPushButton* button : {accept_button_, authorial_button_, ignore_button_, later_button_, dictionary_button_})
+        widest = std::max(widest, button->sizeHint().width());
+    for (int column = 0; column < 3; ++column) {
+        button_grid->setColumnStretch(column, 1);
+        button_grid->setColumnMinimumWidth(column, widest);
+    }
+    tab_layout->addWidget(button_area, 0);
+
+    // Only the author's pick counts, also when it is the same label.
+    connect(filter_box_, &QComboBox::activated, this, [this] {
+        filter_ = filter_box_->currentText();
+        Q_EMIT filterChanged(filter_);
+    });
+    // The selection is reported from the event loop, after whatever changed it
+    // has returned, as for a selection by the author.
+    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
+            Qt::QueuedConnection);
+
+    show_remarks(nullptr);
+}
+
+void IssuesPanel::show_remarks(const AnalysisResult* result) {
+    std::vector<TableRow> rows;
+    if (result) {
+        const std::u32string label = to_u32(filter_);
+        for (const Remark& remark : result->remarks)
+            if (filter_lets_through(label, remark.category))
+                rows.push_back({to_qstring(remark.id), issue_row_values(remark)});
+    }
+    {
+        // Refilling the table is no selection by anyone.
+        const QSignalBlocker blocker(table_);
+        fill_table(table_, rows, true);
+    }
+    shown_remark_id_.clear();
+    shown_remark_has_word_ = false;
+    if (!result)
+        details_->setPlainText(NO_RESULT_TEXT);
+    else
+        details_->setPlainText(result->remarks.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
+    set_buttons_enabled(false);
+}
+
+void IssuesPanel::show_remark(const Remark& remark, const std::optional<std::u32string>& confirmation) {
+    shown_remark_id_ = to_qstring(remark.id);
+    shown_remark_has_word_ = remark.category == Category::spelling && !extract_first_russian_word(remark.fragment).empty();
+    details_->setPlainText(to_qstring(issue_details_text(remark, confirmation)));
+}
+
+void IssuesPanel::update_row(const Remark& remark) {
+    QTreeWidgetItem* row = find_row(table_, to_qstring(remark.id));
+    if (!row) return;
+    int column = 0;
+    for (const QString& value : issue_row_values(remark)) row->setText(column++, value);
+}
+
+void IssuesPanel::select_remark(const QString& remark_id) {
+    QTreeWidgetItem* row = find_row(table_, remark_id);
+    if (!row) return;
+    const QList<QTreeWidgetItem*> before = table_->selectedItems();
+    table_->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollToItem(row);
+    // Qt reports only a real change; a selection by the program is reported
+    // even when that row already was the only one selected.
+    if (before.size() == 1 && before.front() == row)
+        QMetaObject::invokeMethod(this, &IssuesPanel::report_selected_remark, Qt::QueuedConnection);
+}
+
+void IssuesPanel::set_buttons_enabled(bool enabled) {
+    for (QPushButton* button : {accept_button_, authorial_button_, ignore_button_, later_button_})
+        button->setEnabled(enabled);
+    dictionary_button_->setEnabled(enabled && shown_remark_has_word_);
+}
+
+void IssuesPanel::report_selected_remark() {
+    const QTreeWidgetItem* row = topmost_selected_row(table_);
+    Q_EMIT remarkSelected(row ? row_key(row) : QString());
+}
+
+}  // namespace tarvelin::gui
