@@ -41,6 +41,7 @@ struct StyleWarning {
     std::u32string fragment;
     std::u32string message;
     Severity severity = Severity::weak;
+    RemarkKind kind = RemarkKind::expressive_punctuation;
 };
 
 struct StanzaAnalysis {
@@ -56,12 +57,15 @@ struct Remark {
     std::u32string id;
     Category category = Category::technical;
     Severity severity = Severity::medium;
+    RemarkKind kind = RemarkKind::expressive_punctuation;
     int line_number = 0;
     std::u32string start;
     std::u32string end;
     std::u32string title;
     std::u32string message;
     std::u32string fragment;
+    // A spelling remark's suggested words, best first.
+    std::vector<std::u32string> suggestions;
     std::optional<Decision> decision;
 };
 

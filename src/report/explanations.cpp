@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "analysis/highlights.h"
 #include "report/vocabulary.h"
 
 namespace tarvelin {
@@ -9,16 +10,6 @@ namespace tarvelin {
 namespace {
 
 constexpr int VARIANTS_WIDTH = 28;
-constexpr std::u32string_view VARIANTS_MARK = U"Варианты:";
-
-std::u32string trim_blanks_and_stops(std::u32string_view text) {
-    const auto is_trimmed = [](char32_t c) { return c == U' ' || c == U'.'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_trimmed(text[begin])) ++begin;
-    while (end > begin && is_trimmed(text[end - 1])) --end;
-    return std::u32string(text.substr(begin, end - begin));
-}
 
 }  // namespace
 
@@ -62,13 +53,7 @@ std::u32string issue_details_text(const Remark& highlight, const std::optional<s
 }
 
 std::u32string technical_extra(const Remark& highlight) {
-    if (highlight.category == Category::spelling) {
-        const std::size_t at = highlight.message.find(VARIANTS_MARK);
-        if (at != std::u32string::npos) {
-            const std::u32string_view rest = std::u32string_view(highlight.message).substr(at + VARIANTS_MARK.size());
-            return clip(trim_blanks_and_stops(rest), VARIANTS_WIDTH);
-        }
-    }
+    if (highlight.category == Category::spelling) return clip(suggestions_text(highlight.suggestions), VARIANTS_WIDTH);
     return decision_status_label(highlight.decision);
 }
 

@@ -301,6 +301,7 @@ Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const Brea
     h.category = Category::metre;
     // A stress against the metre is heard at once; a missing one, less.
     h.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
+    h.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
     h.line_number = line.number;
     h.start = text_position(line.number, place.word_start);
     h.end = text_position(line.number, place.word_end);

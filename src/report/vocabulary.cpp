@@ -13,10 +13,6 @@ std::u32string_view label_in(const EnumLabel<Enum> (&table)[N], const Enum& valu
     return {};
 }
 
-bool contains(std::u32string_view text, std::u32string_view part) {
-    return text.find(part) != std::u32string_view::npos;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- lookups
@@ -56,13 +52,16 @@ char32_t technical_marker(const Remark& highlight) {
 }
 
 char32_t style_marker(const Remark& highlight) {
-    const std::u32string title = to_lower(highlight.title);
-    if (contains(title, U"длинных")) return U'L';
-    if (contains(title, U"абстракт")) return U'A';
-    if (contains(title, U"начального")) return U'R';
-    if (contains(title, U"пунктуац")) return U'P';
-    if (contains(title, U"обрыв") || contains(title, U"переход")) return U'B';
-    return BULLET;
+    switch (highlight.kind) {
+    case RemarkKind::long_words: return U'L';
+    case RemarkKind::abstract_words: return U'A';
+    case RemarkKind::repeated_opening: return U'R';
+    case RemarkKind::expressive_punctuation:
+    case RemarkKind::dense_punctuation: return U'P';
+    case RemarkKind::abrupt_cut:
+    case RemarkKind::abrupt_transition: return U'B';
+    default: return BULLET;
+    }
 }
 
 char32_t heat_symbol(const std::vector<Remark>& highlights) {
@@ -94,8 +93,11 @@ char32_t detail_marker(const Remark& highlight) {
 }
 
 std::u32string check_action(const Remark& highlight) {
-    if (highlight.title == U"Резкий монтажный переход") return U"прочитать переход вслух.";
-    if (highlight.title == U"Тяжёлая абстрактная конструкция") return U"проверить, не теряется ли образ.";
+    switch (highlight.kind) {
+    case RemarkKind::abrupt_transition: return U"прочитать переход вслух.";
+    case RemarkKind::abstract_words: return U"проверить, не теряется ли образ.";
+    default: break;
+    }
     if (highlight.category == Category::rhythm) return U"прочитать вместе с соседними строками.";
     if (highlight.category == Category::spelling) return U"сверить слово или добавить в словарь.";
     if (highlight.category == Category::repetition) return U"проверить, намеренный ли повтор.";

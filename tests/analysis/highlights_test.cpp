@@ -138,6 +138,9 @@ TEST(Highlights, SpellingPlacementAndMessage) {
     ASSERT_EQ(sp.size(), 5u);
     EXPECT_EQ(sp[0].start, U"2.9");
     EXPECT_EQ(sp[0].message, U"Ошибка. Варианты: а, б, в, г, д.");
+    // The remark carries every suggestion; the message names the first five.
+    EXPECT_EQ(sp[0].suggestions, (std::vector<std::u32string>{U"а", U"б", U"в", U"г", U"д", U"е"}));
+    EXPECT_EQ(sp[0].kind, RemarkKind::possible_misspelling);
     // Stage 1: case-insensitive literal search in the unstripped lines.
     EXPECT_EQ(sp[1].line_number, 1);
     EXPECT_EQ(sp[1].start, U"1.7");

@@ -141,7 +141,8 @@ TEST(StyleChecks, CommentaryDevicesAndShortLines) {
     AnalysisResult r;
     r.average_syllables = 8;
     r.short_lines = {LineAnalysis{3, U"да", 1, 1, -7.0, U""}};
-    r.style_warnings = {{2, U"ночь", kOpening, Severity::weak}, {4, U"!!!", kPunct, Severity::weak}};
+    r.style_warnings = {{2, U"ночь", kOpening, Severity::weak, RemarkKind::repeated_opening},
+                        {4, U"!!!", kPunct, Severity::weak, RemarkKind::expressive_punctuation}};
     const auto lines = split(build_editorial_commentary(r));
     EXPECT_EQ(lines[4], U"Текст построен на неровной строке. Это не обязательно ошибка: такая организация может давать "
                         U"ощущение внутреннего сбоя, давления или нервного разговора.");
@@ -150,4 +151,7 @@ TEST(StyleChecks, CommentaryDevicesAndShortLines) {
     EXPECT_EQ(lines[13], U"Явных мест, которые настойчиво выбиваются, сейчас немного.");
     EXPECT_EQ(lines[lines.size() - 2], U"Повтор начального слова может работать как анафора.");
     EXPECT_EQ(lines.back(), U"Короткие строки могут работать как паузы или резкие отсечки.");
+    // The commentary follows the warnings' kinds, not their wording.
+    r.style_warnings[0].message = U"Иначе сказано.";
+    EXPECT_EQ(split(build_editorial_commentary(r)), lines);
 }

@@ -89,31 +89,34 @@ TEST(Explanations, IssueDetailsOfABreakOfTheMetreAndAnEmptyFragment) {
 }
 
 TEST(Explanations, TechnicalExtraShowsSuggestionsOfSpellingRemarksElseTheStatus) {
+    using Words = std::vector<std::u32string>;
     struct Case {
         const char* name;
         Category category;
+        Words suggestions;
         std::u32string message;
         std::optional<Decision> decision;
         std::u32string extra;
     };
     const Case cases[] = {
-        {"suggestions", Category::spelling, U"Возможно, опечатка. Варианты: кот, кит.", std::nullopt, U"кот, кит"},
-        {"no suggestions", Category::spelling, U"Ошибка. Варианты: вариантов нет.", std::nullopt, U"вариантов нет"},
+        {"suggestions", Category::spelling, {U"кот", U"кит"}, U"", std::nullopt, U"кот, кит"},
+        {"no suggestions", Category::spelling, {}, U"", Decision::check_later, U"вариантов нет"},
+        {"the first five", Category::spelling, {U"а", U"б", U"в", U"г", U"д", U"е"}, U"", std::nullopt,
+         U"а, б, в, г, д"},
         {"long suggestions are clipped to 28", Category::spelling,
-         U"Ошибка. Варианты: превосходнейший, величайший, замечательнейший.", std::nullopt,
-         U"превосходнейший, величайший…"},
-        {"no marker: the status", Category::spelling, U"Ошибка без вариантов.", Decision::check_later, U"проверить позже"},
-        {"no marker, undecided", Category::spelling, U"Ошибка.", std::nullopt, U"не решено"},
-        {"cut after the first marker", Category::spelling, U"См. Варианты: раз. Варианты: два, три.", std::nullopt,
-         U"раз. Варианты: два, три"},
-        {"only blanks and full stops are trimmed", Category::spelling, U"x. Варианты: \t кот!. .", std::nullopt, U"кот!"},
-        {"the decision does not matter for suggestions", Category::spelling, U"x. Варианты: кот.", Decision::ignored, U"кот"},
-        {"punctuation remark", Category::technical, U"Варианты: кот.", Decision::ignored, U"игнорируется"},
-        {"repetition with a decision", Category::repetition, U"Слово повторяется подряд.", Decision::authorial_device, U"авторский приём"},
-        {"nothing after the marker", Category::spelling, U"Варианты:", std::nullopt, U""},
+         {U"превосходнейший", U"величайший", U"замечательнейший"}, U"", std::nullopt, U"превосходнейший, величайший…"},
+        {"a suggestion's own full stop stays", Category::spelling, {U"т. е."}, U"", std::nullopt, U"т. е."},
+        // The message is wording only: its "Варианты:" is never read back.
+        {"the message is not parsed", Category::spelling, {U"два"}, U"См. Варианты: раз. Варианты: два.",
+         std::nullopt, U"два"},
+        {"the decision does not matter for suggestions", Category::spelling, {U"кот"}, U"", Decision::ignored, U"кот"},
+        {"punctuation remark", Category::technical, {}, U"Варианты: кот.", Decision::ignored, U"игнорируется"},
+        {"repetition with a decision", Category::repetition, {}, U"", Decision::authorial_device, U"авторский приём"},
+        {"repetition undecided", Category::repetition, {}, U"", std::nullopt, U"не решено"},
     };
     for (const Case& c : cases) {
-        const Remark h = remark(c.category, Severity::medium, 1, U"", c.message, U"", c.decision);
+        Remark h = remark(c.category, Severity::medium, 1, U"", c.message, U"", c.decision);
+        h.suggestions = c.suggestions;
         EXPECT_EQ(technical_extra(h), c.extra) << c.name;
     }
 }
@@ -138,7 +141,7 @@ TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrde
     Remark repetition = remark(Category::repetition, Severity::medium, 1, U"Повтор подряд", U"", U"да");
     repetition.id = U"aaaaaaaaaaaaaaaa";
     Remark spelling = remark(Category::spelling, Severity::medium, 2, U"Возможная орфографическая ошибка",
-                                U"Ошибка. Варианты: вариантов нет.", U"", Decision::added_to_dictionary);
+                             U"Ошибка. Варианты: вариантов нет.", U"", Decision::added_to_dictionary);
     spelling.id = U"bbbbbbbbbbbbbbbb";
     Remark punctuation = remark(Category::technical, Severity::medium, 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
     punctuation.id = U"cccccccccccccccc";

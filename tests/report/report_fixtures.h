@@ -9,6 +9,27 @@
 
 namespace tarvelin::test {
 
+// The kind of a remark the program titles so; a title it does not write gets
+// a kind with no marker or check of its own.
+inline RemarkKind kind_of_title(std::u32string_view title) {
+    const std::pair<std::u32string_view, RemarkKind> titles[] = {
+        {U"Сильное ритмическое отклонение", RemarkKind::strong_deviation},
+        {U"Умеренное ритмическое отклонение", RemarkKind::medium_deviation},
+        {U"Резкий обрыв после длинной строки", RemarkKind::abrupt_cut},
+        {U"Повтор подряд", RemarkKind::repeated_word},
+        {U"Возможная орфографическая ошибка", RemarkKind::possible_misspelling},
+        {U"Сильная пунктуационная экспрессия", RemarkKind::expressive_punctuation},
+        {U"Плотная пунктуация", RemarkKind::dense_punctuation},
+        {U"Скопление длинных слов", RemarkKind::long_words},
+        {U"Тяжёлая абстрактная конструкция", RemarkKind::abstract_words},
+        {U"Повтор начального слова", RemarkKind::repeated_opening},
+        {U"Резкий монтажный переход", RemarkKind::abrupt_transition},
+    };
+    for (const auto& [t, kind] : titles)
+        if (t == title) return kind;
+    return RemarkKind::medium_deviation;
+}
+
 inline Remark remark(Category category, Severity severity, int line, std::u32string title = U"",
                      std::u32string message = U"", std::u32string fragment = U"",
                      std::optional<Decision> decision = std::nullopt) {
@@ -16,6 +37,7 @@ inline Remark remark(Category category, Severity severity, int line, std::u32str
     h.id = U"id-" + std::u32string(key(category)) + U"-" + number_text(line);
     h.category = category;
     h.severity = severity;
+    h.kind = kind_of_title(title);
     h.line_number = line;
     h.start = text_position(line, 0);
     h.end = text_position_end(line);

@@ -43,6 +43,7 @@ TEST(ReportJson, RowsCarryNumbersAndLineDetailsAscendByLineNumber) {
     Remark spelling = remark(Category::spelling, Severity::medium, 2, U"Возможная орфографическая ошибка",
                                 U"Опечатка. Варианты: ночь, ноч.", U"Ночъ");
     spelling.id = U"0011223344556677";
+    spelling.suggestions = {U"ночь", U"ноч"};
     Remark doubled = remark(Category::repetition, Severity::medium, 10, U"Повтор подряд", U"Слово повторяется подряд.", U"да");
     result.remarks = {strong, doubled, spelling};
 

@@ -77,31 +77,26 @@ TEST(Vocabulary, TechnicalMarkerByCategory) {
     EXPECT_EQ(technical_marker(remark(Category::metre, Severity::weak, 1)), U'P');
 }
 
-TEST(Vocabulary, StyleMarkerTestsTheLowerCasedTitleInOrder) {
-    struct Case {
-        std::u32string title;
-        char32_t marker;
+TEST(Vocabulary, StyleMarkerFollowsTheKindWhateverTheTitle) {
+    const std::pair<RemarkKind, char32_t> cases[] = {
+        {RemarkKind::long_words, U'L'},
+        {RemarkKind::abstract_words, U'A'},
+        {RemarkKind::repeated_opening, U'R'},
+        {RemarkKind::abrupt_transition, U'B'},
+        {RemarkKind::abrupt_cut, U'B'},
+        {RemarkKind::expressive_punctuation, U'P'},
+        {RemarkKind::dense_punctuation, U'P'},
+        {RemarkKind::strong_deviation, U'•'},
+        {RemarkKind::repeated_word, U'•'},
+        {RemarkKind::stress_on_weak, U'•'},
     };
-    const Case cases[] = {
-        {U"Скопление длинных слов", U'L'},
-        {U"Тяжёлая абстрактная конструкция", U'A'},
-        {U"Повтор начального слова", U'R'},
-        {U"Резкий монтажный переход", U'B'},
-        {U"Резкий обрыв после длинной строки", U'B'},
-        {U"Сильная пунктуационная экспрессия", U'P'},
-        {U"Плотная пунктуация", U'P'},
-        {U"РЕЗКИЙ ОБРЫВ", U'B'},
-        {U"ТЯЖЁЛАЯ АБСТРАКТНАЯ", U'A'},
-        {U"Сильное ритмическое отклонение", U'•'},
-        {U"", U'•'},
-        // Precedence: the earlier test wins when several words occur.
-        {U"абстракция длинных обрывов", U'L'},
-        {U"переход начального абстракт", U'A'},
-        {U"пунктуация начального", U'R'},
-        {U"обрыв пунктуации", U'P'},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(style_marker(remark(Category::style, Severity::medium, 1, c.title)), c.marker) << show(c.title);
+    for (const auto& [kind, marker] : cases) {
+        Remark h = remark(Category::style, Severity::medium, 1);
+        h.kind = kind;
+        EXPECT_EQ(style_marker(h), marker) << static_cast<int>(kind);
+        // Rewording the title, even into another kind's words, changes nothing.
+        h.title = U"Скопление длинных слов, абстракция, обрыв";
+        EXPECT_EQ(style_marker(h), marker) << static_cast<int>(kind);
     }
 }
 
@@ -149,28 +144,30 @@ TEST(Vocabulary, DetailMarkerByCategory) {
     }
 }
 
-TEST(Vocabulary, CheckActionPrefersTitlesThenCategories) {
+TEST(Vocabulary, CheckActionByKindThenByCategory) {
     struct Case {
         Category category;
-        std::u32string title;
+        RemarkKind kind;
         std::u32string action;
     };
     const Case cases[] = {
-        {Category::editorial, U"Резкий монтажный переход", U"прочитать переход вслух."},
-        {Category::style, U"Тяжёлая абстрактная конструкция", U"проверить, не теряется ли образ."},
-        // The title rule beats the category rule.
-        {Category::rhythm, U"Резкий монтажный переход", U"прочитать переход вслух."},
-        {Category::rhythm, U"Резкий обрыв после длинной строки", U"прочитать вместе с соседними строками."},
-        {Category::spelling, U"Возможная орфографическая ошибка", U"сверить слово или добавить в словарь."},
-        {Category::repetition, U"Повтор подряд", U"проверить, намеренный ли повтор."},
-        {Category::technical, U"Плотная пунктуация", U"проверить звучание вслух."},
-        {Category::style, U"Скопление длинных слов", U"проверить звучание вслух."},
-        {Category::editorial, U"Повтор начального слова", U"проверить звучание вслух."},
-        {Category::editorial, U"резкий монтажный переход", U"проверить звучание вслух."},
-        {Category::metre, U"", U"проверить звучание вслух."},
+        {Category::editorial, RemarkKind::abrupt_transition, U"прочитать переход вслух."},
+        {Category::style, RemarkKind::abstract_words, U"проверить, не теряется ли образ."},
+        {Category::rhythm, RemarkKind::abrupt_cut, U"прочитать вместе с соседними строками."},
+        {Category::rhythm, RemarkKind::strong_deviation, U"прочитать вместе с соседними строками."},
+        {Category::spelling, RemarkKind::possible_misspelling, U"сверить слово или добавить в словарь."},
+        {Category::repetition, RemarkKind::repeated_word, U"проверить, намеренный ли повтор."},
+        {Category::technical, RemarkKind::dense_punctuation, U"проверить звучание вслух."},
+        {Category::style, RemarkKind::long_words, U"проверить звучание вслух."},
+        {Category::editorial, RemarkKind::repeated_opening, U"проверить звучание вслух."},
+        {Category::metre, RemarkKind::stress_on_weak, U"проверить звучание вслух."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(check_action(remark(c.category, Severity::medium, 1, c.title)), c.action) << show(c.title);
+        Remark h = remark(c.category, Severity::medium, 1);
+        h.kind = c.kind;
+        EXPECT_EQ(check_action(h), c.action) << show(c.action);
+        h.title = U"Резкий монтажный переход";
+        EXPECT_EQ(check_action(h), c.action) << "a reworded title: " << show(c.action);
     }
 }
 
