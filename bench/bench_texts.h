@@ -1,6 +1,8 @@
-// The texts the benchmarks share: large-2000.txt and copies of it.
+// The texts the benchmarks share: large-2000.txt, copies of it, and the
+// first lines of large.txt.
 #pragma once
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -19,6 +21,22 @@ inline std::u32string large_copies(int copies) {
     const std::u32string base = large_2000();
     std::u32string text;
     for (int i = 0; i < copies; ++i) text += base + U"\n";
+    return text;
+}
+
+// The first `lines` lines of `large` (large.txt of the shared corpus), or
+// large-2000.txt repeated where the corpus is not at hand.
+inline std::u32string large_lines(std::filesystem::path source, int lines) {
+    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
+    std::ifstream in(source, std::ios::binary);
+    const std::u32string decoded =
+        from_utf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));
+    const std::vector<std::u32string_view> all = split_lines(decoded);
+    std::u32string text;
+    for (int i = 0; i < lines; ++i) {
+        text += all[static_cast<std::size_t>(i) % all.size()];
+        text += U'\n';
+    }
     return text;
 }
 

@@ -4,12 +4,10 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "analysis/pipeline.h"
+#include "bench_texts.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 
@@ -19,25 +17,8 @@ using namespace tarvelin;
 
 constexpr int kLines = 20000;
 
-// The first 20,000 lines of large.txt (the shared corpus), or large-2000.txt
-// repeated where the corpus is not at hand.
-std::u32string text_of_lines(int lines) {
-    std::filesystem::path source = TARVELIN_LARGE_POEM;
-    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
-    std::ifstream in(source, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    const std::u32string decoded = from_utf8(bytes);
-    const std::vector<std::u32string_view> all = split_lines(decoded);
-    std::u32string text;
-    for (int i = 0; i < lines; ++i) {
-        text += all[static_cast<std::size_t>(i) % all.size()];
-        text += U'\n';
-    }
-    return text;
-}
-
 const std::u32string& text() {
-    static const std::u32string t = text_of_lines(kLines);
+    static const std::u32string t = bench::large_lines(TARVELIN_LARGE_POEM, kLines);
     return t;
 }
 

@@ -39,7 +39,9 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
                        const std::optional<nlohmann::ordered_json>& verse) {
     JsonStreamWriter out(stream);
     out.begin_object();
-    out.member("file", file);
+    // A file name is bytes and need not be UTF-8 (a name from an old archive
+    // in Windows-1251); JSON must be, so such bytes are shown as U+FFFD.
+    out.member("file", to_utf8(from_utf8(file)));
     // The text goes out in pieces: a book-length text is not held a second
     // and third time as UTF-8 and as its escaped form.
     out.key("text");

@@ -88,7 +88,9 @@ CorpusPanel::CorpusPanel(QWidget* parent) : QFrame(parent) {
     // Like a list box of a fixed width in characters: longer lines are cut.
     list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     left_layout->addWidget(list_, 1);
-    split_layout->addWidget(left, 0);
+    // The list and the preview share the width 2 : 3, so that a poem's lines
+    // keep their shape in the preview.
+    split_layout->addWidget(left, 2);
     split_layout->addSpacing(10);
 
     auto* right = new QFrame(split);
@@ -101,7 +103,7 @@ CorpusPanel::CorpusPanel(QWidget* parent) : QFrame(parent) {
     right_layout->addSpacing(6);
     preview_ = add_report_view(right);
     preview_->setObjectName(QStringLiteral("corpus_preview"));
-    split_layout->addWidget(right, 1);
+    split_layout->addWidget(right, 3);
 
     connect(list_, &QListWidget::itemSelectionChanged, this, [this] { preview_selected(); });
 }

@@ -12,7 +12,9 @@ namespace tarvelin::gui {
 namespace {
 
 const QString DETAILS_INITIAL_TEXT = QStringLiteral("Выберите замечание или подсвеченную строку.");
-constexpr int DETAILS_LINES = 4;
+// One remark's explanation whole: the line, a blank, the title and a message
+// of up to three lines.
+constexpr int DETAILS_LINES = 6;
 
 }  // namespace
 

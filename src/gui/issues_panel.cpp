@@ -5,10 +5,12 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QMetaObject>
 #include <QPushButton>
 #include <QSignalBlocker>
 
+#include "gui/drop_down.h"
 #include "gui/layout_helpers.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
@@ -26,23 +28,21 @@ const QString CHOOSE_REMARK_TEXT =
     QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
 
 constexpr int ISSUE_TABLE_ROWS = 8;
-constexpr int ISSUE_DETAILS_LINES = 4;
+constexpr int ISSUE_TABLE_FEWEST_ROWS = 3;
+// A remark's whole text: its sixteen lines and the confirmation of a decision.
+constexpr int ISSUE_DETAILS_LINES = 18;
 constexpr int FILTER_BOX_WIDTH_CHARS = 14;
 
 const std::vector<TableColumn> ISSUE_COLUMNS = {
-    {"line", "Строка", 60, false},
-    {"category", "Тип", 90, false},
-    {"severity", "Сила", 80, false},
+    {"line", "Строка", 60, false, "9999"},
+    {"category", "Тип", 90, false, "орфография"},
+    {"severity", "Сила", 80, false, "среднее"},
     {"title", "Замечание", 190, true},
     {"fragment", "Фрагмент", 240, true},
-    {"status", "Статус", 130, false},
+    {"status", "Статус", 130, false, "принято как проблема"},
 };
 
-QStringList issue_row_values(const Remark& remark) {
-    QStringList values;
-    for (const std::u32string& cell : cells(issue_table_row(remark))) values << to_qstring(cell);
-    return values;
-}
+QStringList issue_row_values(const Remark& remark) { return to_qstrings(cells(issue_table_row(remark))); }
 
 // The row keyed by a remark's id, or null.
 QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
@@ -56,8 +56,28 @@ QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
 IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     QVBoxLayout* tab_layout = column_layout(this, QMargins(10, 10, 10, 10));
+    // The list takes all height left over.
+    tab_layout->addWidget(build_list_area(), 1);
+    tab_layout->addSpacing(8);
+    tab_layout->addWidget(build_details_area(), 0);
+    tab_layout->addSpacing(8);
+    tab_layout->addWidget(build_button_area(), 0);
 
-    // List area: the filter line over the table; it takes all height left over.
+    // Only the author's pick counts, also when it is the same label.
+    connect(filter_box_, &QComboBox::activated, this, [this] {
+        filter_ = filter_box_->currentText();
+        Q_EMIT filterChanged(filter_);
+    });
+    // The selection is reported from the event loop, after whatever changed it
+    // has returned, as for a selection by the author.
+    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
+            Qt::QueuedConnection);
+
+    show_remarks(nullptr);
+}
+
+QFrame* IssuesPanel::build_list_area() {
+    // The filter line over the table.
     QFrame* list_area = make_frame(this);
     QVBoxLayout* list_layout = column_layout(list_area);
 
@@ -65,7 +85,7 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     QHBoxLayout* filter_layout = row_layout(filter_line);
     filter_layout->addWidget(new QLabel(QStringLiteral("Фильтр"), filter_line));
     filter_layout->addSpacing(8);
-    filter_box_ = new QComboBox(filter_line);
+    filter_box_ = new DropDown(filter_line);
     filter_box_->setObjectName(QStringLiteral("issue_filter_box"));
     filter_box_->setEditable(false);
     for (const FilterCategory& row : FILTER_CATEGORIES) filter_box_->addItem(to_qstring(row.label));
@@ -81,11 +101,14 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     table_ = new ReportTable(ISSUE_COLUMNS, ISSUE_TABLE_ROWS, list_area);
     table_->setObjectName(QStringLiteral("remark_table"));
     table_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    table_->setMinimumHeight(table_->header()->sizeHint().height() + ISSUE_TABLE_FEWEST_ROWS * TABLE_ROW_HEIGHT_PX +
+                             2 * table_->frameWidth());
     list_layout->addWidget(table_, 1);
-    tab_layout->addWidget(list_area, 1);
-    tab_layout->addSpacing(8);
+    return list_area;
+}
 
-    // Details area: a fixed height, full width.
+QFrame* IssuesPanel::build_details_area() {
+    // A fixed height, full width.
     QFrame* details_area = make_frame(this);
     QVBoxLayout* details_layout = column_layout(details_area);
     details_layout->addWidget(new_label(QStringLiteral("Выбранное замечание"), details_area));
@@ -103,12 +126,15 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     details_->set_caret_colour(theme_colour(THEME.accent));
     details_->set_preferred_lines(ISSUE_DETAILS_LINES);
     details_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // It grows no taller than its whole text; in a low window it gives up
+    // lines until the table keeps its fewest rows.
+    details_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
     details_layout->addWidget(details_);
-    tab_layout->addWidget(details_area, 0);
-    tab_layout->addSpacing(8);
+    return details_area;
+}
 
-    // Button area: three columns of equal width, two rows.
+QFrame* IssuesPanel::build_button_area() {
+    // Three columns of equal width, two rows.
     QFrame* button_area = make_frame(this);
     auto* button_grid = new QGridLayout(button_area);
     button_grid->setContentsMargins(4, 3, 4, 3);
@@ -148,19 +174,7 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
         button_grid->setColumnStretch(column, 1);
         button_grid->setColumnMinimumWidth(column, widest);
     }
-    tab_layout->addWidget(button_area, 0);
-
-    // Only the author's pick counts, also when it is the same label.
-    connect(filter_box_, &QComboBox::activated, this, [this] {
-        filter_ = filter_box_->currentText();
-        Q_EMIT filterChanged(filter_);
-    });
-    // The selection is reported from the event loop, after whatever changed it
-    // has returned, as for a selection by the author.
-    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
-            Qt::QueuedConnection);
-
-    show_remarks(nullptr);
+    return button_area;
 }
 
 void IssuesPanel::show_remarks(const AnalysisResult* result) {

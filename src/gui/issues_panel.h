@@ -54,6 +54,10 @@ Q_SIGNALS:
     void filterChanged(const QString& label);
 
 private:
+    // The parts of the tab, top to bottom.
+    QFrame* build_list_area();
+    QFrame* build_details_area();
+    QFrame* build_button_area();
     void report_selected_remark();
 
     QString filter_ = QStringLiteral("Все");

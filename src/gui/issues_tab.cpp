@@ -5,10 +5,13 @@
 
 #include <QTabWidget>
 
+#include "gui/editor_marks.h"
+#include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
+#include "gui/verse_overlay.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/corpus_manager.h"
@@ -24,9 +27,7 @@ const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите �
 }  // namespace
 
 void TarvelinApp::refresh_issue_list() {
-    issues_tab->show_remarks(last_result ? &*last_result : nullptr);
-    // A remark the result no longer holds is no longer anyone's to select.
-    if (!selected_remark()) selected_remark_id.reset();
+    issues_tab->show_remarks(shown_result());
 }
 
 void TarvelinApp::on_issue_filter_changed() {
@@ -43,12 +44,21 @@ void TarvelinApp::apply_issue_filter_highlights() {
 ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(report_tabs->currentIndex()); }
 
 void TarvelinApp::on_tab_changed() {
+    if (current_tab() != ReportTab::Metre && verse_overlay->is_shown()) {
+        // The verse explanation belonged to the tab left.
+        verse_overlay->clear();
+        show_highlight_details(std::nullopt, {});
+    }
     switch (current_tab()) {
     case ReportTab::Rhythm:
         apply_highlights_for_categories(RHYTHM_CATEGORIES);
         break;
     case ReportTab::Technical:
         apply_highlights_for_categories(TECHNICAL_CATEGORIES);
+        break;
+    case ReportTab::Metre:
+        apply_highlights_for_categories(std::nullopt);
+        show_verse_marks();
         break;
     case ReportTab::Editor:
         apply_highlights_for_categories(STYLE_CATEGORIES);
@@ -70,16 +80,21 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     // line or below the text.
     const int position = text_input->cursorForPosition(viewport_point).position();
     const int line = editor_text().line_at_document_position(position);
+    if (current_tab() == ReportTab::Metre) {
+        on_verse_text_click(line);
+        return;
+    }
 
     std::vector<Remark> active;
     for (const Remark& highlight : last_result->remarks) {
         if (highlight.line_number != line) continue;
-        if (!current_visible_categories.empty() && current_visible_categories.count(highlight.category) == 0)
+        const std::set<Category>& visible = marks->visible_categories();
+        if (!visible.empty() && visible.count(highlight.category) == 0)
             continue;
         active.push_back(highlight);
     }
     show_highlight_details(line, active);
-    if (!active.empty()) select_remark_in_table(active.front().id);
+    if (!active.empty()) issues_tab->select_remark(to_qstring(active.front().id));
     // The editor places its cursor after this returns; the selection above
     // reaches on_issue_selected later still.
 }
@@ -87,23 +102,21 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
 void TarvelinApp::on_issue_selected(const QString& remark_id) {
     Remark* remark = last_result ? find_remark(to_u32(remark_id)) : nullptr;
     if (!remark) {
-        selected_remark_id.reset();
         issues_tab->set_buttons_enabled(false);
         return;
     }
-    selected_remark_id = remark->id;
-    jump_to_remark(*remark);
+    marks->jump_to_remark(*remark);
     issues_tab->show_remark(*remark);
     show_highlight_details(remark->line_number, {*remark});
     issues_tab->set_buttons_enabled(true);
 }
 
-void TarvelinApp::select_remark_in_table(const std::u32string& remark_id) {
-    issues_tab->select_remark(to_qstring(remark_id));
+void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories) {
+    marks->show_categories(shown_result(), categories);
 }
 
-Remark* TarvelinApp::selected_remark() {
-    return selected_remark_id ? find_remark(*selected_remark_id) : nullptr;
+void TarvelinApp::show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks) {
+    explanation_area->show_line(line_number, remarks);
 }
 
 Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
@@ -137,8 +150,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
 
     highlight.decision = decision;
     issues_tab->update_row(highlight);
-    if (decision == Decision::ignored)
-        remove_tag(to_qstring(tag_for_remark(highlight)), highlight.start, highlight.end);
+    if (decision == Decision::ignored) marks->remove_mark(highlight);
     const std::u32string label = decision_confirmation_label(decision);
     issues_tab->show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});

@@ -11,6 +11,7 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
+#include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui/theme.h"
 
@@ -57,6 +58,19 @@ inline constexpr int CAPTION_GAP_PX = 4;
 inline void add_caption(QVBoxLayout* layout, QWidget* parent, const QString& text) {
     layout->addWidget(new_label(text, parent));
     layout->addSpacing(CAPTION_GAP_PX);
+}
+
+// A caption over a report table in the window's type, the table taking the
+// height left in the layout; height_in_rows is its natural height.
+inline ReportTable* add_captioned_table(QVBoxLayout* layout, QWidget* parent, const QString& caption,
+                                        const std::vector<TableColumn>& columns, int height_in_rows,
+                                        const char* object_name) {
+    add_caption(layout, parent, caption);
+    auto* table = new ReportTable(columns, height_in_rows, parent);
+    table->setObjectName(QString::fromLatin1(object_name));
+    table->setFont(make_font(FONTS.ui));
+    layout->addWidget(table, 1);
+    return table;
 }
 
 // A read-only report view placed below what parent's layout holds, filling the

@@ -19,12 +19,16 @@
 #include <QWidget>
 
 #include "storage/user_dictionary.h"
+#include "gui/corpus_commands.h"
 #include "gui/corpus_panel.h"
+#include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -95,7 +99,10 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     setup_style();
     create_widgets();
-    configure_highlight_tags();
+    marks = std::make_unique<EditorMarks>(*text_input);
+    corpus_commands = std::make_unique<CorpusCommands>(*corpus_manager, *corpus_tab, *message_boxes_,
+                                                       [this](const QString& text) { set_status(text); });
+    connect_panels();
     bind_shortcuts();
 
     // Connected only now, so that adding the tabs did not run the handler.
@@ -108,7 +115,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     // Building the window is no edit by the author.
     text_input->document()->setModified(false);
-    refresh_corpus_list();
+    corpus_commands->refresh();
 
     // The warning box comes a moment later, over the window already shown.
     const std::optional<std::u32string>& warning = spelling_analyzer->startup_warning();
@@ -145,9 +152,44 @@ void TarvelinApp::create_widgets() {
     container->setObjectName(QStringLiteral("container"));
     QVBoxLayout* container_layout = column_layout(container, QMargins(16, 16, 16, 16));
     shell->addWidget(container, 1);
+    container_layout->addWidget(build_top_bar(container));
+    container_layout->addSpacing(12);
+    container_layout->addWidget(build_toolbar(container));
+    container_layout->addSpacing(12);
 
-    // Top bar: the header at the left, the status line at the right.
-    QFrame* top_bar = make_frame(container);
+    // Content: editor side and reports side, 3 : 2.
+    auto* content_splitter = new WeightedSplitter(Qt::Horizontal, container);
+    content_splitter->setObjectName(QStringLiteral("content_splitter"));
+    content_splitter->setChildrenCollapsible(false);
+    container_layout->addWidget(content_splitter, 1);
+    QFrame* editor_frame = make_frame(content_splitter);
+    editor_frame->setObjectName(QStringLiteral("editor_frame"));
+    QVBoxLayout* editor_frame_layout = column_layout(editor_frame, QMargins(0, 0, 10, 0));
+    auto* editor_splitter = new WeightedSplitter(Qt::Vertical, editor_frame);
+    editor_splitter->setObjectName(QStringLiteral("editor_splitter"));
+    editor_splitter->setChildrenCollapsible(false);
+    editor_frame_layout->addWidget(editor_splitter);
+    QFrame* text_frame = build_editor(editor_splitter);
+    explanation_area = new ExplanationPanel(editor_splitter);
+    QFrame* reports_frame = build_report_tabs(content_splitter);
+
+    content_splitter->addWidget(editor_frame);
+    content_splitter->addWidget(reports_frame);
+    content_splitter->set_weights({3, 2});
+    editor_splitter->addWidget(text_frame);
+    editor_splitter->addWidget(explanation_area);
+    editor_splitter->set_weights({5, 1});
+
+    shell->addWidget(build_status_bar(root));
+
+    // The editor and the explanation area start at their natural heights; the
+    // width is shared out by weight alone.
+    editor_splitter->set_natural_sizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
+}
+
+QFrame* TarvelinApp::build_top_bar(QWidget* parent) {
+    // The header at the left, the status line at the right.
+    QFrame* top_bar = make_frame(parent);
     QHBoxLayout* top_layout = row_layout(top_bar);
     top_layout->addWidget(make_label(QStringLiteral("Tarvelin"), top_bar, LOOK_HEADER));
     top_layout->addStretch(1);
@@ -155,11 +197,11 @@ void TarvelinApp::create_widgets() {
     status_label = make_label(status_text, top_bar, LOOK_MUTED);
     status_label->setObjectName(QStringLiteral("status_label"));
     top_layout->addWidget(status_label);
-    container_layout->addWidget(top_bar);
-    container_layout->addSpacing(12);
+    return top_bar;
+}
 
-    // Toolbar.
-    QFrame* toolbar = make_frame(container);
+QFrame* TarvelinApp::build_toolbar(QWidget* parent) {
+    QFrame* toolbar = make_frame(parent);
     QHBoxLayout* toolbar_layout = row_layout(toolbar);
     const auto add_button = [&](const QString& text, const char* object_name, const char* look,
                                 void (TarvelinApp::*command)()) {
@@ -172,34 +214,17 @@ void TarvelinApp::create_widgets() {
         connect(button, &QPushButton::clicked, this, [this, command] { (this->*command)(); });
         toolbar_layout->addWidget(button);
         toolbar_layout->addSpacing(8);
-        return button;
     };
-    analyze_button = add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY,
-                                &TarvelinApp::analyze_text);
-    paste_button = add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr,
-                              &TarvelinApp::paste_from_clipboard);
-    clear_button = add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
-    save_button = add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr,
-                             &TarvelinApp::save_current_text);
+    add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
+    add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr, &TarvelinApp::paste_from_clipboard);
+    add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
+    add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr, &TarvelinApp::save_current_text);
     toolbar_layout->addStretch(1);
-    container_layout->addWidget(toolbar);
-    container_layout->addSpacing(12);
+    return toolbar;
+}
 
-    // Content: editor side and reports side, 3 : 2.
-    content_splitter = new WeightedSplitter(Qt::Horizontal, container);
-    content_splitter->setObjectName(QStringLiteral("content_splitter"));
-    content_splitter->setChildrenCollapsible(false);
-    container_layout->addWidget(content_splitter, 1);
-
-    QFrame* editor_frame = make_frame(content_splitter);
-    editor_frame->setObjectName(QStringLiteral("editor_frame"));
-    QVBoxLayout* editor_frame_layout = column_layout(editor_frame, QMargins(0, 0, 10, 0));
-    editor_splitter = new WeightedSplitter(Qt::Vertical, editor_frame);
-    editor_splitter->setObjectName(QStringLiteral("editor_splitter"));
-    editor_splitter->setChildrenCollapsible(false);
-    editor_frame_layout->addWidget(editor_splitter);
-
-    QFrame* text_frame = make_frame(editor_splitter);
+QFrame* TarvelinApp::build_editor(QWidget* parent) {
+    QFrame* text_frame = make_frame(parent);
     QVBoxLayout* text_layout = column_layout(text_frame);
     QLabel* text_label = make_label(QStringLiteral("Текст"), text_frame);
     text_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -211,11 +236,12 @@ void TarvelinApp::create_widgets() {
     text_input->setFont(make_font(FONTS.poem));
     text_input->set_caret_colour(theme_colour(THEME.accent));
     text_layout->addWidget(text_input, 1);
+    verse_overlay = new VerseOverlay(text_input);
+    return text_frame;
+}
 
-    explanation_area = new ExplanationPanel(editor_splitter);
-    highlight_details = explanation_area->details_view();
-
-    QFrame* reports_frame = make_frame(content_splitter);
+QFrame* TarvelinApp::build_report_tabs(QWidget* parent) {
+    QFrame* reports_frame = make_frame(parent);
     reports_frame->setObjectName(QStringLiteral("reports_frame"));
     QVBoxLayout* reports_layout = column_layout(reports_frame, QMargins(10, 0, 0, 0));
     report_tabs = new QTabWidget(reports_frame);
@@ -228,13 +254,6 @@ void TarvelinApp::create_widgets() {
     report_tabs->tabBar()->setExpanding(false);
     reports_layout->addWidget(report_tabs);
 
-    content_splitter->addWidget(editor_frame);
-    content_splitter->addWidget(reports_frame);
-    content_splitter->set_weights({3, 2});
-    editor_splitter->addWidget(text_frame);
-    editor_splitter->addWidget(explanation_area);
-    editor_splitter->set_weights({5, 1});
-
     // The tabs in the order of ReportTab, each with its contents, so that the
     // keyboard focus moves through the tabs in that order too.
     const auto add_tab = [&](QFrame* frame, const char* object_name, const QString& label) {
@@ -242,22 +261,32 @@ void TarvelinApp::create_widgets() {
         report_tabs->addTab(frame, label);
     };
     add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
-    summary_metrics = summary_tab->metrics_view();
-    summary_bars = summary_tab->bars_view();
-    category_table = summary_tab->category_table();
-    top_lines_table = summary_tab->top_lines_table();
-    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
     add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
-    dictionary_entry = tech_tab->word_entry();
-    technical_table = tech_tab->remark_table();
-    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
-    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_aux_issue_selected);
     add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
-    rhythm_map = rhythm_tab->map_view();
+    add_tab(verse_tab = new VersePanel(report_tabs), "verse_tab", QStringLiteral("Метр"));
     add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
-    style_map = editor_tab->map_view();
     bind_analyze_shortcut();
     add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
+    add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
+    report_tabs->setCurrentIndex(0);
+    return reports_frame;
+}
+
+QFrame* TarvelinApp::build_status_bar(QWidget* parent) {
+    QFrame* status_bar = make_frame(parent, LOOK_ALT);
+    status_bar->setObjectName(QStringLiteral("status_bar"));
+    QHBoxLayout* status_layout = row_layout(status_bar, QMargins(16, 6, 16, 6));
+    status_bar_label = make_label(status_text, status_bar, LOOK_ALT);
+    status_bar_label->setObjectName(QStringLiteral("status_bar_label"));
+    status_bar_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    status_layout->addWidget(status_bar_label, 1);
+    return status_bar;
+}
+
+void TarvelinApp::connect_panels() {
+    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
+    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
+    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_technical_remark_selected);
     connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
     connect(issues_tab, &IssuesPanel::decisionRequested, this,
             [this](const QString& remark_id, Decision decision) {
@@ -265,32 +294,12 @@ void TarvelinApp::create_widgets() {
             });
     connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
     connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
-    add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
-    corpus_list = corpus_tab->list_view();
-    corpus_preview = corpus_tab->preview_view();
+    connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
+    connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
+    connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
     connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
-    connect(corpus_tab, &CorpusPanel::refreshRequested, this, &TarvelinApp::refresh_corpus_list);
-    connect(corpus_tab, &CorpusPanel::clearRequested, this, &TarvelinApp::clear_corpus);
-    report_tabs->setCurrentIndex(0);
-
-    // Status bar.
-    QFrame* status_bar = make_frame(root, LOOK_ALT);
-    status_bar->setObjectName(QStringLiteral("status_bar"));
-    QHBoxLayout* status_layout = row_layout(status_bar, QMargins(16, 6, 16, 6));
-    status_bar_label = make_label(status_text, status_bar, LOOK_ALT);
-    status_bar_label->setObjectName(QStringLiteral("status_bar_label"));
-    status_bar_label->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    status_layout->addWidget(status_bar_label, 1);
-    shell->addWidget(status_bar);
-
-    // The editor and the explanation area start at their natural heights; the
-    // width is shared out by weight alone.
-    editor_splitter->set_natural_sizes({text_frame->sizeHint().height(), explanation_area->sizeHint().height()});
-}
-
-void TarvelinApp::set_report(QTextEdit* view, const QString& text) {
-    // Replaced whole; the user's read-only view is written only by the program.
-    view->setPlainText(text);
+    connect(corpus_tab, &CorpusPanel::refreshRequested, this, [this] { corpus_commands->refresh(); });
+    connect(corpus_tab, &CorpusPanel::clearRequested, this, [this] { corpus_commands->clear(); });
 }
 
 void TarvelinApp::set_status(const QString& text) {
@@ -317,6 +326,8 @@ std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
         return std::nullopt;
     }
 }
+
+void TarvelinApp::save_current_text() { corpus_commands->save_text(editor_text().text); }
 
 void TarvelinApp::report_set_aside(const DamagedFileSetAside& set_aside) {
     const QString name = QString::fromStdString(set_aside.new_file.filename().string());

@@ -1,15 +1,4 @@
-// The window: TarvelinApp owns the spelling analyzer, the word list, the
-// corpus, the decision log and the last analysis for the life of the process,
-// and its methods are the window's event handlers.
-//
-// The class is implemented across several files, one per concern:
-//   main_window.cpp         construction, layout, report views, status line
-//   theme.cpp               colours, fonts and the style sheet
-//   highlight_commands.cpp  the editor's marks and the explanation panel
-//   report_tabs.cpp         "Проверить текст" and the tabs "Сводка" to "Редактор"
-//   issues_tab.cpp          the tab "Замечания", selection and decisions
-//   corpus_tab.cpp          the tab "Корпус"
-//   text_commands.cpp       text changes, clipboard and shortcuts
+// The window: the services it is given, its tabs, and TarvelinApp itself.
 #pragma once
 
 #include <filesystem>
@@ -30,7 +19,9 @@
 #include "gui/editor_text.h"
 #include "gui/message_boxes.h"
 #include "gui/theme.h"
+#include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "verse/verse.h"
 
 class QComboBox;
 class QFrame;
@@ -50,7 +41,9 @@ class UserDictionaryManager;
 
 namespace tarvelin::gui {
 
+class CorpusCommands;
 class CorpusPanel;
+class EditorMarks;
 class ExplanationPanel;
 class IssuesPanel;
 class PoemEditor;
@@ -61,6 +54,8 @@ class TechnicalPanel;
 class StandardShortcuts;
 class TextView;
 struct TableRow;
+class VerseOverlay;
+class VersePanel;
 class WeightedSplitter;
 
 // Construction stopped because the data folder could not be prepared; the
@@ -84,8 +79,20 @@ struct TarvelinAppServices {
 };
 
 // The report tabs in their order on the tab bar.
-enum class ReportTab { Summary, Technical, Rhythm, Editor, Issues, Corpus };
+enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus };
 
+// The main window: the editor with its explanation panel beside the report
+// tabs. It owns the spelling analyzer, the stores and the last analysis, and
+// turns what the panels report into commands on them. The tabs are panels of
+// their own (summary_panel.h to corpus_panel.h), the editor's marks are
+// EditorMarks, the corpus commands CorpusCommands.
+//
+// The window's own handlers are grouped by what they answer:
+//   main_window.cpp    construction, layout, status line
+//   report_tabs.cpp    "Проверить текст", the summary's lines, the technical table
+//   verse_tab.cpp      the tab "Метр": the verse analysis, its marks and decisions
+//   issues_tab.cpp     the selected remark, decisions, tabs and clicks
+//   text_commands.cpp  text changes, clipboard and shortcuts
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
 public:
@@ -97,126 +104,122 @@ public:
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
 
-    // The window's tests read the state and the widgets below and call the
-    // handlers as the window's own connections do.
-
-    // ------------------------------------------------------------ state
-    std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
-    std::unique_ptr<UserDictionaryManager> user_dictionary;
-    std::optional<AnalysisResult> last_result;
-    std::set<Category> current_visible_categories;
-    // The selected remark's id; the remark itself lives in last_result.
-    std::optional<std::u32string> selected_remark_id;
-    QString status_text = QStringLiteral("Готово");
-
-    // The remark of last_result that selected_remark_id names, or null.
-    [[nodiscard]] Remark* selected_remark();
+private:
+    [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
     // The remark of last_result with that id; it lives in last_result.
     [[nodiscard]] Remark* find_remark(const std::u32string& remark_id);
     // The editor's text with the author's characters and its position map.
     [[nodiscard]] EditorText editor_text() const;
-
-    // ---------------------------------------------------------- widgets
-    PoemEditor* text_input = nullptr;
-    TextView* highlight_details = nullptr;
-    QTabWidget* report_tabs = nullptr;
-    SummaryPanel* summary_tab = nullptr;
-    TechnicalPanel* tech_tab = nullptr;
-    RhythmPanel* rhythm_tab = nullptr;
-    StylePanel* editor_tab = nullptr;
-    IssuesPanel* issues_tab = nullptr;
-    CorpusPanel* corpus_tab = nullptr;
-    WeightedSplitter* content_splitter = nullptr;  // editor side : reports side, 3 : 2
-    WeightedSplitter* editor_splitter = nullptr;   // editor : explanation area, 5 : 1
-    QPushButton* analyze_button = nullptr;
-    QPushButton* paste_button = nullptr;
-    QPushButton* clear_button = nullptr;
-    QPushButton* save_button = nullptr;
-    TextView* summary_metrics = nullptr;
-    TextView* summary_bars = nullptr;
-    QTreeWidget* category_table = nullptr;
-    QTreeWidget* top_lines_table = nullptr;
-    QLineEdit* dictionary_entry = nullptr;
-    QTreeWidget* technical_table = nullptr;
-    TextView* rhythm_map = nullptr;
-    TextView* style_map = nullptr;
-    QListWidget* corpus_list = nullptr;
-    TextView* corpus_preview = nullptr;
-
-    // --------------------------------------------------------- handlers
-    void set_status(const QString& text);
-    // Replaces the text of a read-only view, as the program writes it.
-    void set_report(QTextEdit* view, const QString& text);
-    void clear_highlights();
-    // Absent categories and an empty list both leave the editor unmarked.
-    void apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories);
-    void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
-    void jump_to_remark(const Remark& remark);
-    void jump_to_line(int line_number);
-    void analyze_text();
-    void refresh_issue_list();
-    void on_text_click(QPoint viewport_point);
-    void select_remark_in_table(const std::u32string& remark_id);
-    // The decision on the remark with that id, written to the decision log
-    // first; whether it was saved.
-    bool save_issue_decision(const QString& remark_id, Decision decision);
-    void add_remark_to_dictionary(const QString& remark_id);
     [[nodiscard]] std::u32string current_poem_title() const;
+    [[nodiscard]] const AnalysisResult* shown_result() const { return last_result ? &*last_result : nullptr; }
 
-private:
-    [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
-
-    // ------------------------------------------- shell (main_window.cpp)
+    // ------------------------------------------------ main_window.cpp
     void setup_style();
     void create_widgets();
+    // Parts of the window, in the order they are made (the keyboard focus
+    // follows it); each returns its frame for the caller to place.
+    QFrame* build_top_bar(QWidget* parent);
+    QFrame* build_toolbar(QWidget* parent);
+    QFrame* build_editor(QWidget* parent);
+    QFrame* build_report_tabs(QWidget* parent);
+    QFrame* build_status_bar(QWidget* parent);
+    void connect_panels();
     void show_startup_warning();
+    void set_status(const QString& text);
     // add_word of the word list; a failed write is shown in a warning box and
     // gives nothing, otherwise whether the word was added.
     std::optional<bool> add_to_dictionary(const std::u32string& word);
+    // Tells the author that a damaged file was renamed and a new one written.
+    void report_set_aside(const DamagedFileSetAside& set_aside);
+    // "Сохранить в корпус": the editor's text through the corpus commands.
+    void save_current_text();
 
-    // ------------------------ editor marks (highlight_commands.cpp)
-    void configure_highlight_tags();
-    // Tag operations over a remark's range, in text positions.
-    void add_tag(const QString& tag, std::u32string_view start, std::u32string_view end);
-    void remove_tag(const QString& tag, std::u32string_view start, std::u32string_view end);
-    void remove_tag_everywhere(const QString& tag);
-
-    // ------------------------------------ report tabs (report_tabs.cpp)
+    // ------------------------------------------------ report_tabs.cpp
+    // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
+    void bind_analyze_shortcut();
+    void analyze_text();
     // The line chosen in the summary: every remark of it marked and explained.
     void on_summary_line_selected(int line_number);
     // A remark chosen in the technical table: selected, shown and marked.
-    void on_aux_issue_selected(const QString& remark_id);
+    void on_technical_remark_selected(const QString& remark_id);
     void add_word_to_dictionary();
-    // Ctrl+Return (Command+Return on macOS) anywhere in the window runs analyze_text.
-    void bind_analyze_shortcut();
 
-    // ------------------------------------------ issues (issues_tab.cpp)
+    // ------------------------------------------------- issues_tab.cpp
+    void refresh_issue_list();
     void on_issue_filter_changed();
     void apply_issue_filter_highlights();
     [[nodiscard]] ReportTab current_tab() const;
     void on_tab_changed();
+    void on_text_click(QPoint viewport_point);
     // A row of the issues table was chosen; empty: none is.
     void on_issue_selected(const QString& remark_id);
+    // The decision on the remark with that id, written to the decision log
+    // first; whether it was saved.
+    bool save_issue_decision(const QString& remark_id, Decision decision);
+    void add_remark_to_dictionary(const QString& remark_id);
+    // Absent categories and an empty list both leave the editor unmarked.
+    void apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories);
+    void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
-    // ------------------------------------------ corpus (corpus_tab.cpp)
-    void save_current_text();
-    void refresh_corpus_list();
-    void clear_corpus();
-    // Tells the author that a damaged file was renamed and a new one written.
-    void report_set_aside(const DamagedFileSetAside& set_aside);
+    // -------------------------------------------------- verse_tab.cpp
+    // The stress lexicon, read on the first check; null after a failure,
+    // which lexicon_failure_ holds for the tab.
+    const verse::StressLexicon* stress_lexicon();
+    // The verse analysis of the checked text, made beside the check's own
+    // result; nullopt without a lexicon.
+    [[nodiscard]] std::optional<verse::VerseAnalysis> analyze_verse_of(const std::u32string& text);
+    // Fills the tab from last_verse, or says why there is nothing to show.
+    void show_verse_result();
+    // The overlay's marks and the explanation for the tab «Метр» when shown.
+    void show_verse_marks();
+    void forget_verse_result(const QString& reason);
+    void on_verse_line_selected(int line_index);
+    // A click in the editor while «Метр» is shown: the row of that line.
+    void on_verse_text_click(int line_number);
+    void save_break_decision(int line_index, int break_index, Decision decision);
+    void copy_with_stresses();
 
-    // ---------------------------- text changes (text_commands.cpp)
+    // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
     void on_text_modified();
     void paste_from_clipboard();
     void clear_text();
+    // The result and the selection gone with the text they belonged to.
+    void forget_result();
 
-    // The central widget: everything inside the window's frame.
-    QWidget* root = nullptr;
-    ExplanationPanel* explanation_area = nullptr;
+    // ------------------------------------------------------------ state
+    std::unique_ptr<SpellingAnalyzer> spelling_analyzer;
+    std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
+    std::unique_ptr<CorpusCommands> corpus_commands;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::optional<AnalysisResult> last_result;
+    // The verse analysis of the text of last_result; reset with it.
+    std::optional<verse::VerseAnalysis> last_verse;
+    std::optional<verse::StressLexicon> stress_lexicon_;
+    std::optional<QString> lexicon_failure_;
+    // The author's decisions on breaks of the metre in this session; break
+    // ids are stable, so they outlive a new check of the same lines.
+    BreakDecisions break_decisions;
+    QString status_text = QStringLiteral("Готово");
+
+    // ---------------------------------------------------------- widgets
+    // The central widget: everything inside the window's frame.
+    QWidget* root = nullptr;
+    PoemEditor* text_input = nullptr;
+    std::unique_ptr<EditorMarks> marks;
+    ExplanationPanel* explanation_area = nullptr;
+    QTabWidget* report_tabs = nullptr;
+    SummaryPanel* summary_tab = nullptr;
+    TechnicalPanel* tech_tab = nullptr;
+    RhythmPanel* rhythm_tab = nullptr;
+    VersePanel* verse_tab = nullptr;
+    // The verse marks over the editor while «Метр» is shown.
+    VerseOverlay* verse_overlay = nullptr;
+    StylePanel* editor_tab = nullptr;
+    IssuesPanel* issues_tab = nullptr;
+    CorpusPanel* corpus_tab = nullptr;
     QLabel* status_label = nullptr;      // right end of the top bar
     QLabel* status_bar_label = nullptr;  // the status bar along the bottom
     // Select all, copy, paste and cut by keyboard in every text field.

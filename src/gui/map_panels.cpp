@@ -22,6 +22,8 @@ TextView* build_map_tab(QFrame* tab, const QString& caption, const char* view_na
     add_caption(column_layout(tab, QMargins(10, 10, 10, 10)), tab, caption);
     TextView* view = add_report_view(tab, std::nullopt, FONTS.mono);
     view->setObjectName(QString::fromLatin1(view_name));
+    // A map's rows are its columns: wrapped, they would no longer line up.
+    view->set_unwrapped();
     return view;
 }
 

@@ -8,4 +8,11 @@ QString to_qstring(std::u32string_view text) {
 
 std::u32string to_u32(const QString& text) { return text.toStdU32String(); }
 
+QStringList to_qstrings(const std::vector<std::u32string>& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const std::u32string& text : texts) list << to_qstring(text);
+    return list;
+}
+
 }  // namespace tarvelin::gui

@@ -4,6 +4,8 @@
 #include <numeric>
 
 #include <QHeaderView>
+#include <QScrollBar>
+#include <QStyle>
 #include <QResizeEvent>
 
 namespace tarvelin::gui {
@@ -24,6 +26,7 @@ ReportTable::ReportTable(const std::vector<TableColumn>& columns, int height_in_
         titles << QString::fromUtf8(column.title);
         designed_widths_.push_back(column.width);
         stretches_.push_back(column.stretches);
+        widest_entries_ << (column.widest_entry ? QString::fromUtf8(column.widest_entry) : QString());
     }
     shares_.assign(columns.size(), 0);
     setHeaderLabels(titles);
@@ -41,9 +44,32 @@ ReportTable::ReportTable(const std::vector<TableColumn>& columns, int height_in_
 
 QSize ReportTable::sizeHint() const {
     const int frame = 2 * frameWidth();
-    const int width = std::accumulate(designed_widths_.begin(), designed_widths_.end(), 0) + frame;
+    int width = frame;
+    for (int i = 0; i < columnCount(); ++i)
+        width += std::max(designed_widths_[static_cast<std::size_t>(i)], floor_width(i));
     const int height = header()->sizeHint().height() + height_in_rows_ * TABLE_ROW_HEIGHT_PX + frame;
     return {width, height};
+}
+
+QSize ReportTable::minimumSizeHint() const {
+    int width = 2 * frameWidth();
+    for (int i = 0; i < columnCount(); ++i) width += floor_width(i);
+    if (verticalScrollBarPolicy() == Qt::ScrollBarAlwaysOn) width += verticalScrollBar()->sizeHint().width();
+    return {width, QTreeWidget::minimumSizeHint().height()};
+}
+
+int ReportTable::floor_width(int column) const {
+    if (column < 0 || column >= columnCount()) return 0;
+    // The heading's own measure, with the style sheet's padding and border.
+    ensurePolished();
+    header()->ensurePolished();
+    int floor = std::max(MIN_COLUMN_WIDTH_PX, header()->sectionSizeHint(column));
+    if (!widest_entries_[column].isEmpty()) {
+        // An item's text stands between the view's focus frame margins.
+        const int margins = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+        floor = std::max(floor, fontMetrics().horizontalAdvance(widest_entries_[column]) + margins);
+    }
+    return floor;
 }
 
 int ReportTable::designed_width(int column) const {
@@ -58,43 +84,51 @@ void ReportTable::resizeEvent(QResizeEvent* event) {
 
 void ReportTable::fit_columns() {
     const std::size_t count = designed_widths_.size();
+    std::vector<int> floors(count);
+    std::vector<int> widths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        floors[i] = floor_width(static_cast<int>(i));
+        // Never narrower than its floor, even as designed.
+        widths[i] = std::max(designed_widths_[i], floors[i]);
+    }
     std::vector<std::size_t> stretching;
-    for (std::size_t i = 0; i < count; ++i)
-        if (stretches_[i]) stretching.push_back(i);
+    std::vector<std::size_t> fixed;
+    for (std::size_t i = 0; i < count; ++i) (stretches_[i] ? stretching : fixed).push_back(i);
 
-    std::fill(shares_.begin(), shares_.end(), 0);
-    const int designed = std::accumulate(designed_widths_.begin(), designed_widths_.end(), 0);
-    int extra = viewport()->width() - designed;
+    const int wanted = std::accumulate(widths.begin(), widths.end(), 0);
+    const int extra = viewport()->width() - wanted;
     if (!stretching.empty() && extra > 0) {
         // Equal parts; what division leaves over goes to the last stretching column.
         const int part = extra / static_cast<int>(stretching.size());
-        for (std::size_t i : stretching) shares_[i] = part;
-        shares_[stretching.back()] += extra - part * static_cast<int>(stretching.size());
-    } else if (!stretching.empty() && extra < 0) {
-        // The stretching columns give up width in equal steps, none below the
-        // minimum; what they cannot give is left to the horizontal scroll bar.
+        for (std::size_t i : stretching) widths[i] += part;
+        widths[stretching.back()] += extra - part * static_cast<int>(stretching.size());
+    } else if (extra < 0) {
+        // The stretching columns give up width first, then the fixed ones,
+        // each group in equal steps and none below its floor; what they
+        // cannot give is left to the horizontal scroll bar.
         int missing = -extra;
-        while (missing > 0) {
-            std::vector<std::size_t> able;
-            for (std::size_t i : stretching) {
-                const int floor = std::min(MIN_COLUMN_WIDTH_PX, designed_widths_[i]);
-                if (designed_widths_[i] + shares_[i] > floor) able.push_back(i);
-            }
-            if (able.empty()) break;
-            const int step = std::max(1, missing / static_cast<int>(able.size()));
-            for (std::size_t i : able) {
-                const int floor = std::min(MIN_COLUMN_WIDTH_PX, designed_widths_[i]);
-                const int take = std::min({step, missing, designed_widths_[i] + shares_[i] - floor});
-                shares_[i] -= take;
-                missing -= take;
-                if (missing == 0) break;
+        for (const std::vector<std::size_t>* group : {&stretching, &fixed}) {
+            while (missing > 0) {
+                std::vector<std::size_t> able;
+                for (std::size_t i : *group)
+                    if (widths[i] > floors[i]) able.push_back(i);
+                if (able.empty()) break;
+                const int step = std::max(1, missing / static_cast<int>(able.size()));
+                for (std::size_t i : able) {
+                    const int take = std::min({step, missing, widths[i] - floors[i]});
+                    widths[i] -= take;
+                    missing -= take;
+                    if (missing == 0) break;
+                }
             }
         }
     }
 
     fitting_ = true;
-    for (std::size_t i = 0; i < count; ++i)
-        header()->resizeSection(static_cast<int>(i), designed_widths_[i] + shares_[i]);
+    for (std::size_t i = 0; i < count; ++i) {
+        shares_[i] = widths[i] - designed_widths_[i];
+        header()->resizeSection(static_cast<int>(i), widths[i]);
+    }
     fitting_ = false;
 }
 

@@ -2,6 +2,9 @@
 // column, each row optionally carrying a key. Columns have a designed width;
 // the columns that stretch share out whatever width the table has beyond the
 // sum of those widths, and give it back first when the table is narrower.
+// No column gives up more than its floor: its title in full and, for a column
+// that does not stretch, its widest usual entry. The table asks for the sum
+// of the floors as its least width.
 #pragma once
 
 #include <vector>
@@ -26,6 +29,9 @@ struct TableColumn {
     const char* title;  // UTF-8
     int width;          // pixels
     bool stretches;
+    // The widest entry the column usually holds (UTF-8), kept whole also in
+    // a narrow table; none for a column whose entries may be cut.
+    const char* widest_entry = nullptr;
 };
 
 struct TableRow {
@@ -40,9 +46,12 @@ public:
     ReportTable(const std::vector<TableColumn>& columns, int height_in_rows, QWidget* parent = nullptr);
 
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
     // The width a column was given (by design or by the user dragging its
     // edge), before any stretching.
     [[nodiscard]] int designed_width(int column) const;
+    // The least width of a column: its title and its widest usual entry whole.
+    [[nodiscard]] int floor_width(int column) const;
 
 protected:
     // Called for the viewport: the width to share out has changed.
@@ -54,6 +63,7 @@ private:
 
     std::vector<int> designed_widths_;
     std::vector<bool> stretches_;
+    QStringList widest_entries_;
     std::vector<int> shares_;  // what fit_columns added (or took) per column
     int height_in_rows_;
     bool fitting_ = false;

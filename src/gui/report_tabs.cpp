@@ -21,7 +21,7 @@
 
 #include "analysis/pipeline.h"
 #include "storage/user_dictionary.h"
-#include "gui/editor_tags.h"
+#include "gui/editor_marks.h"
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
@@ -38,8 +38,6 @@
 namespace tarvelin::gui {
 
 namespace {
-
-const QString SELECTED_ISSUE = QString::fromLatin1(SELECTED_ISSUE_TAG);
 
 // The pointer shows that the window is busy for as long as this lives, also
 // when the work ends in an exception.
@@ -88,19 +86,21 @@ void TarvelinApp::analyze_text() {
             // is an empty one; adding a word reports the failure.
         }
         std::optional<AnalysisResult> result;
+        std::optional<verse::VerseAnalysis> verse_result;
         try {
             result = analyze_poem(text, *spelling_analyzer, ignored_words);
+            verse_result = analyze_verse_of(result->text);
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         }
         if (result) {
-            // The selection belonged to the result being replaced.
-            selected_remark_id.reset();
             last_result = std::move(result);
+            last_verse = std::move(verse_result);
             tech_tab->show_result(*last_result);
             rhythm_tab->show_result(*last_result);
             editor_tab->show_result(*last_result);
             summary_tab->show_result(*last_result);
+            show_verse_result();
             refresh_issue_list();
             on_tab_changed();
         }
@@ -122,36 +122,32 @@ void TarvelinApp::analyze_text() {
 void TarvelinApp::on_summary_line_selected(int line_number) {
     if (!last_result) return;
 
-    jump_to_line(line_number);
+    marks->jump_to_line(line_number);
     // Every remark of the line, whatever its category or decision.
     std::vector<Remark> on_line;
-    for (const Remark& highlight : last_result->remarks)
-        if (highlight.line_number == line_number) on_line.push_back(highlight);
-    {
-        const MarkBatch batch(text_input->highlight_layer());
-        remove_tag_everywhere(SELECTED_ISSUE);
-        for (const Remark& highlight : on_line) add_tag(SELECTED_ISSUE, highlight.start, highlight.end);
-    }
+    for (const Remark& remark : last_result->remarks)
+        if (remark.line_number == line_number) on_line.push_back(remark);
+    marks->mark_selected(on_line);
     show_highlight_details(line_number, on_line);
 }
 
 // -------------------------------------------------------------- technical
 
-void TarvelinApp::on_aux_issue_selected(const QString& remark_id) {
+void TarvelinApp::on_technical_remark_selected(const QString& remark_id) {
     if (!last_result) return;
     Remark* highlight = find_remark(to_u32(remark_id));
     if (!highlight) return;
 
-    selected_remark_id = highlight->id;
-    jump_to_remark(*highlight);
+    marks->jump_to_remark(*highlight);
     issues_tab->show_remark(*highlight);
     show_highlight_details(highlight->line_number, {*highlight});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.
-    select_remark_in_table(highlight->id);
+    issues_tab->select_remark(to_qstring(highlight->id));
 }
 
 void TarvelinApp::add_word_to_dictionary() {
+    QLineEdit* dictionary_entry = tech_tab->word_entry();
     const std::u32string word = strip(to_u32(dictionary_entry->text()));
     if (word.empty()) {
         message_boxes().information(QStringLiteral("Нет слова"),

@@ -15,30 +15,21 @@ namespace {
 const QString PRESS_CHECK_FIRST = QStringLiteral("Сначала нажмите «Проверить текст».");
 constexpr int SUMMARY_VIEW_LINES = 10;
 constexpr int SUMMARY_TABLE_ROWS = 7;
+// The longest rows of the two charts: a metric's value starts in column 18,
+// a category's count in column 33.
+constexpr int METRICS_COLUMNS = 24;
+constexpr int DISTRIBUTION_COLUMNS = 36;
 
 const std::vector<TableColumn> CATEGORY_COLUMNS{
-    {"type", "Тип", 110, false},       {"total", "Всего", 60, false}, {"strong", "Сильные", 70, false},
-    {"medium", "Средние", 70, false},  {"weak", "Слабые", 70, false}, {"lines", "Строки", 140, true},
+    {"type", "Тип", 110, false, "орфография"}, {"total", "Всего", 60, false, "9999"},
+    {"strong", "Сильные", 70, false, "9999"},   {"medium", "Средние", 70, false, "9999"},
+    {"weak", "Слабые", 70, false, "9999"},      {"lines", "Строки", 140, true},
 };
 const std::vector<TableColumn> TOP_LINE_COLUMNS{
-    {"line", "Строка", 70, false},
-    {"index", "Индекс", 70, false},
+    {"line", "Строка", 70, false, "9999"},
+    {"index", "Индекс", 70, false, "99"},
     {"reasons", "Причины", 260, true},
 };
-
-ReportTable* new_table(const std::vector<TableColumn>& columns, QWidget* parent, const char* name) {
-    auto* table = new ReportTable(columns, SUMMARY_TABLE_ROWS, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setFont(make_font(FONTS.ui));
-    return table;
-}
-
-QStringList to_qstrings(const std::vector<std::u32string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::u32string& text : texts) list << to_qstring(text);
-    return list;
-}
 
 }  // namespace
 
@@ -54,28 +45,29 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
     add_caption(column_layout(metrics_half, QMargins(0, 0, 8, 0)), metrics_half, QStringLiteral("Метрики"));
     metrics_ = add_report_view(metrics_half, SUMMARY_VIEW_LINES, FONTS.mono);
     metrics_->setObjectName(QStringLiteral("summary_metrics"));
+    metrics_->set_unwrapped(METRICS_COLUMNS);
     QFrame* bars_half = make_frame(upper);
     add_caption(column_layout(bars_half, QMargins(8, 0, 0, 0)), bars_half, QStringLiteral("Распределение"));
     bars_ = add_report_view(bars_half, SUMMARY_VIEW_LINES, FONTS.mono);
     bars_->setObjectName(QStringLiteral("summary_bars"));
+    bars_->set_unwrapped(DISTRIBUTION_COLUMNS);
     upper_layout->addWidget(metrics_half, 1);
     upper_layout->addWidget(bars_half, 1);
     tab_layout->addWidget(upper);
     tab_layout->addSpacing(10);
 
-    // Lower row taking the rest: the two tables.
+    // Below, taking the rest: the two tables, one over the other, so that
+    // each has the tab's width for its columns.
     QFrame* lower = make_frame(this);
-    QHBoxLayout* lower_layout = row_layout(lower);
+    QVBoxLayout* lower_layout = column_layout(lower);
     QFrame* category_half = make_frame(lower);
-    QVBoxLayout* category_layout = column_layout(category_half, QMargins(0, 0, 8, 0));
-    add_caption(category_layout, category_half, QStringLiteral("Типы замечаний"));
-    categories_ = new_table(CATEGORY_COLUMNS, category_half, "category_table");
-    category_layout->addWidget(categories_, 1);
+    categories_ = add_captioned_table(column_layout(category_half, QMargins(0, 0, 0, 8)), category_half,
+                                      QStringLiteral("Типы замечаний"), CATEGORY_COLUMNS, SUMMARY_TABLE_ROWS,
+                                      "category_table");
     QFrame* top_half = make_frame(lower);
-    QVBoxLayout* top_layout = column_layout(top_half, QMargins(8, 0, 0, 0));
-    add_caption(top_layout, top_half, QStringLiteral("Главные строки"));
-    top_lines_ = new_table(TOP_LINE_COLUMNS, top_half, "top_lines_table");
-    top_layout->addWidget(top_lines_, 1);
+    top_lines_ = add_captioned_table(column_layout(top_half, QMargins(0, 8, 0, 0)), top_half,
+                                     QStringLiteral("Главные строки"), TOP_LINE_COLUMNS, SUMMARY_TABLE_ROWS,
+                                     "top_lines_table");
     lower_layout->addWidget(category_half, 1);
     lower_layout->addWidget(top_half, 1);
     tab_layout->addWidget(lower, 1);

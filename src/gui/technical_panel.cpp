@@ -21,17 +21,12 @@ constexpr int DICTIONARY_ENTRY_CHARS = 28;
 constexpr int DICTIONARY_ENTRY_FEWEST_CHARS = 6;
 
 const std::vector<TableColumn> TECH_COLUMNS{
-    {"line", "Строка", 70, false},           {"type", "Тип", 100, false},
-    {"fragment", "Фрагмент", 250, true},     {"suggestions", "Варианты", 180, true},
-    {"status", "Статус", 140, false},
+    {"line", "Строка", 70, false, "9999"},
+    {"type", "Тип", 100, false, "орфография"},
+    {"fragment", "Фрагмент", 250, true},
+    {"suggestions", "Варианты", 180, true},
+    {"status", "Статус", 140, false, "принято как проблема"},
 };
-
-ReportTable* new_table(const std::vector<TableColumn>& columns, int rows, QWidget* parent, const char* name) {
-    auto* table = new ReportTable(columns, rows, parent);
-    table->setObjectName(QString::fromLatin1(name));
-    table->setFont(make_font(FONTS.ui));
-    return table;
-}
 
 // A one-line field as wide as a number of characters of its font. In a narrow
 // window it gives up width rather than push the button beside it out of view.
@@ -65,13 +60,6 @@ private:
     int fewest_characters_;
 };
 
-QStringList to_qstrings(const std::vector<std::u32string>& texts) {
-    QStringList list;
-    list.reserve(static_cast<qsizetype>(texts.size()));
-    for (const std::u32string& text : texts) list << to_qstring(text);
-    return list;
-}
-
 }  // namespace
 
 TechnicalPanel::TechnicalPanel(QWidget* parent) : QFrame(parent) {
@@ -94,9 +82,8 @@ TechnicalPanel::TechnicalPanel(QWidget* parent) : QFrame(parent) {
     tab_layout->addWidget(controls);
     tab_layout->addSpacing(10);
 
-    add_caption(tab_layout, this, QStringLiteral("Технические замечания"));
-    table_ = new_table(TECH_COLUMNS, TECH_TABLE_ROWS, this, "technical_table");
-    tab_layout->addWidget(table_, 1);
+    table_ = add_captioned_table(tab_layout, this, QStringLiteral("Технические замечания"), TECH_COLUMNS,
+                                 TECH_TABLE_ROWS, "technical_table");
     // Queued: a selection made by the program reaches the window after the
     // handler that made it has returned, as the user's own does.
     connect(table_, &QTreeWidget::itemSelectionChanged, this, &TechnicalPanel::report_selected_remark,

@@ -3,6 +3,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
+#include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/main_window.h"
 #include "gui/summary_panel.h"
@@ -30,14 +31,11 @@ void TarvelinApp::on_text_modified() {
     // The notification of the flag being turned off.
     if (!document->isModified()) return;
     if (last_result) {
-        selected_remark_id.reset();
-        last_result.reset();
-        clear_highlights();
-        current_visible_categories.clear();
+        forget_result();
+        // No category is marked until the next analysis.
+        marks->show_categories(nullptr, std::nullopt);
         explanation_area->show_text(TEXT_CHANGED_DETAILS);
         set_status(TEXT_CHANGED);
-        summary_tab->clear();
-        refresh_issue_list();
     }
     // Turned off after every change, so that the next change is noticed too.
     document->setModified(false);
@@ -65,13 +63,17 @@ void TarvelinApp::clear_text() {
     QTextCursor everything(text_input->document());
     everything.select(QTextCursor::Document);
     everything.removeSelectedText();
-    selected_remark_id.reset();
-    last_result.reset();
-    clear_highlights();
+    forget_result();
+    marks->clear();
     show_highlight_details(std::nullopt, {});
+    set_status(QStringLiteral("Текст очищен"));
+}
+
+void TarvelinApp::forget_result() {
+    last_result.reset();
     summary_tab->clear();
     refresh_issue_list();
-    set_status(QStringLiteral("Текст очищен"));
+    forget_verse_result(TEXT_CHANGED_DETAILS);
 }
 
 }  // namespace tarvelin::gui

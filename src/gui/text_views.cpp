@@ -56,6 +56,28 @@ QSize TextView::sizeHint() const {
     return hint;
 }
 
+void TextView::set_unwrapped(std::optional<int> fewest_columns) {
+    setLineWrapMode(QTextEdit::NoWrap);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fewest_columns_ = fewest_columns;
+    updateGeometry();
+}
+
+QSize TextView::minimumSizeHint() const {
+    QSize hint = QTextEdit::minimumSizeHint();
+    if (fewest_columns_) {
+        ensurePolished();
+        const QFontMetrics metrics(document()->defaultFont());
+        const QMargins margins = contentsMargins();
+        // Room for the vertical scroll bar too, which comes with a longer text.
+        const int width = *fewest_columns_ * metrics.horizontalAdvance(QLatin1Char('0')) +
+                          static_cast<int>(2 * document()->documentMargin()) + margins.left() + margins.right() +
+                          verticalScrollBar()->sizeHint().width() + CARET_WIDTH;
+        hint.setWidth(width);
+    }
+    return hint;
+}
+
 bool TextView::shows_caret() const {
     if (!hasFocus()) return false;
     return !isReadOnly() || (textInteractionFlags() & Qt::TextSelectableByKeyboard);
@@ -83,9 +105,12 @@ void TextView::focusOutEvent(QFocusEvent* event) {
     viewport()->update();
 }
 
+void TextView::paint_underlay(QPaintEvent*) {}
+
 void TextView::paint_overlay(QPainter&) {}
 
 void TextView::paintEvent(QPaintEvent* event) {
+    paint_underlay(event);
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     paint_overlay(painter);
@@ -113,6 +138,23 @@ void PoemEditor::mousePressEvent(QMouseEvent* event) {
     TextView::mousePressEvent(event);
 }
 
-void PoemEditor::paint_overlay(QPainter& painter) { layer_.paint_borders(painter); }
+void PoemEditor::set_decoration(EditorDecoration* decoration) {
+    decoration_ = decoration;
+    viewport()->update();
+}
+
+void PoemEditor::set_left_margin(int pixels) { setViewportMargins(pixels, 0, 0, 0); }
+
+void PoemEditor::paint_underlay(QPaintEvent*) {
+    if (!decoration_) return;
+    // The text is drawn over this without filling the background first.
+    QPainter painter(viewport());
+    decoration_->paint_under_text(painter);
+}
+
+void PoemEditor::paint_overlay(QPainter& painter) {
+    layer_.paint_borders(painter);
+    if (decoration_) decoration_->paint_over_text(painter);
+}
 
 }  // namespace tarvelin::gui

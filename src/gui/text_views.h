@@ -23,12 +23,19 @@ public:
     // The natural height in lines of the view's font; absent keeps Qt's default.
     void set_preferred_lines(std::optional<int> lines);
     [[nodiscard]] std::optional<int> preferred_lines() const { return preferred_lines_; }
+    // Rows are never wrapped: a row longer than the view scrolls sideways.
+    // With a count, the view is never narrower than that many characters of
+    // its font, so that rows of that length show whole.
+    void set_unwrapped(std::optional<int> fewest_columns = std::nullopt);
     [[nodiscard]] QSize sizeHint() const override;
+    [[nodiscard]] QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    // Drawn on the viewport before the text.
+    virtual void paint_underlay(QPaintEvent* event);
     // Drawn on the viewport after the text, before the insertion cursor.
     virtual void paint_overlay(QPainter& painter);
 
@@ -41,6 +48,16 @@ private:
     bool caret_on_ = true;
     QColor caret_colour_;
     std::optional<int> preferred_lines_;
+    std::optional<int> fewest_columns_;
+};
+
+// Something drawn over the editor's text for a while, never written into the
+// document: under the text, over it, and in a margin it asks for.
+class EditorDecoration {
+public:
+    virtual ~EditorDecoration() = default;
+    virtual void paint_under_text(QPainter& painter) = 0;
+    virtual void paint_over_text(QPainter& painter) = 0;
 };
 
 class PoemEditor : public TextView {
@@ -51,6 +68,11 @@ public:
     [[nodiscard]] HighlightLayer& highlight_layer() { return layer_; }
     [[nodiscard]] const HighlightLayer& highlight_layer() const { return layer_; }
 
+    // One decoration at a time, or none; the editor does not own it.
+    void set_decoration(EditorDecoration* decoration);
+    // Room at the left of the text for a margin the decoration draws in.
+    void set_left_margin(int pixels);
+
 Q_SIGNALS:
     // The first mouse button went down at this viewport point; raised before
     // the editor places its cursor, which it then does as always.
@@ -58,10 +80,12 @@ Q_SIGNALS:
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void paint_underlay(QPaintEvent* event) override;
     void paint_overlay(QPainter& painter) override;
 
 private:
     HighlightLayer layer_;
+    EditorDecoration* decoration_ = nullptr;
 };
 
 }  // namespace tarvelin::gui

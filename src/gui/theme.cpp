@@ -29,7 +29,7 @@ QColor theme_colour(const char* hex) { return QColor(QString::fromLatin1(hex)); 
 QFont make_font(const FontSpec& font_spec) {
     QFont font;
     font.setFamilies(family_list(font_spec));
-    font.setPointSize(font_spec.point_size);
+    font.setPixelSize(font_spec.pixel_size);
     font.setWeight(font_spec.bold ? QFont::Bold : QFont::Normal);
     // Without the hint a missing monospaced family falls back to a proportional
     // face and the columns of the maps no longer line up.
@@ -42,9 +42,9 @@ QString css_font(const FontSpec& font_spec) {
     QStringList quoted;
     for (const QString& family : family_list(font_spec)) quoted << QLatin1Char('"') + family + QLatin1Char('"');
     if (font_spec.monospace) quoted << QStringLiteral("monospace");
-    return QStringLiteral("font-family: %1; font-size: %2pt; font-weight: %3;")
+    return QStringLiteral("font-family: %1; font-size: %2px; font-weight: %3;")
         .arg(quoted.join(QStringLiteral(", ")))
-        .arg(font_spec.point_size)
+        .arg(font_spec.pixel_size)
         .arg(font_spec.bold ? QStringLiteral("bold") : QStringLiteral("normal"));
 }
 
@@ -110,7 +110,9 @@ QComboBox {
   background-color: {panel}; color: {text}; {font_ui}
   padding: 4px 6px; border: 1px solid {border};
 }
-QComboBox::drop-down { background-color: {panel_alt}; border-left: 1px solid {border}; }
+QComboBox::drop-down { background-color: {panel_alt}; border-left: 1px solid {border}; width: 20px; }
+/* The arrow is the drop-down's own (DropDown), in the muted colour. */
+QComboBox::down-arrow { image: none; }
 QComboBox QAbstractItemView {
   background-color: {panel}; color: {text};
   selection-background-color: {selection}; selection-color: {text};

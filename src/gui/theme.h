@@ -30,15 +30,21 @@ inline constexpr ThemeColours THEME{};
 
 // A font as a list of families tried in order: the first one is the face the
 // window was designed with, the others are installed where it is missing and
-// carry Cyrillic and the block and arrow characters of the maps.
+// carry Cyrillic and the block and arrow characters of the maps. Sizes are
+// pixel sizes: the window's widths were designed for type of these pixel
+// heights, and a point size grows with the screen's DPI (12 pt is 16 px at
+// 96 DPI) while the widths do not.
 struct FontSpec {
     std::array<const char*, 4> families;
-    int point_size = 12;
+    int pixel_size = 12;
     bool bold = false;
     bool monospace = false;
 };
 
-inline constexpr std::array<const char*, 4> SANS_FAMILIES{"Helvetica Neue", "DejaVu Sans", "Liberation Sans",
+// Where the designed faces are missing, the first stand-ins share their
+// widths: Liberation Sans has Helvetica's metrics, Liberation Serif Times
+// New Roman's, DejaVu Sans Mono Menlo's.
+inline constexpr std::array<const char*, 4> SANS_FAMILIES{"Helvetica Neue", "Liberation Sans", "DejaVu Sans",
                                                          nullptr};
 inline constexpr std::array<const char*, 4> SERIF_FAMILIES{"Times New Roman", "Liberation Serif", "DejaVu Serif",
                                                           nullptr};

@@ -3,17 +3,12 @@
 #include <algorithm>
 #include <vector>
 
+#include "verse/letters.h"
+
 namespace tarvelin::verse {
 
 namespace {
 
-char32_t lower(char32_t c) {
-    if (c >= U'А' && c <= U'Я') return c + 32;
-    if (c == U'Ё') return U'ё';
-    return c;
-}
-bool is_letter(char32_t c) { return (c >= U'а' && c <= U'я') || c == U'ё'; }
-bool is_vowel(char32_t c) { return std::u32string_view(U"аеёиоуыэюя").find(c) != std::u32string_view::npos; }
 bool is_iotated(char32_t c) { return c == U'я' || c == U'ю' || c == U'е' || c == U'ё'; }
 bool softens(char32_t c) { return c == U'ь' || c == U'е' || c == U'ё' || c == U'и' || c == U'ю' || c == U'я'; }
 bool always_soft(char32_t c) { return c == U'ч' || c == U'щ' || c == U'й'; }
@@ -42,7 +37,8 @@ char32_t stressed_class(char32_t v) {
         default: return U'и';  // и, ы
     }
 }
-// After the stress vowels fade: -ной and -ный, -ом and -ам sound alike.
+// After the stress vowels fade to these three: -ной and -ный, -ом and -ам sound alike.
+bool is_reduced_vowel(char32_t c) { return c == U'а' || c == U'у' || c == U'и'; }
 char32_t reduced(char32_t v) {
     switch (v) {
         case U'а': case U'о': case U'ы': case U'э': return U'а';
@@ -53,7 +49,7 @@ char32_t reduced(char32_t v) {
 
 // A consonant's sound: devoiced at a word's end or before a voiceless one,
 // soft before a softening letter.
-std::u32string consonant(const std::u32string& letters, std::size_t i) {
+void append_consonant(std::u32string& out, const std::u32string& letters, std::size_t i) {
     const char32_t c = letters[i];
     std::size_t j = i + 1;
     const char32_t next = j < letters.size() ? letters[j] : U' ';
@@ -62,46 +58,48 @@ std::u32string consonant(const std::u32string& letters, std::size_t i) {
     char32_t sound = c;
     if (after_sign == U' ' || is_voiceless(after_sign)) sound = devoiced(c);
     const bool soft = !always_hard(c) && (always_soft(c) || softens(next));
-    std::u32string out(1, sound);
+    out.push_back(sound);
     if (soft && c != U'й') out.push_back(U'\'');
-    return out;
 }
 
 }  // namespace
 
 RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
     RhymeSound sound;
-    // The letters from the stressed vowel to the end, words parted by one space.
-    std::u32string letters;
+    // The letters from the stressed vowel to the end, words parted by one space
+    // (kept between calls: every verse line asks this once).
+    thread_local std::u32string letters;
+    letters.clear();
     for (std::size_t i = stressed_column; i < line.size(); ++i) {
-        const char32_t c = lower(line[i]);
-        if (is_letter(c))
+        const char32_t c = lower_cyrillic(line[i]);
+        if (is_lower_cyrillic(c))
             letters.push_back(c);
-        else if (c != U'\u0301' && !letters.empty() && letters.back() != U' ')
+        else if (c != kAcute && !letters.empty() && letters.back() != U' ')
             letters.push_back(U' ');
     }
     if (letters.empty()) return sound;
+    sound.tail.reserve(2 * letters.size());
     const char32_t v = letters[0];
     sound.vowel = stressed_class(v);
     // The supporting consonant: the letter before the vowel in its word.
-    const char32_t before = stressed_column > 0 ? lower(line[stressed_column - 1]) : U' ';
-    if (is_iotated(v) && (!is_letter(before) || is_vowel(before) || before == U'ь' || before == U'ъ')) {
+    const char32_t before = stressed_column > 0 ? lower_cyrillic(line[stressed_column - 1]) : U' ';
+    if (is_iotated(v) && (!is_lower_cyrillic(before) || is_vowel_letter(before) || before == U'ь' || before == U'ъ')) {
         sound.support.assign(1, U'й');
-    } else if (is_letter(before) && !is_vowel(before) && before != U'ь' && before != U'ъ') {
+    } else if (is_lower_cyrillic(before) && !is_vowel_letter(before) && before != U'ь' && before != U'ъ') {
         sound.support.push_back(before);
         if (!always_hard(before) && (always_soft(before) || softens(v))) sound.support.push_back(U'\'');
     }
     for (std::size_t i = 1; i < letters.size(); ++i) {
         const char32_t c = letters[i];
         if (c == U' ' || c == U'ь' || c == U'ъ') continue;
-        if (is_vowel(c)) {
+        if (is_vowel_letter(c)) {
             const char32_t prev = letters[i - 1];
-            if (is_iotated(c) && (prev == U' ' || is_vowel(prev) || prev == U'ь' || prev == U'ъ'))
+            if (is_iotated(c) && (prev == U' ' || is_vowel_letter(prev) || prev == U'ь' || prev == U'ъ'))
                 sound.tail.push_back(U'й');
             sound.tail.push_back(reduced(c));
             ++sound.syllables_after;
         } else {
-            sound.tail += consonant(letters, i);
+            append_consonant(sound.tail, letters, i);
         }
     }
     return sound;
@@ -115,37 +113,29 @@ struct Unit {
     bool vowel = false;
 };
 
-std::vector<Unit> units(const std::u32string& s) {
-    std::vector<Unit> out;
+void read_units(const std::u32string& s, std::vector<Unit>& out) {
+    out.clear();
     for (char32_t c : s) {
         if (c == U'\'') {
             if (!out.empty()) out.back().soft = true;
             continue;
         }
-        out.push_back({c, false, c == U'а' || c == U'у' || c == U'и'});
-    }
-    return out;
-}
-
-char32_t voice_pair(char32_t c) {
-    switch (c) {
-        case U'б': return U'п';
-        case U'в': return U'ф';
-        case U'г': return U'к';
-        case U'д': return U'т';
-        case U'ж': return U'ш';
-        case U'з': return U'с';
-        default: return c;
+        out.push_back({c, false, is_reduced_vowel(c)});
     }
 }
 
 // Distance between two tails: consonants differing in softness or voicing
 // count half, other changes one; vowels must agree.
 double tail_distance(const std::u32string& a, const std::u32string& b) {
-    const std::vector<Unit> x = units(a), y = units(b);
+    // Kept between calls: every line is compared with the four before it.
+    thread_local std::vector<Unit> x, y;
+    thread_local std::vector<double> previous, current;
+    read_units(a, x);
+    read_units(b, y);
     const std::size_t n = x.size(), m = y.size();
     // Two rows suffice; tails are short.
-    std::vector<double> previous(m + 1), current(m + 1);
+    previous.assign(m + 1, 0.0);
+    current.assign(m + 1, 0.0);
     auto gap = [](const Unit& u) { return u.vowel ? 10.0 : (u.base == U'й' ? 0.5 : 1.0); };
     previous[0] = 0.0;
     for (std::size_t j = 1; j <= m; ++j) previous[j] = previous[j - 1] + gap(y[j - 1]);
@@ -161,7 +151,7 @@ double tail_distance(const std::u32string& a, const std::u32string& b) {
                 sub = 10.0;
             else if (u.base == v.base)
                 sub = u.soft == v.soft ? 0.0 : 0.5;
-            else if (voice_pair(u.base) == voice_pair(v.base))
+            else if (devoiced(u.base) == devoiced(v.base))
                 sub = 0.5;
             else
                 sub = 1.0;
@@ -172,11 +162,17 @@ double tail_distance(const std::u32string& a, const std::u32string& b) {
     return previous[m];
 }
 
-std::u32string vowels_of(const std::u32string& tail) {
-    std::u32string out;
-    for (char32_t c : tail)
-        if (c == U'а' || c == U'у' || c == U'и') out.push_back(c);
-    return out;
+bool same_vowels(const std::u32string& a, const std::u32string& b) {
+    auto next_vowel = [](const std::u32string& s, std::size_t& i) {
+        while (i < s.size() && !is_reduced_vowel(s[i])) ++i;
+        return i < s.size() ? s[i++] : U'\0';
+    };
+    std::size_t i = 0, j = 0;
+    for (;;) {
+        const char32_t x = next_vowel(a, i), y = next_vowel(b, j);
+        if (x != y) return false;
+        if (x == U'\0') return true;
+    }
 }
 
 }  // namespace
@@ -196,7 +192,7 @@ std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound&
     // in a masculine one only a softer or voiced twin is.
     if (distance <= (a.syllables_after > 0 ? 1.0 : 0.5))
         return RhymeQuality::approximate;
-    if (vowels_of(a.tail) == vowels_of(b.tail)) return RhymeQuality::assonance;
+    if (same_vowels(a.tail, b.tail)) return RhymeQuality::assonance;
     return std::nullopt;
 }
 

@@ -40,32 +40,42 @@ struct Reading {
     std::vector<bool> ictus;  // per syllable
 };
 
-LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& choices, const Reading& r,
-                  double cost, bool metrical, bool report_missing, int anacrusis = 0) {
+struct AccentualBack {
+    int state = -1;
+    bool ictus = false;
+};
+
+// Buffers kept from line to line: a long text is scanned one line after
+// another, and fresh vectors for every line cost more than the scan itself.
+struct Buffers {
+    Reading reading;
+    std::vector<std::array<std::pair<int, int>, 4>> classical_back;
+    std::vector<double> cost, next;
+    std::vector<AccentualBack> accentual_back;
+    std::vector<int> word_of, local;
+};
+
+Buffers& buffers() {
+    thread_local Buffers b;
+    return b;
+}
+
+LineScan describe(const LineWords& lw, const Reading& r, double cost, bool metrical, bool report_missing,
+                  int anacrusis = 0) {
     LineScan scan;
     scan.cost = cost;
-    std::vector<bool> stressed(static_cast<std::size_t>(lw.syllables), false);
-    std::vector<bool> guessed(stressed.size(), false);
-    std::vector<WordKind> kind(stressed.size());
-    std::vector<std::size_t> column(stressed.size());
+    scan.scheme.reserve(static_cast<std::size_t>(lw.syllables));
+    int last = -1;
     for (std::size_t w = 0; w < lw.words.size(); ++w) {
         const LineWord& word = lw.words[w];
-        const Choice& c = choices[w][static_cast<std::size_t>(r.option[w])];
-        for (std::size_t k = 0; k < word.vowel_columns.size(); ++k) {
-            const std::size_t p = static_cast<std::size_t>(word.first_syllable) + k;
-            stressed[p] = (c.option.mask >> k) & 1u;
-            guessed[p] = stressed[p] && c.option.guessed;
-            kind[p] = word.kind;
-            column[p] = word.vowel_columns[k];
-        }
-    }
-    int last = -1;
-    for (std::size_t p = 0; p < stressed.size(); ++p) {
-        scan.scheme.push_back(stressed[p] ? U'/' : U'-');
-        if (stressed[p]) {
-            scan.stresses.push_back(column[p]);
-            if (guessed[p]) scan.guessed.push_back(column[p]);
-            last = static_cast<int>(p);
+        const StressOption& o = lw.choices_of(w)[static_cast<std::size_t>(r.option[w])].option;
+        for (int k = 0; k < word.syllables; ++k) {
+            const bool stressed = (o.mask >> k) & 1u;
+            scan.scheme.push_back(stressed ? U'/' : U'-');
+            if (!stressed) continue;
+            scan.stresses.push_back(lw.column(word, k));
+            if (o.guessed) scan.guessed.push_back(lw.column(word, k));
+            last = word.first_syllable + k;
         }
     }
     const int after = last < 0 ? 0 : lw.syllables - 1 - last;
@@ -73,13 +83,21 @@ LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& c
                                                                                              : Ending::hyperdactylic;
     if (!metrical) return scan;
     int ictuses = 0;
-    for (std::size_t p = 0; p < stressed.size() && static_cast<int>(p) <= last; ++p) {
-        if (r.ictus[p]) ++ictuses;
-        const bool upbeat = static_cast<int>(p) < anacrusis && static_cast<int>(p) != last;
-        if (stressed[p] && !r.ictus[p] && !upbeat && (weak_is_break(kind[p]) || static_cast<int>(p) == last))
-            scan.breaks.push_back({column[p], BreakKind::stress_on_weak});
-        if (!stressed[p] && r.ictus[p] && kind[p] != WordKind::function_mono && report_missing)
-            scan.breaks.push_back({column[p], BreakKind::missing_stress});
+    for (std::size_t w = 0; w < lw.words.size(); ++w) {
+        const LineWord& word = lw.words[w];
+        const StressOption& o = lw.choices_of(w)[static_cast<std::size_t>(r.option[w])].option;
+        for (int k = 0; k < word.syllables; ++k) {
+            const int p = word.first_syllable + k;
+            if (p > last) break;
+            const bool stressed = (o.mask >> k) & 1u;
+            const bool ictus = r.ictus[static_cast<std::size_t>(p)];
+            if (ictus) ++ictuses;
+            const bool upbeat = p < anacrusis && p != last;
+            if (stressed && !ictus && !upbeat && (weak_is_break(word.kind) || p == last))
+                scan.breaks.push_back({lw.column(word, k), BreakKind::stress_on_weak});
+            if (!stressed && ictus && word.kind != WordKind::function_mono && report_missing)
+                scan.breaks.push_back({lw.column(word, k), BreakKind::missing_stress});
+        }
     }
     if (last >= 0) scan.feet = ictuses;
     return scan;
@@ -90,7 +108,7 @@ LineScan describe(const LineWords& lw, const std::vector<std::vector<Choice>>& c
 // line's last stress must be strong, the syllables after it are free) and
 // on the по́ морю coupling with its neighbour.
 LineScan scan_classical(const LineWords& lw, Metre metre) {
-    const auto& choices = lw.choices;
+    auto choices = [&lw](std::size_t w) { return lw.choices_of(w); };
     const int period = period_of(metre);
     const int offset = offset_of(metre);
     const bool ternary = period == 3;
@@ -98,19 +116,20 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
     const std::size_t n = lw.words.size();
     // state: bit0 = a stress stands to the right, bit1 = the word to the right yielded
     std::array<double, 4> cost{0.0, kInfinity, kInfinity, kInfinity};
-    std::vector<std::array<std::pair<int, int>, 4>> back(n);  // per word, per state after it: (choice, state before)
+    auto& back = buffers().classical_back;  // per word, per state after it: (choice, state before)
+    back.resize(n);
     for (std::size_t wi = n; wi-- > 0;) {
         const LineWord& word = lw.words[wi];
         std::array<double, 4> next{kInfinity, kInfinity, kInfinity, kInfinity};
         for (int s = 0; s < 4; ++s) {
             if (cost[s] == kInfinity) continue;
             const bool pending = s & 2;
-            for (std::size_t ci = 0; ci < choices[wi].size(); ++ci) {
-                const Choice& c = choices[wi][ci];
+            for (std::size_t ci = 0; ci < choices(wi).size(); ++ci) {
+                const Choice& c = choices(wi)[ci];
                 if (pending != (c.role == OptionRole::take)) continue;
                 bool seen = s & 1;
                 double add = c.option.cost;
-                for (int k = static_cast<int>(word.vowel_columns.size()) - 1; k >= 0; --k) {
+                for (int k = word.syllables - 1; k >= 0; --k) {
                     const int p = word.first_syllable + k;
                     const bool stressed = (c.option.mask >> k) & 1u;
                     if (stressed) {
@@ -141,7 +160,7 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
         }
         cost = next;
     }
-    Reading r;
+    Reading& r = buffers().reading;
     r.option.assign(n, 0);
     double total = cost[1];
     int state = 1;
@@ -156,7 +175,7 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
     }
     r.ictus.resize(static_cast<std::size_t>(lw.syllables));
     for (int p = 0; p < lw.syllables; ++p) r.ictus[static_cast<std::size_t>(p)] = strong(p);
-    LineScan scan = describe(lw, choices, r, total, true, ternary, offset);
+    LineScan scan = describe(lw, r, total, true, ternary, offset);
     // Feet: the strong places up to the last stress.
     if (!scan.stresses.empty()) {
         const int last = static_cast<int>(scan.scheme.rfind(U'/'));
@@ -168,25 +187,30 @@ LineScan scan_classical(const LineWords& lw, Metre metre) {
 // Accentual verse: beats on stresses with 1..max_interval syllables between
 // them; a beat on an unstressed syllable or a stress between beats is a break.
 LineScan scan_accentual(const LineWords& lw, int max_interval) {
-    const auto& choices = lw.choices;
+    auto choices = [&lw](std::size_t w) { return lw.choices_of(w); };
     const int max_anacrusis = max_interval;
     // state: distance code (0..3 anacrusis before the first beat, 4 + d after
     // one, d in 0..max_interval+1 where the last means "no more beats"),
     // choice index of the current word, and whether that choice is a take.
     const int distance_codes = 4 + max_interval + 2;
     std::size_t max_choices = 1;
-    for (const auto& c : choices) max_choices = std::max(max_choices, c.size());
+    for (std::size_t w = 0; w < lw.words.size(); ++w) max_choices = std::max(max_choices, choices(w).size());
     const std::size_t states = static_cast<std::size_t>(distance_codes) * max_choices;
     const std::size_t S = static_cast<std::size_t>(lw.syllables);
-    std::vector<double> cost(states, kInfinity), next(states);
-    struct Back {
-        int state = -1;
-        bool ictus = false;
-    };
-    std::vector<Back> back(S * states);  // one block: syllable p, state s at p * states + s
-    std::vector<int> word_of(S), local(S);
+    if (S == 0) return plain_scan(lw);
+    Buffers& buf = buffers();
+    std::vector<double>& cost = buf.cost;
+    std::vector<double>& next = buf.next;
+    cost.assign(states, kInfinity);
+    next.resize(states);
+    std::vector<AccentualBack>& back = buf.accentual_back;  // one block: syllable p, state s at p * states + s
+    back.assign(S * states, AccentualBack{});
+    std::vector<int>& word_of = buf.word_of;
+    std::vector<int>& local = buf.local;
+    word_of.resize(S);
+    local.resize(S);
     for (std::size_t w = 0; w < lw.words.size(); ++w)
-        for (std::size_t k = 0; k < lw.words[w].vowel_columns.size(); ++k) {
+        for (std::size_t k = 0; k < static_cast<std::size_t>(lw.words[w].syllables); ++k) {
             word_of[static_cast<std::size_t>(lw.words[w].first_syllable) + k] = static_cast<int>(w);
             local[static_cast<std::size_t>(lw.words[w].first_syllable) + k] = static_cast<int>(k);
         }
@@ -196,18 +220,20 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         const int w = word_of[p];
         const int k = local[p];
         const LineWord& word = lw.words[static_cast<std::size_t>(w)];
-        auto relax = [&](std::size_t from, double base, int code, int choice) {
-            const Choice& c = choices[static_cast<std::size_t>(w)][static_cast<std::size_t>(choice)];
-            const bool stressed = (c.option.mask >> k) & 1u;
+        const std::span<const Choice> here = choices(static_cast<std::size_t>(w));
+        const double unstressed_beat = word.kind == WordKind::function_mono ? 0.3 : 1.0;
+        const double stress_off_beat = weak_cost(word.kind);
+        // Inlined by hand: it runs for every state of every syllable of the text.
+        auto relax = [&](std::size_t from, double base, int code, int choice) __attribute__((always_inline)) {
+            const bool stressed = (here[static_cast<std::size_t>(choice)].option.mask >> k) & 1u;
             const bool started = code >= 4;
             const int d = code - 4;
             // a beat here
             if ((!started && code <= max_anacrusis) || (started && d >= 1 && d <= max_interval)) {
-                double add = 0.0;
-                if (!stressed) add = word.kind == WordKind::function_mono ? 0.3 : 1.0;
+                const double total = base + (stressed ? 0.0 : unstressed_beat);
                 const std::size_t to = index(4, choice);
-                if (base + add < next[to]) {
-                    next[to] = base + add;
+                if (total < next[to]) {
+                    next[to] = total;
                     back[p * states + to] = {static_cast<int>(from), true};
                 }
             }
@@ -216,33 +242,32 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
             if (!started && code + 1 <= max_anacrusis) to_code = code + 1;
             if (started) to_code = 4 + std::min(d + 1, max_interval + 1);
             if (to_code >= 0) {
-                const double add = stressed ? weak_cost(word.kind) : 0.0;
+                const double total = base + (stressed ? stress_off_beat : 0.0);
                 const std::size_t to = index(to_code, choice);
-                if (base + add < next[to]) {
-                    next[to] = base + add;
+                if (total < next[to]) {
+                    next[to] = total;
                     back[p * states + to] = {static_cast<int>(from), false};
                 }
             }
         };
         if (p == 0) {
-            for (std::size_t ci = 0; ci < choices[0].size(); ++ci)
-                if (choices[0][ci].role != OptionRole::yield)
-                    relax(states, choices[0][ci].option.cost, 0, static_cast<int>(ci));
+            for (std::size_t ci = 0; ci < here.size(); ++ci)
+                if (here[ci].role != OptionRole::yield) relax(states, here[ci].option.cost, 0, static_cast<int>(ci));
         } else {
-            for (std::size_t from = 0; from < states; ++from) {
-                if (cost[from] == kInfinity) continue;
-                const int code = static_cast<int>(from % distance_codes);
-                const int choice = static_cast<int>(from / distance_codes);
-                if (k > 0) {
-                    relax(from, cost[from], code, choice);
-                    continue;
-                }
-                const bool took = choices[static_cast<std::size_t>(w) - 1][static_cast<std::size_t>(choice)].role ==
-                                  OptionRole::take;
-                for (std::size_t ci = 0; ci < choices[static_cast<std::size_t>(w)].size(); ++ci) {
-                    const Choice& c = choices[static_cast<std::size_t>(w)][ci];
-                    if (took != (c.role == OptionRole::yield)) continue;
-                    relax(from, cost[from] + c.option.cost, code, static_cast<int>(ci));
+            const std::span<const Choice> before = choices(static_cast<std::size_t>(k > 0 ? w : w - 1));
+            std::size_t from = 0;
+            for (int choice = 0; choice < static_cast<int>(max_choices); ++choice) {
+                for (int code = 0; code < distance_codes; ++code, ++from) {
+                    if (cost[from] == kInfinity) continue;
+                    if (k > 0) {
+                        relax(from, cost[from], code, choice);
+                        continue;
+                    }
+                    const bool took = before[static_cast<std::size_t>(choice)].role == OptionRole::take;
+                    for (std::size_t ci = 0; ci < here.size(); ++ci) {
+                        if (took != (here[ci].role == OptionRole::yield)) continue;
+                        relax(from, cost[from] + here[ci].option.cost, code, static_cast<int>(ci));
+                    }
                 }
             }
         }
@@ -252,14 +277,14 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
     std::size_t at = 0;
     for (std::size_t s = 0; s < states; ++s) {
         if (static_cast<int>(s % distance_codes) < 4) continue;
-        if (choices.back()[s / distance_codes].role == OptionRole::take) continue;
+        if (choices(lw.words.size() - 1)[s / distance_codes].role == OptionRole::take) continue;
         if (cost[s] < best) {
             best = cost[s];
             at = s;
         }
     }
     if (best == kInfinity || S == 0) return plain_scan(lw);
-    Reading r;
+    Reading& r = buf.reading;
     r.option.assign(lw.words.size(), 0);
     r.ictus.assign(S, false);
     for (std::size_t p = S; p-- > 0;) {
@@ -267,27 +292,29 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         r.ictus[p] = back[p * states + at].ictus;
         at = static_cast<std::size_t>(back[p * states + at].state);
     }
-    return describe(lw, choices, r, best, true, true);
+    return describe(lw, r, best, true, true);
 }
 
 }  // namespace
 
 LineScan plain_scan(const LineWords& lw) {
-    const auto& choices = lw.choices;
-    Reading r;
+    auto choices = [&lw](std::size_t w) { return lw.choices_of(w); };
+    Reading& r = buffers().reading;
+    r.option.clear();
+    r.ictus.clear();
     for (std::size_t w = 0; w < lw.words.size(); ++w) {
         int best = 0;
-        for (std::size_t ci = 0; ci < choices[w].size(); ++ci) {
-            if (choices[w][ci].role != OptionRole::normal) continue;
-            if (choices[w][ci].option.cost < choices[w][static_cast<std::size_t>(best)].option.cost) best = static_cast<int>(ci);
+        for (std::size_t ci = 0; ci < choices(w).size(); ++ci) {
+            if (choices(w)[ci].role != OptionRole::normal) continue;
+            if (choices(w)[ci].option.cost < choices(w)[static_cast<std::size_t>(best)].option.cost) best = static_cast<int>(ci);
         }
         // The last monosyllable of a line is heard stressed (…явилась ты́).
         if (w + 1 == lw.words.size() && lw.words[w].kind == WordKind::function_mono)
-            for (std::size_t ci = 0; ci < choices[w].size(); ++ci)
-                if (choices[w][ci].option.mask == 1) best = static_cast<int>(ci);
+            for (std::size_t ci = 0; ci < choices(w).size(); ++ci)
+                if (choices(w)[ci].option.mask == 1) best = static_cast<int>(ci);
         r.option.push_back(best);
     }
-    return describe(lw, choices, r, 0.0, false, false);
+    return describe(lw, r, 0.0, false, false);
 }
 
 LineScan scan_words(const LineWords& lw, Metre metre) {

@@ -1,8 +1,8 @@
 #include "verse/stress_lexicon.h"
 
 #include <algorithm>
+#include <charconv>
 #include <fstream>
-#include <iterator>
 
 namespace tarvelin::verse {
 
@@ -12,9 +12,20 @@ constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int kMaxSuffix = 5;
 constexpr char kYoCode = 40;  // ё inside a stored form, before folding
 
-int digit_value(char c) {
-    const std::size_t p = kDigits.find(c);
-    return p == std::string_view::npos ? -1 : static_cast<int>(p);
+// A table: the parser asks this of every byte of the file.
+constexpr std::array<std::int8_t, 256> kDigitValues = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (std::size_t i = 0; i < kDigits.size(); ++i) values[static_cast<unsigned char>(kDigits[i])] = static_cast<std::int8_t>(i);
+    return values;
+}();
+
+int digit_value(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
+
+std::uint32_t hash_codes(std::string_view codes) {
+    std::uint32_t h = 2166136261u;
+    for (char c : codes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
+    return h;
 }
 
 bool is_vowel_code(char code) {
@@ -27,20 +38,12 @@ bool is_vowel_code(char code) {
 
 char fold(char code) { return code == kYoCode ? 6 : code; }
 
-std::uint64_t suffix_key(const std::string& codes, int length) {
+std::uint64_t suffix_key(std::string_view codes, int length) {
     std::uint64_t key = static_cast<std::uint64_t>(length);
     for (int i = 0; i < length; ++i)
         key = (key << 6) | static_cast<std::uint8_t>(fold(codes[codes.size() - length + i]));
     return key;
 }
-
-std::uint64_t mix(std::uint64_t key) {
-    key ^= key >> 31;
-    key *= 0x7fb5d329728ea185ULL;
-    return key ^ (key >> 27);
-}
-
-constexpr std::size_t kSuffixSlots = 1u << 17;  // about 63,000 endings
 
 [[noreturn]] void damaged(std::size_t line, const char* what) {
     throw LexiconError("словарь ударений повреждён: строка " + std::to_string(line) + " — " + what);
@@ -56,18 +59,71 @@ char letter_code(char32_t c) {
 }
 
 StressLexicon StressLexicon::load(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw LexiconError("словарь ударений не найден: " + path.string());
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) throw LexiconError("словарь ударений не читается: " + path.string());
+    const std::streamoff size = in.tellg();
+    std::string bytes;
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.seekg(0);
+        in.read(bytes.data(), size);
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (in.bad() || size < 0) throw LexiconError("словарь ударений не читается: " + path.string());
     return parse(bytes);
+}
+
+namespace {
+
+// Appends the codes of the letters from line[i] on (two-byte Cyrillic or a
+// hyphen) up to the first other byte; returns where they stop.
+std::size_t read_letters(std::string_view line, std::size_t i, std::string& codes, std::size_t line_number) {
+    while (i < line.size() && digit_value(line[i]) < 0 && line[i] != ' ') {
+        const auto b0 = static_cast<unsigned char>(line[i]);
+        if (b0 == '-') {
+            codes.push_back(34);
+            ++i;
+            continue;
+        }
+        if (i + 1 >= line.size() || (b0 != 0xD0 && b0 != 0xD1)) damaged(line_number, "неверная буква");
+        const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | (static_cast<unsigned char>(line[i + 1]) & 0x3F);
+        if (c == U'ё') {
+            codes.push_back(kYoCode);
+        } else {
+            const char code = letter_code(c);
+            if (code == 0) damaged(line_number, "неверная буква");
+            codes.push_back(code);
+        }
+        i += 2;
+    }
+    return i;
+}
+
+}  // namespace
+
+// The suffix model comes with the file (~ending and four counts), made by
+// scripts/make-stress-lexicon from the same forms: counting the endings of
+// 180,000 forms at every start cost more than the rest of the load.
+void StressLexicon::add_suffix_line(std::string_view line, std::size_t line_number) {
+    std::string ending;
+    std::size_t i = read_letters(line, 1, ending, line_number);
+    if (ending.empty() || static_cast<int>(ending.size()) > kMaxSuffix) damaged(line_number, "неверное окончание");
+    SuffixSlot slot;
+    slot.key = suffix_key(ending, static_cast<int>(ending.size()));
+    for (std::uint32_t& count : slot.from_end) {
+        if (i >= line.size() || line[i] != ' ') damaged(line_number, "неверные числа окончания");
+        const auto [end, error] = std::from_chars(line.data() + i + 1, line.data() + line.size(), count);
+        if (error != std::errc() || end == line.data() + i + 1) damaged(line_number, "неверные числа окончания");
+        i = static_cast<std::size_t>(end - line.data());
+    }
+    if (i != line.size()) damaged(line_number, "неверные числа окончания");
+    suffixes_.push_back(slot);
 }
 
 StressLexicon StressLexicon::parse(std::string_view bytes) {
     StressLexicon lexicon;
-    lexicon.entries_.reserve(bytes.size() / 6);
-    lexicon.suffixes_.resize(kSuffixSlots);
-    lexicon.letters_.reserve(bytes.size() / 2);
+    lexicon.entries_.reserve(bytes.size() / 8);
+    lexicon.letters_.reserve(bytes.size() + bytes.size() / 4);  // front coding shares about a fifth
     bool sorted = true;
     std::string previous;  // codes, ё kept as kYoCode
     std::string word;
@@ -81,38 +137,25 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         pos = end + 1;
         ++line_number;
         if (line.empty() || line[0] == '#') continue;
+        if (line[0] == '~') {
+            lexicon.add_suffix_line(line, line_number);
+            continue;
+        }
         const int shared = digit_value(line[0]);
         if (shared < 0 || static_cast<std::size_t>(shared) > previous.size()) damaged(line_number, "неверная общая часть");
         word.assign(previous, 0, static_cast<std::size_t>(shared));
-        std::size_t i = 1;
-        // Two-byte UTF-8 letters of the Cyrillic block, or a hyphen.
-        while (i < line.size() && digit_value(line[i]) < 0) {
-            const auto b0 = static_cast<unsigned char>(line[i]);
-            if (b0 == '-') {
-                word.push_back(34);
-                ++i;
-                continue;
-            }
-            if (i + 1 >= line.size() || (b0 != 0xD0 && b0 != 0xD1)) damaged(line_number, "неверная буква");
-            const char32_t c = (static_cast<char32_t>(b0 & 0x1F) << 6) | (static_cast<unsigned char>(line[i + 1]) & 0x3F);
-            if (c == U'ё') {
-                word.push_back(kYoCode);
-            } else {
-                const char code = letter_code(c);
-                if (code == 0) damaged(line_number, "неверная буква");
-                word.push_back(code);
-            }
-            i += 2;
-        }
+        std::size_t i = read_letters(line, 1, word, line_number);
         if (word.empty() || i == line.size()) damaged(line_number, "нет слова или ударения");
-        std::array<int, 40> vowel_at{};
+        if (word.size() > 255) damaged(line_number, "слишком длинное слово");
+        std::array<std::uint8_t, 40> vowel_at{};
         int vowels = 0;
         for (std::size_t k = 0; k < word.size() && vowels < 40; ++k)
-            if (word[k] == kYoCode || is_vowel_code(word[k])) vowel_at[vowels++] = static_cast<int>(k);
-        if (word.size() > 255) damaged(line_number, "слишком длинное слово");
-        if (lexicon.entries_.empty() || lexicon.letters(lexicon.entries_.back(), lexicon.letters_) != word) {
-            if (!lexicon.entries_.empty() && lexicon.letters(lexicon.entries_.back(), lexicon.letters_) > word)
-                sorted = false;
+            if (word[k] == kYoCode || is_vowel_code(word[k])) vowel_at[vowels++] = static_cast<std::uint8_t>(k);
+        // `previous` is the last form's letters, and the first `shared` agree.
+        const std::string_view rest = std::string_view(word).substr(static_cast<std::size_t>(shared));
+        const std::string_view previous_rest = std::string_view(previous).substr(static_cast<std::size_t>(shared));
+        if (lexicon.entries_.empty() || rest != previous_rest) {
+            if (!lexicon.entries_.empty() && previous_rest > rest) sorted = false;
             lexicon.entries_.push_back({static_cast<std::uint32_t>(lexicon.letters_.size()),
                                         static_cast<std::uint8_t>(word.size()), {}});
             lexicon.letters_ += word;
@@ -135,8 +178,7 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
                 entry.yo_mask &= static_cast<std::uint8_t>(~(1u << found));
             }
         }
-        if (entry.count == 1 && vowels >= 2) lexicon.add_suffixes(word, vowels, entry.vowel[0]);
-        previous = word;
+        previous.swap(word);
     }
     if (lexicon.entries_.empty()) throw LexiconError("словарь ударений пуст или повреждён");
     auto by_letters = [](const std::string& block) {
@@ -156,6 +198,29 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         lexicon.folded_letters_ += key;
     }
     std::stable_sort(lexicon.folded_.begin(), lexicon.folded_.end(), by_letters(lexicon.folded_letters_));
+    std::sort(lexicon.suffixes_.begin(), lexicon.suffixes_.end(),
+              [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; });
+    // A hash index over the forms: a text's words are looked up one by one,
+    // and a binary search over 180,000 forms misses the cache at every step.
+    std::size_t slots = 1024;
+    while (slots < lexicon.entries_.size() * 5 / 4) slots *= 2;
+    lexicon.index_.assign(slots, 0);
+    // In batches whose slots are fetched ahead: the writes land all over the table.
+    constexpr std::size_t kBatch = 16;
+    std::array<std::uint32_t, kBatch> hashes{};
+    const std::size_t mask = slots - 1;
+    for (std::size_t first = 0; first < lexicon.entries_.size(); first += kBatch) {
+        const std::size_t count = std::min(kBatch, lexicon.entries_.size() - first);
+        for (std::size_t b = 0; b < count; ++b) {
+            hashes[b] = hash_codes(lexicon.letters(lexicon.entries_[first + b], lexicon.letters_));
+            __builtin_prefetch(&lexicon.index_[hashes[b] & mask], 1);
+        }
+        for (std::size_t b = 0; b < count; ++b) {
+            std::size_t i = hashes[b] & mask;
+            while (lexicon.index_[i] != 0) i = (i + 1) & mask;
+            lexicon.index_[i] = (static_cast<std::uint64_t>(hashes[b]) << 32) | (first + b + 1);
+        }
+    }
     return lexicon;
 }
 
@@ -166,27 +231,21 @@ const StressLexicon::Entry* StressLexicon::search(const std::vector<Entry>& list
     return it != list.end() && letters(*it, block) == codes ? &*it : nullptr;
 }
 
-const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {
-    if (suffixes_.empty()) return nullptr;
-    for (std::size_t i = mix(key) & (kSuffixSlots - 1);; i = (i + 1) & (kSuffixSlots - 1)) {
-        if (suffixes_[i].key == key) return &suffixes_[i];
-        if (suffixes_[i].key == 0) return nullptr;
+const StressLexicon::Entry* StressLexicon::indexed(std::string_view codes) const {
+    const std::uint32_t hash = hash_codes(codes);
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t i = hash & mask; index_[i] != 0; i = (i + 1) & mask) {
+        if (static_cast<std::uint32_t>(index_[i] >> 32) != hash) continue;
+        const Entry& e = entries_[static_cast<std::uint32_t>(index_[i]) - 1];
+        if (letters(e, letters_) == codes) return &e;
     }
+    return nullptr;
 }
 
-void StressLexicon::add_suffixes(const std::string& codes, int vowels, int stress) {
-    const int from_end = vowels - 1 - stress;
-    if (from_end > 3) return;
-    const int longest = std::min<int>(kMaxSuffix, static_cast<int>(codes.size()) - 1);
-    for (int length = 1; length <= longest; ++length) {
-        const std::uint64_t key = suffix_key(codes, length);
-        std::size_t i = mix(key) & (kSuffixSlots - 1);
-        while (suffixes_[i].key != 0 && suffixes_[i].key != key) i = (i + 1) & (kSuffixSlots - 1);
-        // A full table only stops the model from learning more endings.
-        if (suffixes_[i].key == 0 && ++suffix_count_ > kSuffixSlots * 3 / 4) return;
-        suffixes_[i].key = key;
-        ++suffixes_[i].from_end[static_cast<std::size_t>(from_end)];
-    }
+const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {
+    const auto it = std::lower_bound(suffixes_.begin(), suffixes_.end(), key,
+                                     [](const SuffixSlot& slot, std::uint64_t k) { return slot.key < k; });
+    return it != suffixes_.end() && it->key == key ? &*it : nullptr;
 }
 
 std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_word) const {
@@ -198,7 +257,7 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
         exact.push_back(c == U'ё' ? kYoCode : code);
         folded.push_back(code);
     }
-    const Entry* as_written = search(entries_, letters_, exact);
+    const Entry* as_written = indexed(exact);
     const Entry* with_yo = folded == exact ? search(folded_, folded_letters_, folded) : nullptr;
     if (as_written == nullptr && with_yo == nullptr) return std::nullopt;
     if (with_yo == nullptr) return as_written->stresses;

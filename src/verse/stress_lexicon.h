@@ -49,7 +49,7 @@ private:
         StressCandidates stresses;
     };
     struct SuffixSlot {
-        std::uint64_t key = 0;  // 0: empty slot
+        std::uint64_t key = 0;  // the ending's length, then its letter codes
         std::array<std::uint32_t, 4> from_end{};  // stress on the last, second-last... vowel
     };
     [[nodiscard]] std::string_view letters(const Entry& e, const std::string& block) const {
@@ -57,7 +57,8 @@ private:
     }
     [[nodiscard]] const Entry* search(const std::vector<Entry>& list, const std::string& block,
                                       std::string_view codes) const;
-    void add_suffixes(const std::string& codes, int vowels, int stress);
+    [[nodiscard]] const Entry* indexed(std::string_view codes) const;
+    void add_suffix_line(std::string_view line, std::size_t line_number);
     [[nodiscard]] const SuffixSlot* suffix(std::uint64_t key) const;
 
     std::string letters_;
@@ -65,8 +66,8 @@ private:
     // Forms written with ё, under their spelling with е (звёзды under звезды).
     std::string folded_letters_;
     std::vector<Entry> folded_;
-    std::vector<SuffixSlot> suffixes_;
-    std::size_t suffix_count_ = 0;
+    std::vector<SuffixSlot> suffixes_;  // sorted by key
+    std::vector<std::uint64_t> index_;  // hash << 32 | entry + 1; 0: an empty slot
 };
 
 // One byte per letter of the Russian alphabet (ё folded to е); 0 for anything else.

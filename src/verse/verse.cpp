@@ -6,6 +6,7 @@
 #include <numeric>
 
 #include "analysis/text_stats.h"
+#include "verse/letters.h"
 #include "verse/rhyme.h"
 #include "verse/scan.h"
 #include "verse/words.h"
@@ -27,9 +28,7 @@ constexpr int kWindow = 4;      // lines per stanza in a text without blank line
 constexpr std::size_t kSampleLines = 400;
 
 bool has_vowel(std::u32string_view line) {
-    return std::any_of(line.begin(), line.end(), [](char32_t c) {
-        return std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ").find(c) != std::u32string_view::npos;
-    });
+    return std::any_of(line.begin(), line.end(), is_vowel_letter);
 }
 
 bool is_blank_line(std::u32string_view line) {
@@ -49,9 +48,9 @@ struct PoemLine {
 
 // A line's words: kept for the sample, read afresh into `scratch` otherwise,
 // so that a long text never holds the words of all its lines at once.
-const LineWords& words_of(const PoemLine& line, const StressLexicon& lexicon, LineWords& scratch) {
+const LineWords& words_of(const PoemLine& line, WordReader& reader, LineWords& scratch) {
     if (line.read) return line.words;
-    scratch = read_line_words(line.text, lexicon);
+    reader.read(line.text, scratch);
     return scratch;
 }
 
@@ -105,7 +104,7 @@ struct Fit {
 };
 
 // How well a metre fits the lines at `sample` (all lines when empty).
-Fit fit_metre(const std::vector<PoemLine>& lines, const StressLexicon& lexicon, Metre metre,
+Fit fit_metre(const std::vector<PoemLine>& lines, WordReader& reader, Metre metre,
               const std::vector<std::size_t>& sample = {}) {
     Fit fit;
     if (!sample.empty()) {
@@ -121,7 +120,7 @@ Fit fit_metre(const std::vector<PoemLine>& lines, const StressLexicon& lexicon, 
     fit.scans.reserve(lines.size());
     LineWords scratch;
     for (const PoemLine& line : lines) {
-        fit.scans.push_back(scan_words(words_of(line, lexicon, scratch), metre));
+        fit.scans.push_back(scan_words(words_of(line, reader, scratch), metre));
         fit.cost += fit.scans.back().cost;
     }
     fit.feet = feet_of(lines, fit.scans);
@@ -199,18 +198,17 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
         link.parent[static_cast<std::size_t>(link.find(static_cast<int>(j)))] = link.find(best);
     }
     // Letters run on through the poem (aBaB cDcD), as they are usually written.
-    std::map<int, char32_t> letter_of_group;
+    std::vector<char32_t> letter_of_group(n, 0);  // a group is named by one of its lines
     int next_letter = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!paired[i]) continue;
-        const int group = link.find(static_cast<int>(i));
-        auto it = letter_of_group.find(group);
-        if (it == letter_of_group.end()) {
-            it = letter_of_group.emplace(group, static_cast<char32_t>(U'a' + next_letter)).first;
+        char32_t& letter = letter_of_group[static_cast<std::size_t>(link.find(static_cast<int>(i)))];
+        if (letter == 0) {
+            letter = static_cast<char32_t>(U'a' + next_letter);
             next_letter = (next_letter + 1) % 26;
         }
         const bool upper = out.lines[i].scan.ending != Ending::masculine;
-        out.lines[i].rhyme = upper ? it->second - 32 : it->second;
+        out.lines[i].rhyme = upper ? letter - 32 : letter;
     }
 }
 
@@ -291,6 +289,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     int place = 0;
     bool previous_blank = true;
     const std::vector<std::u32string_view> raw = split_lines(text);
+    lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         if (is_blank_line(raw[i])) {
             if (!previous_blank) any_blank = true;
@@ -314,11 +313,12 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     }
     // The metre is chosen on an even sample of a long text's lines; every
     // line is then read in that metre alone.
+    WordReader reader(lexicon);
     std::vector<std::size_t> sample;
     const std::size_t step = (lines.size() + kSampleLines - 1) / kSampleLines;
     for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) {
         sample.push_back(i);
-        lines[i].words = read_line_words(lines[i].text, lexicon);
+        reader.read(lines[i].text, lines[i].words);
         lines[i].read = true;
     }
     Fit chosen;
@@ -326,7 +326,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         out.metre = Metre::iamb;
         bool first = true;
         for (Metre m : kClassical) {
-            Fit fit = fit_metre(lines, lexicon, m, sample);
+            Fit fit = fit_metre(lines, reader, m, sample);
             if (first || fit.cost < chosen.cost - 1e-9) {
                 chosen = std::move(fit);
                 out.metre = m;
@@ -335,7 +335,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kClassicalGood) {
             for (Metre m : {Metre::dolnik, Metre::taktovik}) {
-                Fit fit = fit_metre(lines, lexicon, m, sample);
+                Fit fit = fit_metre(lines, reader, m, sample);
                 const double gain = m == Metre::taktovik && out.metre == Metre::dolnik ? 2 * kAccentualGain : kAccentualGain;
                 if (fit.clean_share >= chosen.clean_share + gain && fit.clean_share >= kSomeMetre) {
                     chosen = std::move(fit);
@@ -345,11 +345,11 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         }
         if (chosen.clean_share < kSomeMetre) out.metre = Metre::free;
     }
-    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, lexicon, out.metre);
+    if (out.metre != Metre::none && out.metre != Metre::free) chosen = fit_metre(lines, reader, out.metre);
     if (out.metre == Metre::none || out.metre == Metre::free) {
         chosen.scans.clear();
         LineWords scratch;
-        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(words_of(line, lexicon, scratch)));
+        for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(words_of(line, reader, scratch)));
         chosen.feet.clear();
     }
     out.feet = chosen.feet;

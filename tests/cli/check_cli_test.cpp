@@ -72,6 +72,24 @@ TEST(CheckCli, BadInputIsReportedPerFileAndTheRestIsStillAnalysed) {
     EXPECT_NE(run.out.find("202.txt"), std::string::npos);
 }
 
+TEST(CheckCli, FileNameThatIsNotUtf8IsShownWithReplacementCharacters) {
+    const fs::path dir = fs::temp_directory_path() / "tarvelin-cli-name";
+    fs::create_directories(dir);
+    // "стих" in Windows-1251, as names unpacked from old archives come.
+    const fs::path file = dir / "\xF1\xF2\xE8\xF5-1.txt";
+    std::ofstream(file, std::ios::binary) << "Да, да, да!\n";
+    const CheckRun json = run_check("--json --verse --spelling=off '" + file.string() + "'");
+    EXPECT_EQ(json.status, 0) << json.err;
+    const auto j = nlohmann::ordered_json::parse(json.out);
+    EXPECT_EQ(j["file"], (dir / "\uFFFD\uFFFD\uFFFD\uFFFD-1.txt").string());
+    EXPECT_EQ(j["total_lines"], 1);
+    // The text output names the file as it is, byte for byte.
+    const CheckRun text = run_check("--spelling=off '" + file.string() + "'");
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_NE(text.out.find(file.string()), std::string::npos);
+    fs::remove_all(dir);
+}
+
 TEST(CheckCli, UnknownOptionIsAUsageError) {
     const CheckRun run = run_check("--colour");
     EXPECT_EQ(run.status, 2);

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -45,6 +46,13 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::editor;
+using tarvelin::gui::testing::editor_text_of;
+using tarvelin::gui::testing::has_result;
+using tarvelin::gui::testing::run_check;
+using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::set_shown_status;
+using tarvelin::gui::testing::status_of;
+using tarvelin::gui::testing::word_list;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::Window;
 
@@ -106,52 +114,70 @@ std::vector<std::string> log_lines(const Window& w) {
     return lines;
 }
 
-void set_editor_text(TarvelinApp* app, const QString& text) {
+void set_editor_text(const QWidget* app, const QString& text) {
     QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
     editor(app)->document()->setModified(false);
 }
 
-void analyze(TarvelinApp* app) {
-    app->analyze_text();
-    QVERIFY(app->last_result);
+// What each window shows after its last check, as the analysis gives it.
+std::map<const QWidget*, AnalysisResult>& shown_results() {
+    static std::map<const QWidget*, AnalysisResult> results;
+    return results;
 }
 
-void analyze_poem_file(TarvelinApp* app, const char* name = POEM) {
-    set_editor_text(app, poem_text(name));
-    analyze(app);
+AnalysisResult& shown(const QWidget* app) { return shown_results().at(app); }
+
+void analyze(const Window& w) {
+    run_check(w.app);
+    QVERIFY(has_result(w.app));
+    shown_results()[w.app] = analysis_of(w);
 }
 
-void show_tab(TarvelinApp* app, const QString& label) {
+void analyze_poem_file(const Window& w, const char* name = POEM) {
+    set_editor_text(w.app, poem_text(name));
+    analyze(w);
+}
+
+void show_tab(const QWidget* app, const QString& label) {
     for (int i = 0; i < child<QTabWidget>(app, "report_tabs")->count(); ++i)
         if (child<QTabWidget>(app, "report_tabs")->tabText(i) == label) child<QTabWidget>(app, "report_tabs")->setCurrentIndex(i);
     QCOMPARE(child<QTabWidget>(app, "report_tabs")->tabText(child<QTabWidget>(app, "report_tabs")->currentIndex()), label);
 }
 
-void pick_filter(TarvelinApp* app, const QString& label) {
+void pick_filter(const QWidget* app, const QString& label) {
     const int index = child<QComboBox>(app, "issue_filter_box")->findText(label);
     QVERIFY(index >= 0);
     child<QComboBox>(app, "issue_filter_box")->setCurrentIndex(index);
     Q_EMIT child<QComboBox>(app, "issue_filter_box")->activated(index);
 }
 
-const Remark& first_of(TarvelinApp* app, std::u32string_view category, int line = 0) {
-    for (const Remark& h : app->last_result->remarks)
+const Remark& first_of(const QWidget* app, std::u32string_view category, int line = 0) {
+    for (const Remark& h : shown(app).remarks)
         if (key(h.category) == category && (line == 0 || h.line_number == line)) return h;
     qFatal("no remark of that category");
-}
-
-// Selects a remark's row as the user would and lets the selection arrive.
-void select_remark(TarvelinApp* app, const Remark& highlight) {
-    app->select_remark_in_table(highlight.id);
-    QTRY_VERIFY(app->selected_remark() == &highlight);
 }
 
 QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
     for (int i = 0; i < tree->topLevelItemCount(); ++i)
         if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
     return nullptr;
+}
+
+// Whether the panel shows the remark as the one its buttons act on.
+bool shows_remark(const QWidget* app, const Remark& h) {
+    return child<TextView>(app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))) &&
+           child<QPushButton>(app, "accept_problem_button")->isEnabled();
+}
+
+// Selects a remark's row as the user would and lets the selection arrive.
+void select_remark(const QWidget* app, const Remark& highlight) {
+    auto* table = child<QTreeWidget>(app, "remark_table");
+    QTreeWidgetItem* row = find_row(table, to_qstring(highlight.id));
+    QVERIFY(row);
+    table->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    QTRY_VERIFY(shows_remark(app, highlight));
 }
 
 QStringList row_texts(const QTreeWidgetItem* item) {
@@ -167,7 +193,7 @@ QStringList builder_texts(const Remark& highlight) {
 }
 
 // Remark tags that cover at least one character now.
-std::set<QString> marked_tags(TarvelinApp* app) {
+std::set<QString> marked_tags(const QWidget* app) {
     std::set<QString> tags;
     const HighlightLayer& layer = editor(app)->highlight_layer();
     for (const QString& tag : layer.tag_names())
@@ -175,33 +201,39 @@ std::set<QString> marked_tags(TarvelinApp* app) {
     return tags;
 }
 
-std::set<QString> expected_tags(TarvelinApp* app, const std::set<Category>& categories) {
+std::set<QString> expected_tags(const QWidget* app, const std::set<Category>& categories) {
     std::set<QString> tags;
-    for (const Remark& h : app->last_result->remarks)
+    for (const Remark& h : shown(app).remarks)
         if (categories.count(h.category) && h.decision != Decision::ignored)
             tags.insert(to_qstring(tag_for_remark(h)));
     return tags;
 }
 
-DocumentRange range_of(TarvelinApp* app, const Remark& h) {
-    const EditorText text = app->editor_text();
+DocumentRange range_of(const QWidget* app, const Remark& h) {
+    const EditorText text = editor_text_of(app);
     return {*text.document_position(h.start), *text.document_position(h.end)};
 }
 
-bool tag_covers(TarvelinApp* app, const QString& tag, DocumentRange range) {
+bool tag_covers(const QWidget* app, const QString& tag, DocumentRange range) {
     for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(tag))
         if (from < range.second && range.first < to) return true;
     return false;
 }
 
-QPoint point_of(TarvelinApp* app, std::u32string_view position) {
+QPoint point_of(const QWidget* app, std::u32string_view position) {
     QTextCursor cursor(editor(app)->document());
-    cursor.setPosition(*app->editor_text().document_position(position));
+    cursor.setPosition(*editor_text_of(app).document_position(position));
     return editor(app)->cursorRect(cursor).center();
 }
 
 std::vector<QPushButton*> decision_buttons(const QWidget* app) {
     return {child<QPushButton>(app, "accept_problem_button"), child<QPushButton>(app, "authorial_button"), child<QPushButton>(app, "ignore_button"), child<QPushButton>(app, "check_later_button")};
+}
+
+// The remark as the window holds it after a decision.
+Remark decided(Remark h, std::u32string_view decision) {
+    h.decision = decision_from_key(decision).value();
+    return h;
 }
 
 bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
@@ -351,8 +383,8 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
 
 void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     Window w = make_window();
-    analyze_poem_file(w.app);
-    const std::vector<Remark>& highlights = w.app->last_result->remarks;
+    analyze_poem_file(w);
+    const std::vector<Remark>& highlights = shown(w.app).remarks;
     QVERIFY(highlights.size() > 10);
     std::set<std::u32string_view> categories;
     for (const Remark& h : highlights) categories.insert(key(h.category));
@@ -367,44 +399,40 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
         const Remark& h = highlights[static_cast<std::size_t>(i)];
         QCOMPARE(row_key(item), to_qstring(h.id));
         QCOMPARE(row_texts(item), builder_texts(h));
-        QCOMPARE(w.app->find_remark(to_u32(row_key(item))), &h);
         keys.insert(row_key(item));
     }
     QCOMPARE(keys.size(), highlights.size());
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
-    QVERIFY(!w.app->find_remark(U"0000000000000000"));
 }
 
 void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     // A poem without a single remark.
     Window w = make_window({});
-    analyze_poem_file(w.app, "213.txt");
-    QVERIFY(w.app->last_result->remarks.empty());
+    analyze_poem_file(w, "213.txt");
+    QVERIFY(shown(w.app).remarks.empty());
     QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Замечаний нет."));
 
     // A new result while a remark of the replaced one is selected: that
     // remark is gone with its result, also when the new one has its twin.
-    analyze_poem_file(w.app);
-    select_remark(w.app, w.app->last_result->remarks.front());
-    QVERIFY(w.app->selected_remark());
+    analyze_poem_file(w);
+    select_remark(w.app, shown(w.app).remarks.front());
     child<QPushButton>(w, "analyze_button")->click();
-    QVERIFY(!w.app->selected_remark());
-    QVERIFY(!w.app->selected_remark_id);
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(w.app->last_result->remarks.size()));
+    QVERIFY(selected_row_id(w.app).isEmpty());
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(shown(w.app).remarks.size()));
 
     // The result discarded after a selection: table, selection and buttons go.
-    select_remark(w.app, w.app->last_result->remarks.front());
+    select_remark(w.app, shown(w.app).remarks.front());
     QVERIFY(all_enabled(decision_buttons(w.app), true));
-    w.app->last_result.reset();
-    w.app->refresh_issue_list();
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
-    QVERIFY(!w.app->selected_remark());
+    QTextCursor(editor(w.app)->document()).insertText(QStringLiteral("Ах, "));
+    QTRY_COMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), NO_RESULT_TEXT);
-    QVERIFY(!w.app->find_remark(U"5eda53b42d1e55d1"));
 }
 
 void IssuesTabTest::filter_lists_and_marks_its_categories_data() {
@@ -426,7 +454,7 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     QFETCH(QStringList, categories);
     QFETCH(bool, with_spelling);
     Window w = make_window(with_spelling ? FLAGGED_WORDS : std::vector<std::u32string>{});
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     // A remark selected, then another choice first, so that the marks have to change.
     select_remark(w.app, first_of(w.app, U"rhythm"));
@@ -434,32 +462,30 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
 
     pick_filter(w.app, label);
     QCOMPARE(child<IssuesPanel>(w, "issues_tab")->filter(), label);
-    // Refilling the table is no selection: the remark stays selected, but
-    // the buttons are off until a row is selected again.
-    QCoreApplication::processEvents();
-    QVERIFY(w.app->selected_remark() == &first_of(w.app, U"rhythm"));
+    // Refilling the table is no selection: the buttons are off until a row
+    // is selected again.
     const std::set<Category> wanted = as_set(categories);
-    std::vector<const Remark*> shown;
-    for (const Remark& h : w.app->last_result->remarks)
-        if (wanted.count(h.category)) shown.push_back(&h);
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(shown.size()));
-    for (std::size_t i = 0; i < shown.size(); ++i)
-        QCOMPARE(row_key(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(static_cast<int>(i))), to_qstring(shown[i]->id));
-    if (!with_spelling) QVERIFY(shown.empty());
+    std::vector<const Remark*> listed;
+    for (const Remark& h : shown(w.app).remarks)
+        if (wanted.count(h.category)) listed.push_back(&h);
+    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(listed.size()));
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        QCOMPARE(row_key(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(static_cast<int>(i))), to_qstring(listed[i]->id));
+    QVERIFY(selected_row_id(w.app).isEmpty());
+    if (!with_spelling) QVERIFY(listed.empty());
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
 
-    QCOMPARE(w.app->current_visible_categories, wanted);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
     QVERIFY(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)).empty());
 }
 
 void IssuesTabTest::filter_choice_stays_across_analyses() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     pick_filter(w.app, QStringLiteral("Ритмика"));
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     QCOMPARE(child<QComboBox>(w.app, "issue_filter_box")->currentText(), QStringLiteral("Ритмика"));
     for (int i = 0; i < child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(); ++i)
         QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
@@ -485,17 +511,19 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     QFETCH(QStringList, categories);
     QFETCH(bool, keeps_explanation);
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     pick_filter(w.app, QStringLiteral("Повторы"));
     // Start from a tab with other marks.
     show_tab(w.app, tab == QStringLiteral("Ритмика") ? QStringLiteral("Техника") : QStringLiteral("Ритмика"));
-    w.app->show_highlight_details(2, {first_of(w.app, U"rhythm")});
+    // A line of the summary chosen: the explanation panel shows its remarks.
+    auto* top_lines = child<QTreeWidget>(w.app, "top_lines_table");
+    top_lines->setCurrentItem(top_lines->topLevelItem(0));
+    QTRY_VERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().startsWith(QStringLiteral("Строка ")));
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     QVERIFY(!explanation.isEmpty());
 
     show_tab(w.app, tab);
     const std::set<Category> wanted = as_set(categories);
-    QCOMPARE(w.app->current_visible_categories, wanted);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
     QCOMPARE(marked_tags(w.app).empty(), wanted.empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), keeps_explanation ? explanation : QString());
@@ -505,18 +533,18 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     Window w = make_window();
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     // Line 2 carries a rhythm remark over the whole line, then a repetition.
     std::vector<Remark> line_two;
-    for (const Remark& h : w.app->last_result->remarks)
+    for (const Remark& h : shown(w.app).remarks)
         if (h.line_number == 2) line_two.push_back(h);
     QCOMPARE(line_two.size(), std::size_t{2});
     const Remark& first = first_of(w.app, U"rhythm", 2);
     QCOMPARE(first.id, line_two.front().id);
 
     // GIVEN a click in the middle of line 2
-    const int clicked = *w.app->editor_text().document_position(U"2.10");
+    const int clicked = *editor_text_of(w.app).document_position(U"2.10");
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
     // THEN, as soon as the click has been handled: both remarks explained, the
     // first one's row selected, the editor's cursor where the user clicked,
@@ -525,10 +553,10 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(first.id));
     QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->selectedItems().size(), 1);
     QCOMPARE(editor(w.app)->textCursor().position(), clicked);
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(all_enabled(decision_buttons(w.app), false));
 
     // AND once the event loop runs, the selection arrives.
-    QTRY_VERIFY(w.app->selected_remark() == &first);
+    QTRY_VERIFY(shows_remark(w.app, first));
     const DocumentRange range = range_of(w.app, first);
     QCOMPARE(editor(w.app)->textCursor().position(), range.first);
     QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
@@ -574,21 +602,28 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     Window w = make_window();
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     pick_filter(w.app, filter);
     show_tab(w.app, tab);
     // A row of another line is selected before the click.
     const Remark* before = nullptr;
-    for (const Remark& h : w.app->last_result->remarks)
+    for (const Remark& h : shown(w.app).remarks)
         if (!before && h.line_number != line && filter_lets_through(to_u32(filter), h.category)) before = &h;
     QVERIFY(before);
     select_remark(w.app, *before);
 
+    // The categories the tab marks: the filter's on "Замечания", every one on
+    // "Сводка".
+    std::optional<std::vector<Category>> marked;
+    if (tab == QStringLiteral("Замечания")) marked = filter_categories(to_u32(filter));
+    if (tab == QStringLiteral("Ритмика")) marked = RHYTHM_CATEGORIES;
+    if (tab == QStringLiteral("Техника"))
+        marked = TECHNICAL_CATEGORIES;
+    const std::set<Category> visible = marked ? std::set<Category>(marked->begin(), marked->end())
+                                              : std::set<Category>{};
     std::vector<Remark> active;
-    for (const Remark& h : w.app->last_result->remarks)
-        if (h.line_number == line && (w.app->current_visible_categories.empty() ||
-                                      w.app->current_visible_categories.count(h.category)))
-            active.push_back(h);
+    for (const Remark& h : shown(w.app).remarks)
+        if (h.line_number == line && (visible.empty() || visible.count(h.category))) active.push_back(h);
     QStringList active_categories;
     for (const Remark& h : active) active_categories << to_qstring(key(h.category));
     QCOMPARE(active_categories, listed);
@@ -598,12 +633,12 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
                       point_of(w.app, to_u32(position)));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     if (selects) {
-        QTRY_VERIFY(w.app->selected_remark() && w.app->selected_remark()->id == active.front().id);
+        QTRY_VERIFY(shows_remark(w.app, active.front()));
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
     } else {
-        QCoreApplication::processEvents();
+        // Nothing is to arrive: the row chosen before stays, shown as before.
         QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(before->id));
-        QVERIFY(w.app->selected_remark() == before);
+        QVERIFY(shows_remark(w.app, *before));
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     }
 }
@@ -615,36 +650,37 @@ void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
     set_editor_text(w.app, poem_text(POEM));
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
-    QCoreApplication::processEvents();
-    QCOMPARE(editor(w.app)->textCursor().position(), *w.app->editor_text().document_position(U"2.10"));
+    QCOMPARE(editor(w.app)->textCursor().position(), *editor_text_of(w.app).document_position(U"2.10"));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(selected_row_id(w.app).isEmpty());
 }
 
 void IssuesTabTest::topmost_of_several_selected_rows_counts() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
     tree->topLevelItem(5)->setSelected(true);
     tree->topLevelItem(2)->setSelected(true);
     tree->topLevelItem(7)->setSelected(true);
-    QTRY_VERIFY(w.app->selected_remark() == &w.app->last_result->remarks[2]);
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(w.app->last_result->remarks[2])));
+    QTRY_VERIFY(shows_remark(w.app, shown(w.app).remarks[2]));
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(shown(w.app).remarks[2])));
 }
 
 void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     const auto technical_remarks = [&] {
         std::vector<const Remark*> out;
-        for (const Remark& h : w.app->last_result->remarks)
+        for (const Remark& h : shown(w.app).remarks)
             if (h.category == Category::technical) out.push_back(&h);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
     const auto select_in_technical_table = [&](const Remark& h) {
-        child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(find_row(child<QTreeWidget>(w.app, "technical_table"), to_qstring(h.id)));
-        QCoreApplication::processEvents();
+        auto* table = child<QTreeWidget>(w.app, "technical_table");
+        table->setCurrentItem(find_row(table, to_qstring(h.id)));
+        // The panel reports the row through the event loop.
+        QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))));
     };
 
     // Listed under the filter: its row in the issues table follows, and the
@@ -652,7 +688,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     select_in_technical_table(*technical_remarks[0]);
     QTRY_COMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(technical_remarks[0]->id));
     QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
-    QVERIFY(w.app->selected_remark() == technical_remarks[0]);
+    QVERIFY(shows_remark(w.app, *technical_remarks[0]));
 
     // Hidden by the filter: the issues table keeps its row and the buttons
     // their state, and a decision applies to the remark chosen last.
@@ -660,22 +696,24 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     const Remark& rhythm = first_of(w.app, U"rhythm");
     select_remark(w.app, rhythm);
     select_in_technical_table(*technical_remarks[1]);
-    QCoreApplication::processEvents();
-    QVERIFY(w.app->selected_remark() == technical_remarks[1]);
+    QVERIFY(shows_remark(w.app, *technical_remarks[1]));
     QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(rhythm.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     child<QPushButton>(w.app, "check_later_button")->click();
-    QCOMPARE(technical_remarks[1]->decision, std::optional<Decision>(Decision::check_later));
-    QVERIFY(!rhythm.decision);
-    QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["category"].get<std::string>(),
-             std::string("technical"));
+    const auto record = nlohmann::ordered_json::parse(log_lines(w).back());
+    QCOMPARE(record["category"].get<std::string>(), std::string("technical"));
+    QCOMPARE(record["decision"].get<std::string>(), std::string("check_later"));
+    QCOMPARE(from_utf8(record["fragment"].get<std::string>()), technical_remarks[1]->fragment);
+    QCOMPARE(record["line_number"].get<int>(), technical_remarks[1]->line_number);
+    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(rhythm.id))->text(5),
+             QStringLiteral("не решено"));
 }
 
 // ------------------------------------------------------------ decisions
 
 void IssuesTabTest::decision_is_logged_then_shown() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
@@ -695,14 +733,14 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QVERIFY(record["poem_id"].is_null());
     QCOMPARE(record["note"].get<std::string>(), std::string());
 
-    QCOMPARE(remark.decision, std::optional<Decision>(Decision::accepted_problem));
+    const Remark accepted = decided(remark, U"accepted_problem");
     QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
-    QCOMPARE(row_texts(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)), builder_texts(remark));
+    QCOMPARE(row_texts(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)), builder_texts(accepted));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(remark, U"Решение сохранено: принято как проблема.")));
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
-    QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
-    QVERIFY(w.app->selected_remark() == &remark);
+             to_qstring(issue_details_text(accepted, U"Решение сохранено: принято как проблема.")));
+    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(accepted.line_number, {accepted})));
+    QCOMPARE(status_of(w.app), QStringLiteral("Решение сохранено"));
+    QCOMPARE(selected_row_id(w.app), to_qstring(remark.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
 
     // A second decision: its own record, and the table shows the latest.
@@ -712,7 +750,7 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
     QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(remark, U"Решение сохранено: проверить позже.")));
+             to_qstring(issue_details_text(decided(remark, U"check_later"), U"Решение сохранено: проверить позже.")));
     // The mark stays for any decision but "ignored".
     QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 }
@@ -721,7 +759,7 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     Window w = make_window();
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"technical");
     const QString tag = to_qstring(tag_for_remark(remark));
@@ -748,13 +786,13 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
 
     // A click on its line still lists it.
-    w.app->on_text_click(point_of(w.app, remark.start));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, remark.start));
     QVERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().contains(to_qstring(remark.title)));
 }
 
 void IssuesTabTest::unwritable_log_changes_nothing() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
@@ -763,7 +801,7 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     const QString tag = to_qstring(tag_for_remark(remark));
     const auto marks = editor(w.app)->highlight_layer().tag_ranges(tag);
-    w.app->set_status(QStringLiteral("Анализ выполнен"));
+    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
 
     // The data folder turns into a plain file: not even root can write the
     // log below it.
@@ -780,14 +818,13 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
         QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n")),
                  qPrintable(w.boxes->shown[0].text));
         QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
-        QVERIFY(!remark.decision);
         QCOMPARE(row_texts(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))), row);
         QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
         QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag), marks);
-        QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+        QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
     }
-    QVERIFY(w.app->selected_remark() == &remark);
+    QCOMPARE(selected_row_id(w.app), to_qstring(remark.id));
 }
 
 void IssuesTabTest::commands_without_a_fitting_remark_explain_why_data() {
@@ -812,12 +849,12 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QFETCH(QString, title);
     QFETCH(QString, text);
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     // Asked for through the panel, as a button would, for a remark that does
     // not fit the command or for none.
     QString remark_id;
     if (!selected.isEmpty()) {
-        for (const Remark& h : w.app->last_result->remarks)
+        for (const Remark& h : shown(w.app).remarks)
             if (key(h.category) == to_u32(selected) && (fragment.isEmpty() || h.fragment == to_u32(fragment))) {
                 remark_id = to_qstring(h.id);
                 break;
@@ -835,9 +872,11 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QCOMPARE(w.boxes->shown[0].title, title);
     QCOMPARE(w.boxes->shown[0].text, text);
     QCOMPARE(log_lines(w).size(), lines_before);
-    QVERIFY(w.app->user_dictionary->load_words().empty());
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
-    for (const Remark& h : w.app->last_result->remarks) QVERIFY(!h.decision);
+    QVERIFY(word_list(w).empty());
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
+    auto* table = child<QTreeWidget>(w.app, "remark_table");
+    for (int i = 0; i < table->topLevelItemCount(); ++i)
+        QCOMPARE(table->topLevelItem(i)->text(5), QStringLiteral("не решено"));
 }
 
 void IssuesTabTest::dictionary_button_follows_its_rule_data() {
@@ -884,7 +923,7 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
 
 void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"spelling", 1);
     QCOMPARE(remark.fragment, std::u32string(U"листья"));
@@ -894,49 +933,50 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
 
     child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QVERIFY(w.boxes->shown.empty());
-    QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"листья"});
+    QCOMPARE(word_list(w), WordSet{U"листья"});
     QCOMPARE(log_lines(w).size(), lines_before + 1);
     QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["decision"].get<std::string>(),
              std::string("added_to_dictionary"));
     QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(remark, U"Добавлено в словарь: листья.")));
-    QCOMPARE(w.app->status_text, QStringLiteral("Решение сохранено"));
+             to_qstring(issue_details_text(decided(remark, U"added_to_dictionary"), U"Добавлено в словарь: листья.")));
+    QCOMPARE(status_of(w.app), QStringLiteral("Решение сохранено"));
     // No new analysis: the remark stays listed and marked.
     QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
     QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 
     // The same word again: nothing is written and no decision recorded.
-    w.app->set_status(QStringLiteral("Анализ выполнен"));
+    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
     child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь без изменений"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «листья» уже есть в локальном словаре."));
     QCOMPARE(log_lines(w).size(), lines_before + 1);
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 
     // The next analysis passes over the word.
-    analyze(w.app);
-    for (const Remark& h : w.app->last_result->remarks)
+    analyze(w);
+    for (const Remark& h : shown(w.app).remarks)
         QVERIFY(h.category != Category::spelling || h.fragment != U"листья");
-    QVERIFY(std::any_of(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(),
+    QVERIFY(std::any_of(shown(w.app).remarks.begin(), shown(w.app).remarks.end(),
                         [](const Remark& h) { return h.category == Category::spelling; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {
     Window w = make_window();
-    analyze_poem_file(w.app);
+    analyze_poem_file(w);
     const Remark& remark = first_of(w.app, U"spelling", 1);
     select_remark(w.app, remark);
     const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
     const std::size_t lines_before = log_lines(w).size();
-    w.app->set_status(QStringLiteral("Анализ выполнен"));
+    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
 
     // The word list lies below a plain file; the log stays writable.
     const fs::path blocker = w.paths().data_dir / "blocker";
     std::ofstream(blocker) << "not a folder";
-    w.app->user_dictionary->path = blocker / "user_dictionary.json";
+    fs::remove(w.paths().user_dictionary);
+    fs::create_directories(w.paths().user_dictionary);
 
     child<QPushButton>(w.app, "issue_dictionary_button")->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
@@ -946,10 +986,9 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);
     QCOMPARE(log_lines(w).size(), lines_before);
-    QVERIFY(!remark.decision);
     QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }
 
 void IssuesTabTest::poem_title_is_the_first_non_blank_line_data() {
@@ -967,7 +1006,8 @@ void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
     QFETCH(QString, title);
     Window w = make_window();
     set_editor_text(w.app, text);
-    QCOMPARE(to_qstring(w.app->current_poem_title()), title);
+    // The decision log names the poem by the editor's text as the window reads it.
+    QCOMPARE(to_qstring(poem_title(editor_text_of(w.app).text)), title);
 }
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)

@@ -29,6 +29,8 @@
 #include "gui/text_views.h"
 #include "gui_test_support.h"
 #include "window_fixture.h"
+#include "storage/user_dictionary.h"
+#include "report/explanations.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
@@ -39,6 +41,15 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::editor;
+using tarvelin::gui::testing::after_queued_calls;
+using tarvelin::gui::testing::analysis_of;
+using tarvelin::gui::testing::editor_text_of;
+using tarvelin::gui::testing::has_result;
+using tarvelin::gui::testing::run_check;
+using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::set_shown_status;
+using tarvelin::gui::testing::status_of;
+using tarvelin::gui::testing::word_list;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 
 namespace {
@@ -103,7 +114,7 @@ QString poem(const char* name) {
     return to_qstring(from_utf8(read_file(fs::path(TARVELIN_POEMS_DIR) / name)));
 }
 
-void set_editor_text(TarvelinApp* app, const QString& text) {
+void set_editor_text(const QWidget* app, const QString& text) {
     QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
@@ -116,15 +127,31 @@ AnalysisResult expected_result(const Window& w, const QString& text, const WordS
     return analyze_poem(to_u32(text), *analyzer, words);
 }
 
-// What tells two results apart for the window: the text, the lines and every
-// remark with its place.
-QStringList fingerprint(const AnalysisResult& result) {
-    QStringList parts{to_qstring(result.text)};
-    for (const LineAnalysis& line : result.lines) parts << QString::number(line.number);
-    for (const Remark& h : result.remarks)
-        parts << to_qstring(h.id + U"|" + std::u32string(key(h.category)) + U"|" + std::u32string(key(h.severity)) + U"|" + h.start + U"|" + h.end + U"|" +
-                            h.fragment + U"|" + std::u32string(h.decision ? key(*h.decision) : U"-"));
+// The issues table as shown (filter "Все"): every remark's id and cells.
+QStringList shown_state(const QWidget* app) {
+    QStringList parts;
+    const auto* table = child<QTreeWidget>(app, "remark_table");
+    for (int i = 0; i < table->topLevelItemCount(); ++i) {
+        QStringList cells{row_key(table->topLevelItem(i))};
+        for (int c = 0; c < table->columnCount(); ++c) cells << table->topLevelItem(i)->text(c);
+        parts << cells.join(QLatin1Char('|'));
+    }
     return parts;
+}
+
+// The same for a result, as the issues table would list it.
+QStringList state_of(const AnalysisResult& result) {
+    QStringList parts;
+    for (const Remark& h : result.remarks) {
+        QStringList row{to_qstring(h.id)};
+        for (const std::u32string& cell : cells(issue_table_row(h))) row << to_qstring(cell);
+        parts << row.join(QLatin1Char('|'));
+    }
+    return parts;
+}
+
+void show_issues_tab(const QWidget* app) {
+    child<QTabWidget>(app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(app, "issues_tab"));
 }
 
 QStringList qstrings(const std::vector<std::u32string>& texts) {
@@ -155,14 +182,14 @@ QTreeWidgetItem* row_with_key(const QTreeWidget* tree, const QString& key) {
     return nullptr;
 }
 
-std::vector<DocumentRange> tag_ranges(TarvelinApp* app, const char* tag) {
+std::vector<DocumentRange> tag_ranges(const QWidget* app, const char* tag) {
     return editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag));
 }
 
 // The document positions covered by the remarks' ranges, merged as the tag
 // layer merges them.
-std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& highlights) {
-    const EditorText text = app->editor_text();
+std::vector<DocumentRange> covered(const QWidget* app, const std::vector<Remark>& highlights) {
+    const EditorText text = editor_text_of(app);
     std::set<int> positions;
     for (const Remark& h : highlights) {
         const std::optional<int> from = text.document_position(h.start);
@@ -181,7 +208,7 @@ std::vector<DocumentRange> covered(TarvelinApp* app, const std::vector<Remark>& 
 }
 
 // Every tag's ranges, for "nothing changed" comparisons.
-QList<QPair<QString, std::vector<DocumentRange>>> all_marks(TarvelinApp* app) {
+QList<QPair<QString, std::vector<DocumentRange>>> all_marks(const QWidget* app) {
     QList<QPair<QString, std::vector<DocumentRange>>> marks;
     for (const QString& tag : editor(app)->highlight_layer().tag_names())
         marks.append({tag, editor(app)->highlight_layer().tag_ranges(tag)});
@@ -248,7 +275,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     // The four text views in the monospaced font; the summary's two are ten lines high.
     for (TextView* view : {child<TextView>(w.app, "summary_metrics"), child<TextView>(w.app, "summary_bars"), child<TextView>(w.app, "rhythm_map"), child<TextView>(w.app, "style_map")}) {
         QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
-        QCOMPARE(view->font().pointSize(), 12);
+        QCOMPARE(view->font().pixelSize(), 12);
         QVERIFY(view->isReadOnly());
     }
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->preferred_lines(), std::optional<int>(10));
@@ -301,7 +328,7 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     }
     for (const char* name : {"summary_tab", "tech_tab"}) {
         child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(child<QFrame>(w, name));
-        QCoreApplication::processEvents();
+        after_queued_calls();
     }
     for (const auto& t : tables) {
         // Fixed columns keep their width; the stretching ones take the rest.
@@ -361,7 +388,7 @@ void ReportTabsTest::smallest_window_fits_every_tab() {
     for (const char* name : {"summary_tab", "tech_tab", "rhythm_tab", "editor_tab"}) {
         auto* tab = child<QFrame>(w, name);
         child<QTabWidget>(w.app, "report_tabs")->setCurrentWidget(tab);
-        QCoreApplication::processEvents();
+        after_queued_calls();
         QCOMPARE(w.root->size(), QSize(1050, 700));
         const QRect area = tab->rect();
         for (QWidget* widget : tab->findChildren<QWidget*>()) {
@@ -393,10 +420,10 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
 
     // and the result is the engine's for the text without its trailing line feed
     QVERIFY(w.boxes->shown.empty());
-    QVERIFY(w.app->last_result);
+    QVERIFY(has_result(w.app));
     const AnalysisResult expected = expected_result(w, text.trimmed());
-    QCOMPARE(fingerprint(*w.app->last_result), fingerprint(expected));
-    const AnalysisResult& result = *w.app->last_result;
+    QCOMPARE(shown_state(w.app), state_of(expected));
+    const AnalysisResult& result = expected;
     const auto has_category = [&](const char32_t* category) {
         return std::any_of(result.remarks.begin(), result.remarks.end(),
                            [&](const Remark& h) { return key(h.category) == category; });
@@ -455,7 +482,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
                     QCOMPARE(format.foreground().color(), QColor(QStringLiteral("#B84A4A")));
                     QCOMPARE(format.font().weight(), QFont::Bold);
                     QCOMPARE(format.font().families().value(0), QStringLiteral("Menlo"));
-                    QCOMPARE(format.font().pointSize(), 12);
+                    QCOMPARE(format.font().pixelSize(), 12);
                 } else {
                     QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
                     QVERIFY(format.fontWeight() != QFont::Bold);
@@ -484,10 +511,10 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     // GIVEN an analysed poem whose remarks are marked
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    run_check(w.app);
+    show_issues_tab(w.app);
     QVERIFY(!all_marks(w.app).isEmpty());
-    const QStringList before = fingerprint(*w.app->last_result);
+    const QStringList before = shown_state(w.app);
     const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     const QList<QStringList> top_rows = table_rows(child<QTreeWidget>(w.app, "top_lines_table"));
     const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
@@ -498,7 +525,7 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     // WHEN the editor holds nothing but whitespace and the command runs
     set_editor_text(w.app, blank);
     const auto marks = all_marks(w.app);
-    w.app->set_status(QStringLiteral("Текст изменён"));
+    set_shown_status(w.app, QStringLiteral("Текст изменён"));
     child<QPushButton>(w, "analyze_button")->click();
 
     // THEN one box says so and nothing else changes
@@ -507,15 +534,15 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала вставьте или напишите стихотворение."));
     QCOMPARE(w.script->checks, checks);
-    QVERIFY(w.app->last_result);
-    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QVERIFY(has_result(w.app));
+    QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
     QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
     QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(), style);
     QCOMPARE(all_marks(w.app), marks);
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
 
 void ReportTabsTest::positions_address_the_editor_lines() {
@@ -531,12 +558,12 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     set_editor_text(w.app, poem_text + QStringLiteral("\n\n  \n\t"));
 
     // WHEN it is analysed
-    w.app->analyze_text();
+    run_check(w.app);
 
     // THEN trailing whitespace changed nothing, and leading lines are counted
-    QVERIFY(w.app->last_result);
-    const AnalysisResult& result = *w.app->last_result;
-    QCOMPARE(fingerprint(result), fingerprint(expected_result(w, poem_text)));
+    QVERIFY(has_result(w.app));
+    const AnalysisResult result = expected_result(w, poem_text);
+    QCOMPARE(shown_state(w.app), state_of(result));
     QCOMPARE(result.lines.front().number, 3);
     QVERIFY(child<TextView>(w.app, "rhythm_map")->toPlainText().contains(QStringLiteral("\n03 ")));
     QVERIFY(child<TextView>(w.app, "style_map")->toPlainText().contains(QStringLiteral("\n03 ")));
@@ -546,7 +573,7 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
 
     // and each mark covers exactly its characters in the editor
-    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    show_issues_tab(w.app);
     const QTextDocument* document = editor(w.app)->document();
     const auto at = [&](int block, int column) { return document->findBlockByNumber(block).position() + column; };
     // The second "осень" of line 4, the "..." of line 5, "желанен" of line 6.
@@ -563,13 +590,13 @@ void ReportTabsTest::positions_address_the_editor_lines() {
 void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    const QStringList before = fingerprint(*w.app->last_result);
+    run_check(w.app);
+    const QStringList before = shown_state(w.app);
     const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
 
     set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
-    w.app->set_status(QStringLiteral("Текст изменён"));
+    set_shown_status(w.app, QStringLiteral("Текст изменён"));
     w.script->fail = true;
     child<QPushButton>(w, "analyze_button")->click();
 
@@ -580,10 +607,10 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
              QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
     QVERIFY(w.script->busy_cursor_during_check);
     QVERIFY(!QGuiApplication::overrideCursor());
-    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
 
 void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
@@ -604,12 +631,13 @@ void ReportTabsTest::ctrl_or_meta_return_runs_the_check() {
         {child<QLineEdit>(w.app, "dictionary_entry"), Qt::Key_Enter, Qt::ControlModifier | Qt::KeypadModifier},
     };
     for (const auto& press : presses) {
-        w.app->last_result.reset();
-        w.app->set_status(QStringLiteral("Готово"));
+        const int checks = w.script->checks;
+        set_shown_status(w.app, QStringLiteral("Готово"));
         press.focus->setFocus();
         QTest::keyClick(press.focus, press.key, press.modifiers);
-        QVERIFY(w.app->last_result);
-        QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+        QCOMPARE(w.script->checks, checks + 1);
+        QVERIFY(has_result(w.app));
+        QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
         // The key did not reach the editor as a line break.
         QCOMPARE(editor(w.app)->toPlainText(), text);
     }
@@ -624,14 +652,17 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
-    std::vector<Remark*> on_line;
-    for (Remark& h : w.app->last_result->remarks)
-        if (h.line_number == 38) on_line.push_back(&h);
-    QVERIFY(on_line.size() >= 2);
-    on_line.back()->decision = Decision::ignored;
+    run_check(w.app);
     std::vector<Remark> expected;
-    for (const Remark* h : on_line) expected.push_back(*h);
+    for (const Remark& h : analysis_of(w).remarks)
+        if (h.line_number == 38) expected.push_back(h);
+    QVERIFY(expected.size() >= 2);
+    // The author ignores the line's last remark in the issues table.
+    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
+    remarks->setCurrentItem(row_with_key(remarks, to_qstring(expected.back().id)));
+    QTRY_VERIFY(child<QPushButton>(w.app, "ignore_button")->isEnabled());
+    child<QPushButton>(w.app, "ignore_button")->click();
+    expected.back().decision = Decision::ignored;
     QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "top_lines_table"), QStringLiteral("line:38"));
     QVERIFY(row);
     const QString panel_before = child<TextView>(w.app, "highlight_details")->toPlainText();
@@ -641,12 +672,11 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
 
     // THEN the handler runs after this one has returned, through the event loop
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel_before);
-    QCoreApplication::processEvents();
 
     // and every remark of the line is marked and explained
+    QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(38, expected)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, expected));
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(38, expected)));
-    const EditorText text = w.app->editor_text();
+    const EditorText text = editor_text_of(w.app);
     QCOMPARE(editor(w.app)->textCursor().position(), *text.document_position(U"38.0"));
     QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(editor(w.app)));
 
@@ -655,12 +685,11 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     const int other_line = row_key(other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
     std::vector<Remark> on_other_line;
-    for (const Remark& h : w.app->last_result->remarks)
+    for (const Remark& h : analysis_of(w).remarks)
         if (h.line_number == other_line) on_other_line.push_back(h);
     child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(other);
-    QCoreApplication::processEvents();
+    QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
 }
 
 void ReportTabsTest::summary_key_without_line_number_is_ignored_data() {
@@ -674,7 +703,7 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     QFETCH(QString, key);
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
+    run_check(w.app);
     QTreeWidgetItem* row = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0);
     QVERIFY(row);
     row->setData(0, ROW_KEY_ROLE, key);
@@ -682,7 +711,7 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     const int cursor = editor(w.app)->textCursor().position();
 
     child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
-    QCoreApplication::processEvents();
+    after_queued_calls();
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
     QCOMPARE(editor(w.app)->textCursor().position(), cursor);
@@ -692,29 +721,26 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
+    run_check(w.app);
     // The spelling remark of "марилэ".
     const auto is_marile = [](const Remark& h) {
         return h.category == Category::spelling && to_lower(h.fragment) == U"марилэ";
     };
-    const auto found =
-        std::find_if(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(), is_marile);
-    QVERIFY(found != w.app->last_result->remarks.end());
+    const AnalysisResult shown = analysis_of(w);
+    const auto found = std::find_if(shown.remarks.begin(), shown.remarks.end(), is_marile);
+    QVERIFY(found != shown.remarks.end());
     const Remark& remark = *found;
-    if (!w.app->find_remark(remark.id)) QSKIP("the issues tab's look-up of remarks is not built yet");
 
     QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "technical_table"), to_qstring(remark.id));
     QVERIFY(row);
     child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(row);
-    QVERIFY(!w.app->selected_remark());  // not before the event loop runs
-    QCoreApplication::processEvents();
+    // Not before the event loop runs.
+    QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText() != to_qstring(issue_details_text(remark)));
 
-    QVERIFY(w.app->selected_remark() == &remark);
+    QTRY_COMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
-    QCOMPARE(editor(w.app)->textCursor().position(), *w.app->editor_text().document_position(remark.start));
+    QCOMPARE(editor(w.app)->textCursor().position(), *editor_text_of(w.app).document_position(remark.start));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
-    if (child<TextView>(w.app, "issue_details"))
-        QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
 }
 
 void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
@@ -722,20 +748,21 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
-    w.app->analyze_text();
+    run_check(w.app);
     const QList<QStringList> rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
-    w.app->last_result.reset();
-    w.app->selected_remark_id.reset();
+    QTextCursor(editor(w.app)->document()).insertText(QStringLiteral("Ах, "));
+    QTRY_VERIFY(!has_result(w.app));
     const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
     const int cursor = editor(w.app)->textCursor().position();
 
     // WHEN a row of the technical table is selected
     child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(child<QTreeWidget>(w.app, "technical_table")->topLevelItem(1));
-    QCoreApplication::processEvents();
+    after_queued_calls();
 
     // THEN the table still lists the old rows, and nothing else happens
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), rows);
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(selected_row_id(w.app).isEmpty());
+    QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
     QCOMPARE(editor(w.app)->textCursor().position(), cursor);
@@ -760,9 +787,9 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("   "));
 
     // Known in another letter case: "Без изменений", the entry keeps its text.
-    QVERIFY(w.app->user_dictionary->add_word(U"марилэ"));
+    QVERIFY(UserDictionaryManager(list).add_word(U"марилэ"));
     const std::string one_word = read_file(list);
-    w.app->set_status(QStringLiteral("Готово"));
+    set_shown_status(w.app, QStringLiteral("Готово"));
     child<QLineEdit>(w.app, "dictionary_entry")->setText(QStringLiteral(" МАРИЛЭ "));
     add->click();
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
@@ -771,18 +798,18 @@ void ReportTabsTest::dictionary_entry_refuses_blank_and_known_words() {
     QCOMPARE(w.boxes->shown[1].text, QStringLiteral("Слово уже есть в словаре или введено пустое значение."));
     QCOMPARE(read_file(list), one_word);
     QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral(" МАРИЛЭ "));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
-    QVERIFY(!w.app->last_result);
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
+    QVERIFY(!has_result(w.app));
 }
 
 void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     // GIVEN an analysed poem with spelling remarks on two words
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
+    run_check(w.app);
     const auto spelling_fragments = [&] {
         QStringList fragments;
-        for (const Remark& h : w.app->last_result->remarks)
+        for (const Remark& h : analysis_of(w).remarks)
             if (h.category == Category::spelling) fragments << to_qstring(to_lower(h.fragment));
         return fragments;
     };
@@ -802,10 +829,9 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
 
     // and the analysis ran again without that word's remarks
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
-    QCOMPARE(fingerprint(*w.app->last_result),
-             fingerprint(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
+    QCOMPARE(shown_state(w.app), state_of(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
     for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }
 
 void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
@@ -816,10 +842,10 @@ void ReportTabsTest::dictionary_word_added_without_text_runs_no_analysis() {
 
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «мороз» добавлено в локальный словарь."));
-    QCOMPARE(w.app->user_dictionary->load_words(), WordSet{U"мороз"});
-    QCOMPARE(w.app->status_text, QStringLiteral("Словарь обновлён"));
+    QCOMPARE(word_list(w), WordSet{U"мороз"});
+    QCOMPARE(status_of(w.app), QStringLiteral("Словарь обновлён"));
     QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
-    QVERIFY(!w.app->last_result);
+    QVERIFY(!has_result(w.app));
     QCOMPARE(w.script->checks, 0);
 }
 
@@ -828,8 +854,8 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     // which no one can write into, root included
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
-    w.app->analyze_text();
-    const QStringList before = fingerprint(*w.app->last_result);
+    run_check(w.app);
+    const QStringList before = shown_state(w.app);
     const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
     const int checks = w.script->checks;
     const fs::path data_dir = w.paths().data_dir;
@@ -849,14 +875,15 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 46);  // the system's reason follows
     QCOMPARE(child<QLineEdit>(w.app, "dictionary_entry")->text(), QStringLiteral("Марилэ"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
     QCOMPARE(w.script->checks, checks);
-    QCOMPARE(fingerprint(*w.app->last_result), before);
+    QCOMPARE(shown_state(w.app), before);
     QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
 
     // An analysis still runs, with an empty word list.
-    w.app->analyze_text();
-    QVERIFY(w.app->last_result);
+    run_check(w.app);
+    QCOMPARE(w.script->checks, checks + 1);
+    QVERIFY(has_result(w.app));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
 
     fs::remove(data_dir);

@@ -23,6 +23,7 @@
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"
 #include "gui/qt_text.h"
+#include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/paths.h"
 #include "window_fixture.h"
@@ -108,14 +109,14 @@ std::string feedback_line(const std::string& created_at, const char* decision, c
            ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
 }
 
-const Remark& remark(const TarvelinApp* app, std::u32string_view title, int line,
-                        std::u32string_view fragment = {}) {
-    for (const Remark& h : app->last_result->remarks)
+const Remark& remark(const AnalysisResult& result, std::u32string_view title, int line,
+                     std::u32string_view fragment = {}) {
+    for (const Remark& h : result.remarks)
         if (h.title == title && h.line_number == line && (fragment.empty() || h.fragment == fragment)) return h;
     qFatal("no remark %s on line %d", to_utf8(title).c_str(), line);
 }
 
-QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
+QTreeWidgetItem* issue_row(const QWidget* app, const Remark& h) {
     for (int i = 0; i < child<QTreeWidget>(app, "remark_table")->topLevelItemCount(); ++i) {
         QTreeWidgetItem* item = child<QTreeWidget>(app, "remark_table")->topLevelItem(i);
         if (item->text(0) == QString::number(h.line_number) && item->text(3) == to_qstring(h.title) &&
@@ -125,29 +126,41 @@ QTreeWidgetItem* issue_row(const TarvelinApp* app, const Remark& h) {
     return nullptr;
 }
 
+// The status the issues table shows for a remark after a decision.
+QString status_after(const Remark& h, std::u32string_view decision) {
+    Remark decided = h;
+    decided.decision = decision_from_key(decision).value();
+    return to_qstring(cells(issue_table_row(decided)).back());
+}
+
 // The categories of the remarks whose marks the editor shows.
-std::set<std::u32string_view> marked_categories(TarvelinApp* app) {
+std::set<std::u32string_view> marked_categories(const QWidget* app, const AnalysisResult& result) {
     std::set<std::u32string_view> categories;
     HighlightLayer& layer = editor(app)->highlight_layer();
-    for (const Remark& h : app->last_result->remarks)
+    for (const Remark& h : result.remarks)
         if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(key(h.category));
     return categories;
 }
 
 void click(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
 
-void click_tab(TarvelinApp* app, const QString& label) {
+void click_tab(const QWidget* app, const QString& label) {
     QTabBar* bar = child<QTabWidget>(app, "report_tabs")->tabBar();
     for (int i = 0; i < bar->count(); ++i)
         if (bar->tabText(i) == label) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(i).center());
-    settle();
 }
 
-void click_row(TarvelinApp* app, QTreeWidgetItem* item) {
-    child<QTreeWidget>(app, "remark_table")->scrollToItem(item);
-    QTest::mouseClick(child<QTreeWidget>(app, "remark_table")->viewport(), Qt::LeftButton, {},
-                      child<QTreeWidget>(app, "remark_table")->visualItemRect(item).center());
-    settle();
+// The remark's row clicked; the remark arrives through the event loop and is
+// then shown in the details.
+void click_row(const QWidget* app, const Remark& h) {
+    auto* table = child<QTreeWidget>(app, "remark_table");
+    QTreeWidgetItem* item = issue_row(app, h);
+    QVERIFY(item);
+    table->scrollToItem(item);
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
+    QCOMPARE(selected_row_id(app), row_key(item));
+    QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(h)));
+    QVERIFY(child<QPushButton>(app, "accept_problem_button")->isEnabled());
 }
 
 }  // namespace
@@ -168,7 +181,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     TarvelinApp* app = w.app;
     w.root->show();
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    QCOMPARE(app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(app), QStringLiteral("Готово"));
 
     const std::u32string poem = from_utf8(read_bytes(fs::path(TARVELIN_POEMS_DIR) / "211.txt"));
     QVERIFY(poem.size() > 1000);
@@ -179,49 +192,50 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author pastes it with the toolbar button
     click(child<QPushButton>(app, "paste_button"));
-    settle();
+    // The window hears of the change through the event loop and turns the
+    // modified flag off again.
+    QTRY_VERIFY(!editor(app)->document()->isModified());
     // THEN the editor holds the poem's lines and nothing is analysed yet.
-    QCOMPARE(app->status_text, QStringLiteral("Текст вставлен"));
-    QCOMPARE(to_qstring(app->editor_text().text), to_qstring(poem));
-    QVERIFY(!app->last_result);
+    QCOMPARE(status_of(app), QStringLiteral("Текст вставлен"));
+    QCOMPARE(to_qstring(editor_text_of(app).text), to_qstring(poem));
+    QVERIFY(!has_result(app));
 
     // WHEN the author checks the text
     click(child<QPushButton>(app, "analyze_button"));
-    settle();
+    const AnalysisResult shown = analysis_of(w);
     // THEN every kind of remark of the poem is there, the spelling ones too.
-    QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
-    QVERIFY(app->last_result);
+    QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
+    QVERIFY(has_result(app));
     std::set<std::u32string_view> categories;
-    for (const Remark& h : app->last_result->remarks) categories.insert(key(h.category));
+    for (const Remark& h : shown.remarks) categories.insert(key(h.category));
     QVERIFY(categories ==
             (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(app->last_result->remarks.size()));
+    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(shown.remarks.size()));
     QVERIFY(!child<TextView>(app, "rhythm_map")->toPlainText().isEmpty());
-    QVERIFY(marked_categories(app).empty());  // "Сводка" marks nothing
+    QVERIFY(marked_categories(app, shown).empty());  // "Сводка" marks nothing
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
-    QVERIFY(marked_categories(app) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
+    QVERIFY(marked_categories(app, shown) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
     QVERIFY(child<QTreeWidget>(app, "technical_table")->topLevelItemCount() > 0);
     click_tab(app, QStringLiteral("Ритмика"));
-    QVERIFY(marked_categories(app) == std::set<std::u32string_view>{U"rhythm"});
+    QVERIFY(marked_categories(app, shown) == std::set<std::u32string_view>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
-    QVERIFY(marked_categories(app) == std::set<std::u32string_view>{U"editorial"});
+    QVERIFY(marked_categories(app, shown) == std::set<std::u32string_view>{U"editorial"});
     click_tab(app, QStringLiteral("Замечания"));
-    QVERIFY(marked_categories(app) == categories);
+    QVERIFY(marked_categories(app, shown) == categories);
 
     // WHEN the author clicks into the marked line 2
-    const Remark& rhythm = remark(app, U"Умеренное ритмическое отклонение", 2);
-    const Remark& doubled = remark(app, U"Повтор подряд", 2, U"осень");
+    const Remark& rhythm = remark(shown, U"Умеренное ритмическое отклонение", 2);
+    const Remark& doubled = remark(shown, U"Повтор подряд", 2, U"осень");
     QTextCursor probe(editor(app)->document());
-    probe.setPosition(*app->editor_text().document_position(U"2.3"));
+    probe.setPosition(*editor_text_of(app).document_position(U"2.3"));
     QTest::mouseClick(editor(app)->viewport(), Qt::LeftButton, {},
                       editor(app)->cursorRect(probe).center());
-    settle();
     // THEN the line's first remark is selected, shown and marked as selected.
-    QVERIFY(app->selected_remark());
-    QVERIFY(app->selected_remark()->id == rhythm.id);
+    QCOMPARE(selected_row_id(app), to_qstring(rhythm.id));
+    QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(rhythm)));
     QVERIFY(issue_row(app, rhythm)->isSelected());
     QVERIFY(child<TextView>(app, "highlight_details")->toPlainText().contains(to_qstring(rhythm.title)));
     QVERIFY(!editor(app)->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
@@ -229,17 +243,15 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author calls it an authorial device
     click(child<QPushButton>(app, "authorial_button"));
-    settle();
-    const Remark decided_rhythm = rhythm;
-    QVERIFY(decided_rhythm.decision == Decision::authorial_device);
-    QCOMPARE(app->status_text, QStringLiteral("Решение сохранено"));
+    QCOMPARE(status_of(app), QStringLiteral("Решение сохранено"));
+    QCOMPARE(issue_row(app, rhythm)->text(5), status_after(rhythm, U"authorial_device"));
     QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
 
     // WHEN the author picks the doubled word of that line in the table and ignores it
-    click_row(app, issue_row(app, doubled));
-    QVERIFY(app->selected_remark()->id == doubled.id);
+    click_row(app, doubled);
+    QCOMPARE(selected_row_id(app), to_qstring(doubled.id));
     const QString doubled_tag = to_qstring(tag_for_remark(doubled));
-    const int doubled_start = *app->editor_text().document_position(doubled.start);
+    const int doubled_start = *editor_text_of(app).document_position(doubled.start);
     const auto covers_doubled = [&] {
         const auto ranges = editor(app)->highlight_layer().tag_ranges(doubled_tag);
         return std::any_of(ranges.begin(), ranges.end(),
@@ -247,27 +259,22 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     };
     QVERIFY(covers_doubled());
     click(child<QPushButton>(app, "ignore_button"));
-    settle();
-    const Remark ignored_doubled = doubled;
-    QVERIFY(ignored_doubled.decision == Decision::ignored);
+    QCOMPARE(issue_row(app, doubled)->text(5), status_after(doubled, U"ignored"));
     QVERIFY(!covers_doubled());
     QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
 
     // WHEN the author adds an unknown word to the dictionary from its remark
-    const Remark& yellow = remark(app, U"Возможная орфографическая ошибка", 1, U"желтые");
-    click_row(app, issue_row(app, yellow));
+    const Remark& yellow = remark(shown, U"Возможная орфографическая ошибка", 1, U"желтые");
+    click_row(app, yellow);
     QVERIFY(child<QPushButton>(app, "issue_dictionary_button")->isEnabled());
     click(child<QPushButton>(app, "issue_dictionary_button"));
-    settle();
-    const Remark added_yellow = yellow;
-    QVERIFY(added_yellow.decision == Decision::added_to_dictionary);
+    QCOMPARE(issue_row(app, yellow)->text(5), status_after(yellow, U"added_to_dictionary"));
     QVERIFY(child<TextView>(app, "issue_details")->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
     // WHEN the author saves the poem to the corpus
     const std::size_t boxes_before_save = w.boxes->shown.size();
     click(child<QPushButton>(app, "save_button"));
-    settle();
-    QCOMPARE(app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(status_of(app), QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), boxes_before_save + 1);
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Текст сохранён"));
     QCOMPARE(child<QListWidget>(app, "corpus_list")->count(), 1);
@@ -276,10 +283,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     editor(app)->setFocus();
     editor(app)->moveCursor(QTextCursor::End);
     type_text(editor(app), QStringLiteral("!"));
-    settle();
-    // THEN the result is gone with its marks, summary and table.
-    QVERIFY(!app->last_result);
-    QCOMPARE(app->status_text, QStringLiteral("Текст изменён"));
+    // THEN, once the change has reached the window, the result is gone with
+    // its marks, summary and table.
+    QTRY_VERIFY(!has_result(app));
+    QCOMPARE(status_of(app), QStringLiteral("Текст изменён"));
     QCOMPARE(child<TextView>(app, "highlight_details")->toPlainText(),
              QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку."));
     QCOMPARE(marked_range_count(app), 0);
@@ -288,27 +295,28 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author checks again
     click(child<QPushButton>(app, "analyze_button"));
-    settle();
     // THEN the word from the dictionary is no longer a remark, the other one
     // still is, and no decision of the old result came along.
-    QCOMPARE(app->status_text, QStringLiteral("Анализ выполнен"));
-    QVERIFY(app->last_result);
+    QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
+    QVERIFY(has_result(app));
+    const AnalysisResult again = analysis_of(w);
+    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(again.remarks.size()));
     std::vector<std::u32string> spelling_fragments;
-    for (const Remark& h : app->last_result->remarks) {
-        QVERIFY(!h.decision);
+    for (const Remark& h : again.remarks) {
+        QVERIFY(issue_row(app, h));
+        QCOMPARE(issue_row(app, h)->text(5), to_qstring(cells(issue_table_row(h)).back()));
         if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
-    QVERIFY(!marked_categories(app).empty());  // the tab "Замечания" is still current
+    QVERIFY(!marked_categories(app, again).empty());  // the tab "Замечания" is still current
 
     // WHEN the author clears the text, answering yes
     w.boxes->answers = {true};
     click(child<QPushButton>(app, "clear_button"));
-    settle();
     QCOMPARE(w.boxes->shown.back().title, QStringLiteral("Подтверждение"));
     QVERIFY(editor(app)->document()->isEmpty());
-    QVERIFY(!app->last_result);
-    QCOMPARE(app->status_text, QStringLiteral("Текст очищен"));
+    QVERIFY(!has_result(app));
+    QCOMPARE(status_of(app), QStringLiteral("Текст очищен"));
     QCOMPARE(marked_range_count(app), 0);
     const std::string session_end = local_now();
 
@@ -334,9 +342,9 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QVERIFY(std::is_sorted(times.begin(), times.end()));
     QVERIFY(session_start <= times.front() && times.back() <= saved_at);
     QCOMPARE(QString::fromStdString(log),
-             QString::fromStdString(feedback_line(times[0], "authorial_device", decided_rhythm, title) +
-                                    feedback_line(times[1], "ignored", ignored_doubled, title) +
-                                    feedback_line(times[2], "added_to_dictionary", added_yellow, title)));
+             QString::fromStdString(feedback_line(times[0], "authorial_device", rhythm, title) +
+                                    feedback_line(times[1], "ignored", doubled, title) +
+                                    feedback_line(times[2], "added_to_dictionary", yellow, title)));
 }
 
 TARVELIN_GUI_TEST_MAIN(SessionTest)

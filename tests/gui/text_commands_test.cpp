@@ -46,10 +46,9 @@ const QString POEM = QStringLiteral(
 
 // "Проверить текст", with the tab "Замечания" current so that the editor shows
 // the marks of every category.
-void analyse(TarvelinApp* app) {
+void analyse(const QWidget* app) {
     child<QTabWidget>(app, "report_tabs")->setCurrentWidget(child<IssuesPanel>(app, "issues_tab"));
     child<QPushButton>(app, "analyze_button")->click();
-    settle();
 }
 
 // A window whose editor shows POEM, analysed.
@@ -57,25 +56,24 @@ Window analysed_window() {
     Window w = make_window();
     insert_into_editor(w.app, POEM);
     analyse(w.app);
-    if (!w.app->last_result || marked_range_count(w.app) == 0) qFatal("the poem gave no marks");
+    if (!has_result(w.app) || marked_range_count(w.app) == 0) qFatal("the poem gave no marks");
     return w;
 }
 
 void verify_result_discarded(const Window& w) {
-    QVERIFY(!w.app->last_result);
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(!has_result(w.app));
+    QVERIFY(selected_row_id(w.app).isEmpty());
     QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->current_visible_categories.empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), TEXT_CHANGED_DETAILS);
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст изменён"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Текст изменён"));
     QVERIFY(!editor(w.app)->document()->isModified());
 }
 
 void verify_result_kept(const Window& w) {
-    QVERIFY(w.app->last_result);
+    QVERIFY(has_result(w.app));
     QVERIFY(marked_range_count(w.app) > 0);
-    QCOMPARE(w.app->status_text, QStringLiteral("Анализ выполнен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }
 
 // ------------------------------------------------------- the fields' keys
@@ -111,7 +109,7 @@ void fill(const Window& w, const Field& field, const QString& text) {
         cursor.insertText(text);
         break;
     }
-    case Kind::view: w.app->set_report(qobject_cast<QTextEdit*>(field.widget), text); break;
+    case Kind::view: qobject_cast<QTextEdit*>(field.widget)->setPlainText(text); break;
     case Kind::entry: qobject_cast<QLineEdit*>(field.widget)->setText(text); break;
     case Kind::dropdown: break;
     }
@@ -240,7 +238,7 @@ void TextCommandsTest::keys_in_every_kind_of_field() {
                                ? QStringLiteral("Мороз\u00a0и\tсолнце 🙂")
                                : QStringLiteral("Ночь,\u00a0улица,\tфонарь 🙂\nаптека\u2028свет");
     fill(w, f, sample);
-    settle();
+    wait_for_change_handled(w.app);
     f.widget->setFocus();
     place_cursor(f, 3);
     const QString before = content(f);
@@ -418,7 +416,7 @@ void TextCommandsTest::key_paste_with_an_empty_clipboard_does_nothing() {
     editor(w.app)->selectAll();
     QApplication::clipboard()->clear();
     press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
-    settle();
+    wait_for_change_handled(w.app);
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("строка"));
     QVERIFY(w.boxes->shown.empty());
 }
@@ -437,7 +435,7 @@ void TextCommandsTest::field_copy_ignores_a_selection_elsewhere() {
     QCOMPARE(entry->text(), QStringLiteral("слово"));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("выделено в редакторе"));
     // And the other way round: a view's selection is not the editor's.
-    w.app->set_report(child<TextView>(w.app, "corpus_preview"), QStringLiteral("превью"));
+    child<TextView>(w.app, "corpus_preview")->setPlainText(QStringLiteral("превью"));
     child<TextView>(w.app, "corpus_preview")->selectAll();
     QTextCursor none = editor(w.app)->textCursor();
     none.clearSelection();
@@ -453,13 +451,13 @@ void TextCommandsTest::toolbar_paste_with_an_empty_clipboard_says_so() {
     insert_into_editor(w.app, QStringLiteral("строка"));
     QApplication::clipboard()->clear();
     child<QPushButton>(w.app, "paste_button")->click();
-    settle();
+    wait_for_change_handled(w.app);
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Буфер пуст"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("В буфере обмена нет текста."));
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("строка"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
 }
 
 void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
@@ -474,12 +472,12 @@ void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
     set_clipboard(QStringLiteral(", ветер"));
 
     child<QPushButton>(w.app, "paste_button")->click();
-    settle();
+    wait_for_change_handled(w.app);
     // The selection is not replaced; the text goes in at the cursor.
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер и солнце"));
     QCOMPARE(editor(w.app)->textCursor().position(), 12);
     QCOMPARE(w.root->focusWidget(), child<TextView>(w.app, "corpus_preview"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст вставлен"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Текст вставлен"));
     QVERIFY(!editor(w.app)->document()->isModified());
     QVERIFY(w.boxes->shown.empty());
@@ -489,7 +487,7 @@ void TextCommandsTest::toolbar_paste_inserts_at_the_cursor() {
     QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
     child<TextView>(w.app, "corpus_preview")->setFocus();
     QTest::mouseClick(child<QPushButton>(w.app, "paste_button"), Qt::LeftButton);
-    settle();
+    wait_for_change_handled(w.app);
     QCOMPARE(editor_raw_text(w.app), QStringLiteral("Мороз, ветер, ветер и солнце"));
     QCOMPARE(QApplication::focusWidget(), child<TextView>(w.app, "corpus_preview"));
 }
@@ -498,8 +496,8 @@ void TextCommandsTest::toolbar_paste_over_a_result_discards_it() {
     Window w = analysed_window();
     set_clipboard(QStringLiteral("\nНовая строка"));
     child<QPushButton>(w.app, "paste_button")->click();
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст вставлен"));
-    settle();
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст вставлен"));
+    wait_for_change_handled(w.app);
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
 }
@@ -509,7 +507,7 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
     const int marks = marked_range_count(w.app);
     w.boxes->answers = {false};
     child<QPushButton>(w.app, "clear_button")->click();
-    settle();
+    wait_for_change_handled(w.app);
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("question"));
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Подтверждение"));
@@ -522,19 +520,22 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
 
 void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     Window w = analysed_window();
-    w.app->show_highlight_details(1, w.app->last_result->remarks);
+    // A remark chosen in the table fills the explanation panel.
+    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
+    remarks->setCurrentItem(remarks->topLevelItem(0));
+    QTRY_COMPARE(selected_row_id(w.app), row_key(remarks->topLevelItem(0)));
+    QTRY_VERIFY(child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QVERIFY(!child<TextView>(w.app, "highlight_details")->toPlainText().isEmpty());
-    const auto visible = w.app->current_visible_categories;
     w.boxes->answers = {true};
     child<QPushButton>(w.app, "clear_button")->click();
-    settle();
+    wait_for_change_handled(w.app);
     QVERIFY(editor(w.app)->document()->isEmpty());
-    QVERIFY(!w.app->last_result);
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(!has_result(w.app));
+    QVERIFY(selected_row_id(w.app).isEmpty());
+    QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QCOMPARE(marked_range_count(w.app), 0);
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QString());
-    QCOMPARE(w.app->status_text, QStringLiteral("Текст очищен"));
-    QCOMPARE(w.app->current_visible_categories, visible);
+    QCOMPARE(status_of(w.app), QStringLiteral("Текст очищен"));
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
@@ -566,7 +567,7 @@ void TextCommandsTest::any_change_discards_the_result_once() {
         end.insertText(QStringLiteral("\nлишняя строка"));
         end.endEditBlock();
         editor->undo();
-        settle();
+        wait_for_change_handled(w.app);
     }
     analyse(w.app);
     const QString analysed = editor_raw_text(w.app);
@@ -587,8 +588,8 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     QVERIFY(editor_raw_text(w.app) != analysed);
 
     // The notification comes through the event loop, after the change.
-    QVERIFY(w.app->last_result);
-    settle();
+    QVERIFY(has_result(w.app));
+    wait_for_change_handled(w.app);
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
@@ -604,24 +605,24 @@ void TextCommandsTest::further_changes_and_undo_do_not_bring_it_back() {
     editor->setFocus();
     editor->moveCursor(QTextCursor::End);
     type_text(editor, QStringLiteral("ь"));
-    settle();
+    wait_for_change_handled(w.app);
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
 
     // Nothing left to discard: the panels and the status line keep what they show.
-    w.app->set_status(QStringLiteral("Сохранено в корпус"));
-    w.app->set_report(child<TextView>(w.app, "highlight_details"), QStringLiteral("пояснение"));
+    set_shown_status(w.app, QStringLiteral("Сохранено в корпус"));
+    child<TextView>(w.app, "highlight_details")->setPlainText(QStringLiteral("пояснение"));
     type_text(editor, QStringLiteral("ю"));
-    settle();
-    QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
+    wait_for_change_handled(w.app);
+    QCOMPARE(status_of(w.app), QStringLiteral("Сохранено в корпус"));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("пояснение"));
     QVERIFY(!editor->document()->isModified());
 
     // Back to the analysed text by undo: still no result and no marks.
     while (editor_raw_text(w.app) != POEM && editor->document()->isUndoAvailable()) editor->undo();
-    settle();
+    wait_for_change_handled(w.app);
     QCOMPARE(editor_raw_text(w.app), POEM);
-    QVERIFY(!w.app->last_result);
+    QVERIFY(!has_result(w.app));
     QCOMPARE(marked_range_count(w.app), 0);
     QVERIFY(!editor->document()->isModified());
 }
@@ -630,12 +631,21 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     Window w = analysed_window();
     PoemEditor* editor = testing::editor(w.app);
     editor->setFocus();
-    // Marks: other categories, a selected remark, none at all, all again.
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
-    w.app->jump_to_remark(w.app->last_result->remarks.front());
-    w.app->jump_to_line(2);
-    w.app->clear_highlights();
-    w.app->apply_highlights_for_categories(ALL_CATEGORIES);
+    // Marks: other categories, a selected remark, a line of the summary,
+    // none at all, all again.
+    auto* tabs = child<QTabWidget>(w.app, "report_tabs");
+    tabs->setCurrentWidget(child<RhythmPanel>(w.app, "rhythm_tab"));
+    tabs->setCurrentWidget(child<IssuesPanel>(w.app, "issues_tab"));
+    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
+    remarks->setCurrentItem(remarks->topLevelItem(0));
+    QTRY_VERIFY(child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
+    auto* top_lines = child<QTreeWidget>(w.app, "top_lines_table");
+    QVERIFY(top_lines->topLevelItemCount() > 0);
+    top_lines->setCurrentItem(top_lines->topLevelItem(0));
+    QTRY_VERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().startsWith(QStringLiteral("Строка ")));
+    tabs->setCurrentWidget(child<SummaryPanel>(w.app, "summary_tab"));
+    QCOMPARE(marked_range_count(w.app), 0);
+    tabs->setCurrentWidget(child<IssuesPanel>(w.app, "issues_tab"));
     // Cursor moves and selections, by key and by program.
     QTest::keyClick(editor, Qt::Key_Down);
     QTest::keyClick(editor, Qt::Key_End, Qt::ShiftModifier);
@@ -646,7 +656,7 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     child<TextView>(w.app, "corpus_preview")->selectAll();
     press(child<TextView>(w.app, "corpus_preview"), Qt::Key_X, Qt::ControlModifier, QStringLiteral("x"));
     press(child<TextView>(w.app, "corpus_preview"), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
-    settle();
+    wait_for_change_handled(w.app);
     verify_result_kept(w);
     if (QTest::currentTestFailed()) return;
     QVERIFY(!editor->document()->isModified());
@@ -655,12 +665,12 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
 
 void TextCommandsTest::change_without_result_only_turns_the_flag_off() {
     Window w = make_window();
-    w.app->set_report(child<TextView>(w.app, "highlight_details"), QStringLiteral("пояснение"));
+    child<TextView>(w.app, "highlight_details")->setPlainText(QStringLiteral("пояснение"));
     type_text(editor(w.app), QStringLiteral("Ночь"));
     QVERIFY(editor(w.app)->document()->isModified());
-    settle();
+    wait_for_change_handled(w.app);
     QVERIFY(!editor(w.app)->document()->isModified());
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("пояснение"));
 }
 
@@ -705,22 +715,23 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
         press(editor(w.app), Qt::Key_V, Qt::ControlModifier, QStringLiteral("v"));
     else
         child<QPushButton>(w.app, "paste_button")->click();
-    settle();
+    wait_for_change_handled(w.app);
 
     // The lines the analysis reads are the lines of the pasted text.
     const std::u32string original = to_u32(pasted);
     std::vector<std::u32string> expected_lines;
     for (std::u32string_view line : split_lines(original)) expected_lines.emplace_back(line);
-    const EditorText text = w.app->editor_text();
+    const EditorText text = editor_text_of(w.app);
     std::vector<std::u32string> editor_lines;
     for (std::u32string_view line : split_lines(text.text)) editor_lines.emplace_back(line);
     QCOMPARE(editor_lines, expected_lines);
 
     // Every mark covers the characters its remark names in the pasted text.
     analyse(w.app);
+    const AnalysisResult shown = analysis_of(w);
     const QString raw = editor(w.app)->document()->toRawText();
     int checked = 0;
-    for (const Remark& h : w.app->last_result->remarks) {
+    for (const Remark& h : shown.remarks) {
         const auto line = static_cast<std::size_t>(h.line_number - 1);
         const std::u32string& source = expected_lines.at(line);
         std::size_t from = 0;
@@ -744,7 +755,7 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
     // Doubled words and punctuation after emoji and tabs, on lines after the breaks.
     QVERIFY2(checked >= 6, qPrintable(QString::number(checked)));
     const auto has = [&](const char32_t* title, int line) {
-        return std::any_of(w.app->last_result->remarks.begin(), w.app->last_result->remarks.end(),
+        return std::any_of(shown.remarks.begin(), shown.remarks.end(),
                            [&](const Remark& h) { return h.title == title && h.line_number == line; });
     };
     QVERIFY(has(U"Повтор подряд", 1));

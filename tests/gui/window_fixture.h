@@ -9,6 +9,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMetaObject>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -26,12 +28,16 @@
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
 #include "gui/map_panels.h"
+#include "gui/report_table.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "gui_test_support.h"
+#include "analysis/pipeline.h"
+#include "gui/editor_text.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
 
 namespace tarvelin::gui::testing {
 
@@ -53,6 +59,9 @@ private:
 
 struct Window {
     DataFolder data;  // declared first: the window goes before its folder
+    // The window's spelling back-ends, also for the analyses a test makes to
+    // know what the window should show; empty: the installed ones.
+    std::function<std::unique_ptr<SpellingAnalyzer>()> make_analyzer;
     std::unique_ptr<TarvelinApp> root;  // the window
     TarvelinApp* app = nullptr;         // the same, by its own name
     RecordingMessageBoxes* boxes = nullptr;
@@ -66,6 +75,7 @@ inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> mak
                           DataFolder data = {}) {
     Window window;
     window.data = std::move(data);
+    window.make_analyzer = make_analyzer;
     auto boxes = std::make_unique<RecordingMessageBoxes>();
     window.boxes = boxes.get();
     TarvelinAppServices services;
@@ -94,6 +104,46 @@ T* child(const Window& window, const char* name) {
 // The poem editor, the widget the author writes in.
 inline PoemEditor* editor(const QWidget* window) { return child<PoemEditor>(window, "text_input"); }
 
+// The editor's text as the analysis reads it.
+inline EditorText editor_text_of(const QWidget* window) { return read_editor_text(*editor(window)->document()); }
+
+// What the status bar along the bottom says.
+inline QString status_of(const QWidget* window) { return child<QLabel>(window, "status_bar_label")->text(); }
+
+// Both status lines showing a text, so that a test sees whether a command
+// changes them.
+inline void set_shown_status(const QWidget* window, const QString& text) {
+    child<QLabel>(window, "status_label")->setText(text);
+    child<QLabel>(window, "status_bar_label")->setText(text);
+}
+
+// "Проверить текст" pressed.
+inline void run_check(const QWidget* window) { child<QPushButton>(window, "analyze_button")->click(); }
+
+// Whether the window shows the result of an analysis: before any and after the
+// text changed, the summary asks for one.
+inline bool has_result(const QWidget* window) {
+    return child<TextView>(window, "summary_metrics")->toPlainText() !=
+           QStringLiteral("Сначала нажмите «Проверить текст».");
+}
+
+// The word list as stored in the window's data folder.
+inline WordSet word_list(const Window& w) { return UserDictionaryManager(w.paths().user_dictionary).load_words(); }
+
+// The analysis of the editor's present text with the window's back-ends and
+// word list: what the window shows after "Проверить текст", decisions aside.
+inline AnalysisResult analysis_of(const Window& w) {
+    const std::unique_ptr<SpellingAnalyzer> analyzer =
+        w.make_analyzer ? w.make_analyzer() : std::make_unique<SpellingAnalyzer>();
+    return analyze_poem(text_for_analysis(editor_text_of(w.root.get()).text), *analyzer, word_list(w));
+}
+
+// The id of the remark whose row is selected in the issues table, or empty.
+inline QString selected_row_id(const QWidget* window) {
+    const QTreeWidgetItem* row = topmost_selected_row(child<QTreeWidget>(window, "remark_table"));
+    return row ? row_key(row) : QString();
+}
+
 // The document's characters, paragraph separators as line feeds.
 inline QString raw_text(const QTextDocument* document) {
     QString text = document->toRawText();
@@ -101,20 +151,28 @@ inline QString raw_text(const QTextDocument* document) {
     return text;
 }
 
-inline QString editor_raw_text(const TarvelinApp* app) { return raw_text(editor(app)->document()); }
+inline QString editor_raw_text(const QWidget* app) { return raw_text(editor(app)->document()); }
 
-// Runs what the event loop has queued: the editor's modified notification
-// reaches the window only then, and the window's answer queues one more.
-inline void settle() {
-    for (int i = 0; i < 3; ++i) QCoreApplication::processEvents();
+// Waits until the window has taken up a change of the editor's text: it hears
+// of the change through the event loop and then turns the document's modified
+// flag off again. Without a change there is nothing to wait for.
+inline void wait_for_change_handled(const QWidget* app) { QTRY_VERIFY(!editor(app)->document()->isModified()); }
+
+// Lets whatever the event loop holds by now run (posted events and queued
+// calls, layout requests among them): a call queued now runs after all of it.
+// For checks that something queued did nothing.
+inline void after_queued_calls() {
+    bool reached = false;
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [&reached] { reached = true; }, Qt::QueuedConnection);
+    QTRY_VERIFY(reached);
 }
 
 // A change made by the program, then the notifications it raised.
-inline void insert_into_editor(TarvelinApp* app, const QString& text) {
+inline void insert_into_editor(const QWidget* app, const QString& text) {
     QTextCursor cursor = editor(app)->textCursor();
     cursor.insertText(text);
     editor(app)->setTextCursor(cursor);
-    settle();
+    wait_for_change_handled(app);
 }
 
 inline void press(QWidget* widget, Qt::Key key, Qt::KeyboardModifiers modifiers, const QString& text = {}) {
@@ -125,7 +183,7 @@ inline void set_clipboard(const QString& text) { QApplication::clipboard()->setT
 inline QString clipboard() { return QApplication::clipboard()->text(); }
 
 // The tag names of the editor's marks and how many ranges they hold.
-inline int marked_range_count(TarvelinApp* app) {
+inline int marked_range_count(const QWidget* app) {
     int count = 0;
     for (const QString& tag : editor(app)->highlight_layer().tag_names())
         count += static_cast<int>(editor(app)->highlight_layer().tag_ranges(tag).size());

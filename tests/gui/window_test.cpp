@@ -24,9 +24,12 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include "gui/corpus_panel.h"
+#include "gui/editor_marks.h"
 #include "gui/editor_tags.h"
+#include "gui/explanation_panel.h"
 #include "gui/map_panels.h"
 #include "gui/summary_panel.h"
 #include "gui/technical_panel.h"
@@ -44,8 +47,14 @@ using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::type_text;
+using tarvelin::gui::testing::after_queued_calls;
 using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::editor;
+using tarvelin::gui::testing::editor_text_of;
+using tarvelin::gui::testing::has_result;
+using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::set_shown_status;
+using tarvelin::gui::testing::status_of;
 using tarvelin::gui::testing::DataFolder;
 using tarvelin::gui::testing::make_window;
 using tarvelin::gui::testing::marked_range_count;
@@ -67,7 +76,7 @@ std::string read_file(const fs::path& path) {
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-void set_editor_text(TarvelinApp* app, const QString& text) {
+void set_editor_text(const QWidget* app, const QString& text) {
     QTextCursor cursor(editor(app)->document());
     cursor.select(QTextCursor::Document);
     cursor.insertText(text);
@@ -77,7 +86,7 @@ void set_editor_text(TarvelinApp* app, const QString& text) {
 
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
                  const char32_t* start, const char32_t* end,
-                 std::optional<Decision> decision = std::nullopt) {
+                 const char32_t* decision = nullptr) {
     Remark h;
     h.id = id;
     h.category = category_from_key(category).value();
@@ -87,12 +96,12 @@ Remark remark(const char32_t* id, const char32_t* category, const char32_t* seve
     h.end = end;
     h.title = U"Заголовок " + std::u32string(id);
     h.message = U"Сообщение " + std::u32string(id);
-    h.decision = decision;
+    if (decision) h.decision = decision_from_key(decision).value();
     return h;
 }
 
 // The editor's characters under each range of a tag, separators as "\n".
-QStringList marked_texts(TarvelinApp* app, const char* tag) {
+QStringList marked_texts(const QWidget* app, const char* tag) {
     QStringList texts;
     const QString raw = editor(app)->document()->toRawText();
     for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag))) {
@@ -102,6 +111,22 @@ QStringList marked_texts(TarvelinApp* app, const char* tag) {
     }
     return texts;
 }
+
+// A poem editor and its marks alone, beside a button that can hold the
+// keyboard focus; the editor has the window's object name.
+struct MarkedEditor {
+    QWidget host;
+    PoemEditor* editor = new PoemEditor(&host);
+    QPushButton* other = new QPushButton(QStringLiteral("Другая"), &host);
+    EditorMarks marks{*editor};
+
+    MarkedEditor() {
+        editor->setObjectName(QStringLiteral("text_input"));
+        auto* layout = new QVBoxLayout(&host);
+        layout->addWidget(editor);
+        layout->addWidget(other);
+    }
+};
 
 QColor pixel(QWidget* widget, QPoint point) { return widget->grab().toImage().pixelColor(point); }
 
@@ -151,7 +176,7 @@ private Q_SLOTS:
 void WindowTest::normal_start_is_ready_without_a_box() {
     Window w = make_window();
     w.root->show();
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Готово"));
     QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->currentIndex(), 0);
@@ -159,9 +184,9 @@ void WindowTest::normal_start_is_ready_without_a_box() {
     QVERIFY(editor(w.app)->document()->isEmpty());
     QVERIFY(!editor(w.app)->document()->isModified());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("Выберите замечание или подсвеченную строку."));
-    QVERIFY(!w.app->last_result);
-    QVERIFY(w.app->current_visible_categories.empty());
-    QVERIFY(!w.app->selected_remark());
+    QVERIFY(!has_result(w.app));
+    QCOMPARE(marked_range_count(w.app), 0);
+    QVERIFY(selected_row_id(w.app).isEmpty());
     // No box follows, also once the event loop has run past the deferred call.
     QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
     QVERIFY(!boxes.wait(600));
@@ -170,7 +195,7 @@ void WindowTest::normal_start_is_ready_without_a_box() {
 
 void WindowTest::startup_warning_follows_the_drawn_window() {
     Window w = make_window(&analyzer_without_languagetool);
-    const std::optional<std::u32string>& warning = w.app->spelling_analyzer->startup_warning();
+    const std::optional<std::u32string> warning = analyzer_without_languagetool()->startup_warning();
     QVERIFY(warning && !warning->empty());
     QCOMPARE(child<QLabel>(w, "status_label")->text(), QStringLiteral("LanguageTool недоступен"));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("LanguageTool недоступен"));
@@ -187,7 +212,7 @@ void WindowTest::startup_warning_follows_the_drawn_window() {
     QCOMPARE(box.text, to_qstring(*warning));
     QVERIFY(box.text.contains(QStringLiteral("сервер не отвечает")));
     QVERIFY(box.window_visible);
-    QCOMPARE(w.app->status_text, QStringLiteral("LanguageTool недоступен"));
+    QCOMPARE(status_of(w.app), QStringLiteral("LanguageTool недоступен"));
 }
 
 void WindowTest::data_folder_is_prepared_with_its_files() {
@@ -201,9 +226,11 @@ void WindowTest::data_folder_is_prepared_with_its_files() {
 void WindowTest::tabs_and_toolbar_in_order() {
     Window w = make_window();
     const QStringList labels{QStringLiteral("Сводка"),   QStringLiteral("Техника"),   QStringLiteral("Ритмика"),
-                             QStringLiteral("Редактор"), QStringLiteral("Замечания"), QStringLiteral("Корпус")};
+                             QStringLiteral("Метр"),     QStringLiteral("Редактор"), QStringLiteral("Замечания"),
+                             QStringLiteral("Корпус")};
     QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->count(), labels.size());
     const QList<QFrame*> frames{child<SummaryPanel>(w.app, "summary_tab"), child<TechnicalPanel>(w.app, "tech_tab"),   child<RhythmPanel>(w.app, "rhythm_tab"),
+                                child<QFrame>(w.app, "verse_tab"),
                                 child<StylePanel>(w.app, "editor_tab"),  child<IssuesPanel>(w.app, "issues_tab"), child<CorpusPanel>(w.app, "corpus_tab")};
     for (int i = 0; i < labels.size(); ++i) {
         QCOMPARE(child<QTabWidget>(w.app, "report_tabs")->tabText(i), labels[i]);
@@ -252,7 +279,7 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     const QList<int> down_before = down->sizes();
 
     w.root->resize(1180 + 500, 760 + 300);
-    QCoreApplication::processEvents();
+    after_queued_calls();
     const QList<int> across_after = across->sizes();
     const QList<int> down_after = down->sizes();
 
@@ -267,7 +294,7 @@ void WindowTest::splitters_share_extra_space_by_weight() {
     across->setSizes({across_after[0] - 100, across_after[1] + 100});
     const QList<int> moved = across->sizes();
     w.root->resize(1180 + 250, 760);
-    QCoreApplication::processEvents();
+    after_queued_calls();
     QVERIFY2(std::abs((moved[0] - across->sizes()[0]) - 150) <= 2, qPrintable(QString::number(across->sizes()[0])));
     QVERIFY2(std::abs((moved[1] - across->sizes()[1]) - 100) <= 2, qPrintable(QString::number(across->sizes()[1])));
     // Every tab label fits on the reports side.
@@ -277,12 +304,12 @@ void WindowTest::splitters_share_extra_space_by_weight() {
 void WindowTest::report_view_is_replaced_whole_and_read_only() {
     Window w = make_window();
     TextView* view = child<TextView>(w.app, "corpus_preview");
-    w.app->set_report(view, QStringLiteral("Первая строка\nвторая"));
+    view->setPlainText(QStringLiteral("Первая строка\nвторая"));
     QCOMPARE(view->toPlainText(), QStringLiteral("Первая строка\nвторая"));
-    w.app->set_report(view, QString());
+    view->setPlainText(QString());
     QVERIFY(view->document()->isEmpty());
 
-    w.app->set_report(view, QStringLiteral("Отчёт"));
+    view->setPlainText(QStringLiteral("Отчёт"));
     w.root->show();
     view->setFocus();
     type_text(view, QStringLiteral("абв"));
@@ -338,7 +365,7 @@ void WindowTest::fonts_fall_back_to_installed_families() {
     for (const char* family : font_spec.families)
         if (family) families << QString::fromUtf8(family);
     QVERIFY2(families.contains(info.family()), qPrintable(info.family()));
-    QCOMPARE(info.pointSize(), font_spec.point_size);
+    QCOMPARE(info.pixelSize(), font_spec.pixel_size);
     QCOMPARE(info.bold(), font_spec.bold);
     const QFontMetrics metrics(font);
     for (const char32_t c : std::u32string(U"ЖжЁёЩщ«»—…"))
@@ -394,142 +421,137 @@ void WindowTest::tags_are_configured_in_order() {
 }
 
 void WindowTest::no_categories_mark_nothing() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.end")};
-    w.app->last_result = result;
 
-    w.app->apply_highlights_for_categories(std::nullopt);
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->current_visible_categories.empty());
-    w.app->apply_highlights_for_categories(std::vector<Category>{});
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(w.app->current_visible_categories.empty());
+    m.marks.show_categories(&result, std::nullopt);
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.marks.visible_categories().empty());
+    m.marks.show_categories(&result, std::vector<Category>{});
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.marks.visible_categories().empty());
 
     // Without a result the categories are remembered but nothing is marked.
-    w.app->last_result.reset();
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
-    QCOMPARE(marked_range_count(w.app), 0);
-    QCOMPARE(w.app->current_visible_categories, (std::set<Category>{Category::rhythm}));
+    m.marks.show_categories(nullptr, std::vector<Category>{Category::rhythm});
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QCOMPARE(m.marks.visible_categories(), (std::set<Category>{Category::rhythm}));
 }
 
 void WindowTest::categories_mark_their_remarks_except_ignored() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце\nдень чудесный"));
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"spelling", U"strong", 1, U"1.0", U"1.5"),
-        remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", Decision::ignored),
-        remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", Decision::authorial_device),
+        remark(U"b", U"spelling", U"weak", 1, U"1.8", U"1.14", U"ignored"),
+        remark(U"c", U"style", U"medium", 2, U"2.0", U"2.4", U"authorial_device"),
         remark(U"d", U"rhythm", U"strong", 2, U"2.0", U"2.end"),
-        remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", Decision::check_later),
+        remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", U"check_later"),
     };
-    w.app->last_result = result;
 
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::spelling, Category::style, Category::repetition});
-    QCOMPARE(w.app->current_visible_categories, (std::set<Category>{Category::spelling, Category::style, Category::repetition}));
-    QCOMPARE(marked_texts(w.app, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
-    QVERIFY(marked_texts(w.app, "spelling_medium").isEmpty());  // the ignored remark
-    QCOMPARE(marked_texts(w.app, "style_medium"), QStringList{QStringLiteral("день")});
+    m.marks.show_categories(&result, std::vector<Category>{Category::spelling, Category::style, Category::repetition});
+    QCOMPARE(m.marks.visible_categories(), (std::set<Category>{Category::spelling, Category::style, Category::repetition}));
+    QCOMPARE(marked_texts(&m.host, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
+    QVERIFY(marked_texts(&m.host, "spelling_medium").isEmpty());  // the ignored remark
+    QCOMPARE(marked_texts(&m.host, "style_medium"), QStringList{QStringLiteral("день")});
     // A strong repetition has no tag of its own: the category's medium tag.
-    QCOMPARE(marked_texts(w.app, "repetition_medium"), QStringList{QStringLiteral("чудесный")});
-    QVERIFY(marked_texts(w.app, "rhythm_strong").isEmpty());  // category not asked for
+    QCOMPARE(marked_texts(&m.host, "repetition_medium"), QStringList{QStringLiteral("чудесный")});
+    QVERIFY(marked_texts(&m.host, "rhythm_strong").isEmpty());  // category not asked for
 
     // Marks are rebuilt from scratch for the next set of categories.
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm});
-    QCOMPARE(marked_texts(w.app, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
-    QCOMPARE(marked_range_count(w.app), 1);
-    QVERIFY(!editor(w.app)->document()->isModified());
+    m.marks.show_categories(&result, std::vector<Category>{Category::rhythm});
+    QCOMPARE(marked_texts(&m.host, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
+    QCOMPARE(marked_range_count(&m.host), 1);
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
-    Window w = make_window();
+    MarkedEditor m;
     // Typed, so the document holds what an author would produce.
-    w.root->show();
-    editor(w.app)->setFocus();
-    type_text(editor(w.app), QStringLiteral("😀 ночь\u00A0тиха"));
-    QTest::keyClick(editor(w.app), Qt::Key_Return);
-    type_text(editor(w.app), QStringLiteral("и звёзды"));
+    m.host.show();
+    m.editor->setFocus();
+    type_text(m.editor, QStringLiteral("😀 ночь\u00A0тиха"));
+    QTest::keyClick(m.editor, Qt::Key_Return);
+    type_text(m.editor, QStringLiteral("и звёзды"));
     AnalysisResult result;
     result.remarks = {
         remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
         remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
     };
-    w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::editorial, Category::technical});
-    QCOMPARE(marked_texts(w.app, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
-    QCOMPARE(marked_texts(w.app, "technical_weak"), QStringList{QStringLiteral("звёзды")});
-    QCOMPARE(to_qstring(w.app->editor_text().text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
+    m.marks.show_categories(&result, std::vector<Category>{Category::editorial, Category::technical});
+    QCOMPARE(marked_texts(&m.host, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
+    QCOMPARE(marked_texts(&m.host, "technical_weak"), QStringList{QStringLiteral("звёзды")});
+    QCOMPARE(to_qstring(editor_text_of(&m.host).text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
 }
 
 void WindowTest::clear_highlights_removes_every_mark() {
-    Window w = make_window();
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце"));
+    MarkedEditor m;
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце"));
     AnalysisResult result;
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
                          remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
-    w.app->last_result = result;
-    w.app->apply_highlights_for_categories(std::vector<Category>{Category::rhythm, Category::style});
-    w.app->jump_to_remark(result.remarks[1]);
-    QCOMPARE(marked_range_count(w.app), 3);
-    QTextCursor selection = editor(w.app)->textCursor();
+    m.marks.show_categories(&result, std::vector<Category>{Category::rhythm, Category::style});
+    m.marks.jump_to_remark(result.remarks[1]);
+    QCOMPARE(marked_range_count(&m.host), 3);
+    QTextCursor selection = m.editor->textCursor();
     selection.setPosition(0);
     selection.setPosition(3, QTextCursor::KeepAnchor);
-    editor(w.app)->setTextCursor(selection);
+    m.editor->setTextCursor(selection);
 
-    w.app->clear_highlights();
-    QCOMPARE(marked_range_count(w.app), 0);
-    QVERIFY(editor(w.app)->extraSelections().isEmpty());
-    QCOMPARE(editor(w.app)->highlight_layer().tag_names().size(), 14);
-    QCOMPARE(editor(w.app)->textCursor().selectedText(), QStringLiteral("Мор"));
+    m.marks.clear();
+    QCOMPARE(marked_range_count(&m.host), 0);
+    QVERIFY(m.editor->extraSelections().isEmpty());
+    QCOMPARE(m.editor->highlight_layer().tag_names().size(), 14);
+    QCOMPARE(m.editor->textCursor().selectedText(), QStringLiteral("Мор"));
 }
 
 void WindowTest::line_details_in_the_explanation_panel() {
-    Window w = make_window();
+    ExplanationPanel panel;
+    TextView* details = child<TextView>(&panel, "highlight_details");
     const Remark h = remark(U"a", U"rhythm", U"medium", 3, U"3.0", U"3.end");
-    w.app->show_highlight_details(std::nullopt, {h});
-    QVERIFY(child<TextView>(w.app, "highlight_details")->document()->isEmpty());
-    w.app->show_highlight_details(7, {});
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(),
-             QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
-    w.app->show_highlight_details(3, {h});
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
+    panel.show_line(std::nullopt, {h});
+    QVERIFY(details->document()->isEmpty());
+    panel.show_line(7, {});
+    QCOMPARE(details->toPlainText(), QStringLiteral("Строка 7\n\nДля этой строки нет активных замечаний."));
+    panel.show_line(3, {h});
+    QCOMPARE(details->toPlainText(), QStringLiteral("Строка 3\n\n1. Заголовок a\nСообщение a"));
 }
 
 void WindowTest::jump_to_highlight_leaves_one_selected_mark() {
-    Window w = make_window();
-    w.root->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
-    set_editor_text(w.app, QStringLiteral("Мороз и солнце\nдень чудесный"));
+    MarkedEditor m;
+    m.host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m.host));
+    set_editor_text(&m.host, QStringLiteral("Мороз и солнце\nдень чудесный"));
     const Remark first = remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5");
     const Remark second = remark(U"b", U"style", U"strong", 2, U"2.5", U"2.end");
-    child<QPushButton>(w, "save_button")->setFocus();
+    m.other->setFocus();
 
-    w.app->jump_to_remark(first);
-    w.app->jump_to_remark(second);
-    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
-    QCOMPARE(editor(w.app)->textCursor().position(), 20);
-    QVERIFY(!editor(w.app)->textCursor().hasSelection());
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor(w.app)));
-    QVERIFY(!editor(w.app)->document()->isModified());
+    m.marks.jump_to_remark(first);
+    m.marks.jump_to_remark(second);
+    QCOMPARE(marked_texts(&m.host, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("чудесный")});
+    QCOMPARE(m.editor->textCursor().position(), 20);
+    QVERIFY(!m.editor->textCursor().hasSelection());
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.editor));
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 void WindowTest::jump_to_line_moves_the_cursor_only() {
-    Window w = make_window();
-    w.root->show();
-    QVERIFY(QTest::qWaitForWindowActive(w.root.get()));
-    set_editor_text(w.app, QStringLiteral("😀 раз\nдва\nтри"));
-    editor(w.app)->document()->setModified(false);
+    MarkedEditor m;
+    m.host.show();
+    QVERIFY(QTest::qWaitForWindowActive(&m.host));
+    set_editor_text(&m.host, QStringLiteral("😀 раз\nдва\nтри"));
+    m.editor->document()->setModified(false);
     const Remark h = remark(U"a", U"rhythm", U"medium", 1, U"1.2", U"1.5");
-    w.app->jump_to_remark(h);
-    child<QPushButton>(w, "save_button")->setFocus();
+    m.marks.jump_to_remark(h);
+    m.other->setFocus();
 
-    w.app->jump_to_line(3);
-    QCOMPARE(editor(w.app)->textCursor().position(), 11);
-    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(editor(w.app)));
-    QCOMPARE(marked_texts(w.app, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
-    QVERIFY(!editor(w.app)->document()->isModified());
+    m.marks.jump_to_line(3);
+    QCOMPARE(m.editor->textCursor().position(), 11);
+    QCOMPARE(QApplication::focusWidget(), static_cast<QWidget*>(m.editor));
+    QCOMPARE(marked_texts(&m.host, SELECTED_ISSUE_TAG), QStringList{QStringLiteral("раз")});
+    QVERIFY(!m.editor->document()->isModified());
 }
 
 // ------------------------------------------------------------ corpus tab
@@ -585,7 +607,7 @@ void WindowTest::blank_editor_is_refused() {
     QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Нет текста"));
     QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
     QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
 }
 
 void WindowTest::saving_strips_and_lists_after_the_first() {
@@ -635,7 +657,7 @@ void WindowTest::reload_does_not_raise_the_list_notification() {
     QSignalSpy notifications(child<QListWidget>(w.app, "corpus_list"), &QListWidget::itemSelectionChanged);
 
     child<QPushButton>(w, "corpus_refresh_button")->click();
-    QCoreApplication::processEvents();
+    after_queued_calls();
     QCOMPARE(notifications.count(), 0);
     QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 2);
     QCOMPARE(child<QListWidget>(w.app, "corpus_list")->currentRow(), 0);
@@ -676,14 +698,14 @@ void WindowTest::clearing_asks_first() {
     QCOMPARE(read_file(w.paths().corpus), before);
     QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
 
-    w.app->set_status(QStringLiteral("Сохранено в корпус"));
+    set_shown_status(w.app, QStringLiteral("Сохранено в корпус"));
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();
     QCOMPARE(read_file(w.paths().corpus), std::string("[]"));
     QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 0);
     QVERIFY(child<CorpusPanel>(w.app, "corpus_tab")->entries().empty());
     QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), QStringLiteral("Корпус пока пуст."));
-    QCOMPARE(w.app->status_text, QStringLiteral("Сохранено в корпус"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Сохранено в корпус"));
     QCOMPARE(w.boxes->shown.size(), std::size_t{2});
 }
 
@@ -708,7 +730,7 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     CorpusManager store(data.paths().corpus);
     (void)store.save_text(U"Первое");
     Window w = make_window({}, std::move(data));
-    w.app->set_status(QStringLiteral("Готово"));
+    set_shown_status(w.app, QStringLiteral("Готово"));
     const QString preview = child<TextView>(w.app, "corpus_preview")->toPlainText();
 
     // The data folder turns into a file: nothing can be written into it, also
@@ -729,7 +751,7 @@ void WindowTest::failed_write_leaves_everything_as_it_was() {
     QCOMPARE(child<QListWidget>(w.app, "corpus_list")->count(), 1);
     QCOMPARE(child<CorpusPanel>(w.app, "corpus_tab")->entries().size(), std::size_t{1});
     QCOMPARE(child<TextView>(w.app, "corpus_preview")->toPlainText(), preview);
-    QCOMPARE(w.app->status_text, QStringLiteral("Готово"));
+    QCOMPARE(status_of(w.app), QStringLiteral("Готово"));
 
     w.boxes->answers = {true};
     child<QPushButton>(w, "corpus_clear_button")->click();

@@ -220,5 +220,18 @@ TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
     EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
 }
 
+TEST(StressLexicon, SuffixModelComesWithTheFile) {
+    // ~ending, then how many forms stress the last, second-last... vowel.
+    const StressLexicon model = StressLexicon::parse("0мама1\n~ка 5 1 0 0\n~ика 0 0 4 0\n");
+    EXPECT_EQ(model.guess(U"бука", 2), 1);     // -ка: the last vowel
+    EXPECT_EQ(model.guess(U"черника", 3), 0);  // the longer -ика wins: the third from the end
+    EXPECT_EQ(model.guess(U"дыра", 2), 0);     // no ending known: the second from the end
+    // Counts under three never decide.
+    EXPECT_EQ(StressLexicon::parse("0мама1\n~ка 2 0 0 0\n").guess(U"бука", 2), 0);
+    for (const char* damaged : {"0мама1\n~ка 5 1 0\n", "0мама1\n~ка 5 1 0 x\n", "0мама1\n~ 5 1 0 0\n",
+                                "0мама1\n~абвгде 1 1 1 1\n", "0мама1\n~ка 5 1 0 0 7\n"})
+        EXPECT_THROW((void)StressLexicon::parse(damaged), LexiconError) << damaged;
+}
+
 }  // namespace
 }  // namespace tarvelin::verse

@@ -1,11 +1,14 @@
-// The window's corpus commands: saving the editor's text, reloading and
-// clearing the corpus; CorpusPanel shows the result.
+#include "gui/corpus_commands.h"
+
 #include <exception>
 #include <optional>
+#include <utility>
 
+#include "analysis/text_stats.h"
 #include "gui/corpus_panel.h"
-#include "gui/main_window.h"
+#include "gui/message_boxes.h"
 #include "gui/qt_text.h"
+#include "storage/corpus_manager.h"
 
 namespace tarvelin::gui {
 
@@ -31,57 +34,61 @@ QString unreadable_corpus_text(const CorpusListing& listing, const std::filesyst
 
 }  // namespace
 
-void TarvelinApp::save_current_text() {
-    const std::u32string text = strip(editor_text().text);
+CorpusCommands::CorpusCommands(CorpusManager& corpus, CorpusPanel& panel, MessageBoxes& boxes,
+                               std::function<void(const QString&)> set_status)
+    : corpus_(corpus), panel_(panel), boxes_(boxes), set_status_(std::move(set_status)) {}
+
+void CorpusCommands::save_text(const std::u32string& editor_text) {
+    const std::u32string text = strip(editor_text);
     if (text.empty()) {
-        message_boxes().information(QStringLiteral("Нет текста"),
+        boxes_.information(QStringLiteral("Нет текста"),
                                     QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
         return;
     }
     CorpusEntry entry;
     try {
-        entry = corpus_manager->save_text(text);
+        entry = corpus_.save_text(text);
     } catch (const std::exception& error) {
         // Nothing was saved: the list, the preview and the status line stay.
-        message_boxes().warning(QStringLiteral("Не удалось сохранить текст"), write_failure_text(error));
+        boxes_.warning(QStringLiteral("Не удалось сохранить текст"), write_failure_text(error));
         return;
     }
-    refresh_corpus_list();
-    set_status(QStringLiteral("Сохранено в корпус"));
-    message_boxes().information(QStringLiteral("Текст сохранён"),
+    refresh();
+    set_status_(QStringLiteral("Сохранено в корпус"));
+    boxes_.information(QStringLiteral("Текст сохранён"),
                                 QStringLiteral("Текст добавлен в корпус:\n") + to_qstring(entry.title));
 }
 
-void TarvelinApp::refresh_corpus_list() {
+void CorpusCommands::refresh() {
     std::vector<CorpusEntry> entries;
     std::optional<QString> unreadable;
     try {
-        CorpusListing listing = corpus_manager->list();
+        CorpusListing listing = corpus_.list();
         if (listing.state == StoredFileState::damaged || listing.state == StoredFileState::refused)
-            unreadable = unreadable_corpus_text(listing, corpus_manager->path);
+            unreadable = unreadable_corpus_text(listing, corpus_.path);
         entries = std::move(listing.entries);
     } catch (const std::exception& error) {
         // Reading yields an empty list; only creating a missing folder or file
         // can fail here.
-        message_boxes().warning(QStringLiteral("Не удалось открыть корпус"),
+        boxes_.warning(QStringLiteral("Не удалось открыть корпус"),
                                 QStringLiteral("Файл author_corpus.json недоступен.\n\n%1")
                                     .arg(QString::fromUtf8(error.what())));
     }
-    corpus_tab->show_entries(std::move(entries), std::move(unreadable));
+    panel_.show_entries(std::move(entries), std::move(unreadable));
 }
 
-void TarvelinApp::clear_corpus() {
-    if (!message_boxes().ask_yes_no(
+void CorpusCommands::clear() {
+    if (!boxes_.ask_yes_no(
             QStringLiteral("Подтверждение"),
             QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов.")))
         return;
     try {
-        corpus_manager->clear();
+        corpus_.clear();
     } catch (const std::exception& error) {
-        message_boxes().warning(QStringLiteral("Не удалось очистить корпус"), write_failure_text(error));
+        boxes_.warning(QStringLiteral("Не удалось очистить корпус"), write_failure_text(error));
         return;
     }
-    refresh_corpus_list();
+    refresh();
 }
 
 }  // namespace tarvelin::gui

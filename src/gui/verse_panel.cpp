@@ -1,0 +1,202 @@
+#include "gui/verse_panel.h"
+
+#include <QComboBox>
+#include <QGridLayout>
+#include <QKeySequence>
+#include <QLabel>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSignalBlocker>
+
+#include "gui/layout_helpers.h"
+#include "gui/qt_text.h"
+#include "gui/report_table.h"
+#include "report/vocabulary.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+constexpr int VERSE_TABLE_ROWS = 12;
+
+const std::vector<TableColumn> VERSE_COLUMNS{
+    {"line", "Строка", 74, false},       {"scheme", "Схема", 112, true}, {"feet", "Стопы", 70, false},
+    {"ending", "Окончание", 124, false}, {"rhyme", "Рифма", 74, false}, {"in_metre", "В метре", 200, true},
+};
+
+const QString NO_BREAKS = QStringLiteral("В строке нет сбоев метра");
+const QString CHOOSE_LINE = QStringLiteral("Выберите строку со сбоем метра");
+
+struct DecisionButton {
+    const char* text;
+    const char* object_name;
+    Decision decision;
+};
+
+// In the order of the tab «Замечания».
+constexpr DecisionButton DECISION_BUTTONS[] = {
+    {"Принять", "verse_accept_button", Decision::accepted_problem},
+    {"Авторский приём", "verse_authorial_button", Decision::authorial_device},
+    {"Игнорировать", "verse_ignore_button", Decision::ignored},
+};
+
+// «Столбец 13: ударение на слабом месте: слог «до» в слове «до» — авторский приём».
+QString break_name(const verse::VerseLine& line, const verse::MetreBreak& metre_break,
+                   const BreakDecisions& decisions) {
+    std::u32string name = U"Столбец " + to_u32(QString::number(metre_break.column + 1)) + U": " +
+                          break_text(line.text, metre_break);
+    const auto decision = decisions.find(verse_break_id(line, metre_break));
+    if (decision != decisions.end()) name += U" — " + decision_status_label(decision->second);
+    return to_qstring(name);
+}
+
+}  // namespace
+
+VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
+    setFrameShape(QFrame::NoFrame);
+    QVBoxLayout* layout = column_layout(this, QMargins(10, 10, 10, 10));
+
+    summary_ = make_label(QString(), this);
+    summary_->setObjectName(QStringLiteral("verse_summary"));
+    summary_->setWordWrap(true);
+    summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(summary_);
+    layout->addSpacing(8);
+
+    table_ = new ReportTable(VERSE_COLUMNS, VERSE_TABLE_ROWS, this);
+    table_->setObjectName(QStringLiteral("verse_table"));
+    table_->setFont(make_font(FONTS.ui));
+    layout->addWidget(table_, 1);
+    layout->addSpacing(8);
+
+    add_caption(layout, this, QStringLiteral("Сбой метра"));
+    break_box_ = new QComboBox(this);
+    break_box_->setObjectName(QStringLiteral("verse_break_box"));
+    break_box_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    break_box_->setMinimumContentsLength(20);
+    layout->addWidget(break_box_);
+    layout->addSpacing(8);
+
+    QFrame* buttons = make_frame(this);
+    auto* grid = new QGridLayout(buttons);
+    grid->setContentsMargins(4, 3, 4, 3);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(6);
+    int column = 0;
+    for (const DecisionButton& spec : DECISION_BUTTONS) {
+        auto* button = new QPushButton(QString::fromUtf8(spec.text), buttons);
+        button->setObjectName(QString::fromLatin1(spec.object_name));
+        const Decision decision = spec.decision;
+        connect(button, &QPushButton::clicked, this, [this, decision] { request_decision(decision); });
+        grid->addWidget(button, 0, column);
+        grid->setColumnStretch(column++, 1);
+        decision_buttons_.push_back(button);
+    }
+    copy_button_ = new QPushButton(QStringLiteral("Копировать с ударениями"), buttons);
+    copy_button_->setObjectName(QStringLiteral("verse_copy_button"));
+    copy_button_->setToolTip(QStringLiteral("Текст с ударениями (U+0301) в буфер обмена — Ctrl+Alt+C"));
+    connect(copy_button_, &QPushButton::clicked, this, &VersePanel::copyWithStressesRequested);
+    grid->addWidget(copy_button_, 1, 0, 1, 3);
+    layout->addWidget(buttons);
+
+    // A window shortcut of this tab: it works only while the tab is shown.
+    auto* copy_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_C), this);
+    copy_shortcut->setContext(Qt::WindowShortcut);
+    connect(copy_shortcut, &QShortcut::activated, this, [this] {
+        if (copy_button_->isEnabled()) Q_EMIT copyWithStressesRequested();
+    });
+
+    connect(table_, &QTreeWidget::itemSelectionChanged, this, &VersePanel::on_row_selected);
+    show_message(QStringLiteral("Сначала нажмите «Проверить текст»."));
+}
+
+void VersePanel::show_analysis(const verse::VerseAnalysis& analysis, const BreakDecisions& decisions) {
+    const std::optional<std::size_t> before = selected_line();
+    summary_->setText(to_qstring(verse_tab_summary(analysis)));
+
+    std::vector<TableRow> rows;
+    std::size_t index = 0;
+    for (const VerseRow& row : verse_table_rows(analysis, decisions)) {
+        QStringList values;
+        for (const std::u32string& cell : cells(row)) values << to_qstring(cell);
+        rows.push_back({QString::number(index++), values});
+    }
+    break_names_.clear();
+    for (const verse::VerseLine& line : analysis.lines) {
+        QStringList names;
+        for (const verse::MetreBreak& metre_break : line.scan.breaks)
+            names << break_name(line, metre_break, decisions);
+        break_names_.push_back(names);
+    }
+    {
+        // Refilling is no choice by the author.
+        const QSignalBlocker blocker(table_);
+        fill_table(table_, rows, true);
+        if (before && *before < break_names_.size()) {
+            QTreeWidgetItem* item = table_->topLevelItem(static_cast<int>(*before));
+            table_->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        }
+    }
+    fill_breaks(selected_line());
+    copy_button_->setEnabled(!analysis.lines.empty());
+}
+
+void VersePanel::show_message(const QString& text) {
+    summary_->setText(text);
+    break_names_.clear();
+    {
+        const QSignalBlocker blocker(table_);
+        fill_table(table_, {}, true);
+    }
+    fill_breaks(std::nullopt);
+    copy_button_->setEnabled(false);
+}
+
+void VersePanel::select_line(std::size_t index) {
+    if (index >= break_names_.size()) return;
+    QTreeWidgetItem* item = table_->topLevelItem(static_cast<int>(index));
+    if (table_->selectedItems() == QList<QTreeWidgetItem*>{item}) {
+        // Already the row: chosen again all the same.
+        on_row_selected();
+        return;
+    }
+    table_->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    table_->scrollToItem(item);
+}
+
+std::optional<std::size_t> VersePanel::selected_line() const {
+    const QTreeWidgetItem* row = topmost_selected_row(table_);
+    if (!row) return std::nullopt;
+    return static_cast<std::size_t>(row_key(row).toULongLong());
+}
+
+void VersePanel::on_row_selected() {
+    const std::optional<std::size_t> line = selected_line();
+    fill_breaks(line);
+    if (line) Q_EMIT lineSelected(static_cast<int>(*line));
+}
+
+void VersePanel::fill_breaks(std::optional<std::size_t> line_index) {
+    const int kept = break_box_->currentIndex();
+    const bool same_line = line_index == breaks_line_;
+    breaks_line_ = line_index;
+    break_box_->clear();
+    const bool has_breaks = line_index && *line_index < break_names_.size() && !break_names_[*line_index].isEmpty();
+    if (has_breaks) {
+        break_box_->addItems(break_names_[*line_index]);
+        // A decision refills the list: the same break stays chosen.
+        if (same_line && kept >= 0 && kept < break_box_->count()) break_box_->setCurrentIndex(kept);
+    } else {
+        break_box_->addItem(line_index ? NO_BREAKS : CHOOSE_LINE);
+    }
+    break_box_->setEnabled(has_breaks);
+    for (QPushButton* button : decision_buttons_) button->setEnabled(has_breaks);
+}
+
+void VersePanel::request_decision(Decision decision) {
+    const std::optional<std::size_t> line = selected_line();
+    if (!line || !break_box_->isEnabled()) return;
+    Q_EMIT breakDecisionRequested(static_cast<int>(*line), break_box_->currentIndex(), decision);
+}
+
+}  // namespace tarvelin::gui

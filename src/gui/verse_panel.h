@@ -1,0 +1,67 @@
+// The tab «Метр»: the poem's metre and rhymes in one line, a table of its
+// verse lines, the breaks of the selected line with the author's decisions on
+// them, and «Копировать с ударениями». Told what to show by the window; what
+// the author asks for leaves as signals.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include <QFrame>
+#include <QString>
+#include <QStringList>
+
+#include "report/verse_view.h"
+
+class QComboBox;
+class QLabel;
+class QPushButton;
+class QShortcut;
+
+namespace tarvelin::gui {
+
+class ReportTable;
+
+class VersePanel : public QFrame {
+    Q_OBJECT
+public:
+    explicit VersePanel(QWidget* parent = nullptr);
+
+    // The analysis of the last check with the author's decisions. The row
+    // selected before stays selected when the same line is still there.
+    void show_analysis(const verse::VerseAnalysis& analysis, const BreakDecisions& decisions);
+    // No analysis to show: the reason, in place of the summary line.
+    void show_message(const QString& text);
+
+    // Selects the row of analysis.lines[index], as a click on it would.
+    void select_line(std::size_t index);
+    // The index into analysis.lines of the selected row.
+    [[nodiscard]] std::optional<std::size_t> selected_line() const;
+
+Q_SIGNALS:
+    // A row was chosen: its index into analysis.lines.
+    void lineSelected(int line_index);
+    // A decision on a break: the line's index, the break's index in its scan,
+    // and the decision (authorial_device, ignored, accepted_problem).
+    void breakDecisionRequested(int line_index, int break_index, tarvelin::Decision decision);
+    // «Копировать с ударениями», by its button or Ctrl+Alt+C on this tab.
+    void copyWithStressesRequested();
+
+private:
+    void on_row_selected();
+    void fill_breaks(std::optional<std::size_t> line_index);
+    void request_decision(Decision decision);
+
+    QLabel* summary_ = nullptr;
+    ReportTable* table_ = nullptr;
+    QComboBox* break_box_ = nullptr;
+    std::vector<QPushButton*> decision_buttons_;
+    QPushButton* copy_button_ = nullptr;
+    // Per verse line, its breaks as the chooser names them.
+    std::vector<QStringList> break_names_;
+    // The line whose breaks the chooser lists.
+    std::optional<std::size_t> breaks_line_;
+};
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,138 @@
+// The tab «Метр»: the verse analysis made with every check, the overlay of
+// stresses, breaks and rhymes over the editor while the tab is shown, a line
+// chosen in the table or in the editor, decisions on breaks of the metre and
+// the text copied with its stresses.
+#include <exception>
+
+#include <QGuiApplication>
+#include <QClipboard>
+
+#include "gui/editor_marks.h"
+#include "gui/explanation_panel.h"
+#include "gui/main_window.h"
+#include "gui/qt_text.h"
+#include "gui/text_views.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
+#include "report/vocabulary.h"
+#include "storage/feedback_manager.h"
+#include "storage/paths.h"
+
+namespace tarvelin::gui {
+
+namespace {
+
+constexpr std::string_view STRESS_LEXICON_FILE = "stress-lexicon.txt";
+
+const QString NO_CHECK_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
+const QString CHOOSE_LINE_TEXT =
+    QStringLiteral("Выберите строку в таблице «Метр» или щёлкните по строке стихотворения.");
+const QString NOT_A_VERSE_LINE_TEXT = QStringLiteral("В этой строке нет гласных: это не строка стиха.");
+
+}  // namespace
+
+const verse::StressLexicon* TarvelinApp::stress_lexicon() {
+    if (stress_lexicon_) return &*stress_lexicon_;
+    if (lexicon_failure_) return nullptr;
+    try {
+        const std::optional<std::filesystem::path> path = find_resource(STRESS_LEXICON_FILE);
+        if (!path)
+            throw verse::LexiconError("словарь ударений не найден (" + std::string(STRESS_LEXICON_FILE) + ")");
+        stress_lexicon_ = verse::StressLexicon::load(*path);
+        return &*stress_lexicon_;
+    } catch (const std::exception& error) {
+        lexicon_failure_ = QString::fromUtf8(error.what());
+        return nullptr;
+    }
+}
+
+std::optional<verse::VerseAnalysis> TarvelinApp::analyze_verse_of(const std::u32string& text) {
+    const verse::StressLexicon* lexicon = stress_lexicon();
+    if (!lexicon) return std::nullopt;
+    return verse::analyze_verse(text, *lexicon);
+}
+
+void TarvelinApp::show_verse_result() {
+    if (last_verse)
+        verse_tab->show_analysis(*last_verse, break_decisions);
+    else if (lexicon_failure_)
+        verse_tab->show_message(
+            QStringLiteral("Метр и рифмы не определены: %1. Остальные вкладки проверены.").arg(*lexicon_failure_));
+    else
+        verse_tab->show_message(NO_CHECK_TEXT);
+}
+
+void TarvelinApp::show_verse_marks() {
+    if (!last_verse) {
+        verse_overlay->clear();
+        show_highlight_details(std::nullopt, {});
+        return;
+    }
+    verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
+    if (const std::optional<std::size_t> line = verse_tab->selected_line())
+        explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, *line, break_decisions)));
+    else
+        explanation_area->show_text(CHOOSE_LINE_TEXT);
+}
+
+void TarvelinApp::forget_verse_result(const QString& reason) {
+    last_verse.reset();
+    verse_overlay->clear();
+    verse_tab->show_message(reason);
+}
+
+void TarvelinApp::on_verse_line_selected(int line_index) {
+    if (!last_verse || line_index < 0 || static_cast<std::size_t>(line_index) >= last_verse->lines.size()) return;
+    const auto index = static_cast<std::size_t>(line_index);
+    marks->jump_to_line(last_verse->lines[index].number);
+    explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, index, break_decisions)));
+}
+
+void TarvelinApp::on_verse_text_click(int line_number) {
+    if (!last_verse) return;
+    if (const std::optional<std::size_t> index = verse_line_index(*last_verse, line_number))
+        verse_tab->select_line(*index);
+    else
+        explanation_area->show_text(NOT_A_VERSE_LINE_TEXT);
+}
+
+void TarvelinApp::save_break_decision(int line_index, int break_index, Decision decision) {
+    if (!last_verse || line_index < 0 || static_cast<std::size_t>(line_index) >= last_verse->lines.size()) return;
+    const auto index = static_cast<std::size_t>(line_index);
+    const verse::VerseLine& line = last_verse->lines[index];
+    if (break_index < 0 || static_cast<std::size_t>(break_index) >= line.scan.breaks.size()) return;
+    const Remark remark = verse_break_remark(line, line.scan.breaks[static_cast<std::size_t>(break_index)]);
+
+    // The log first: a decision that did not reach it is recorded nowhere.
+    AppendResult appended;
+    try {
+        appended = feedback_manager->append_feedback(decision, remark, current_poem_title());
+    } catch (const std::exception& error) {
+        appended = {false, from_utf8(error.what())};
+    }
+    if (!appended.written) {
+        message_boxes().warning(QStringLiteral("Не удалось сохранить решение"),
+                                QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n%1")
+                                    .arg(to_qstring(appended.failure.value_or(std::u32string()))));
+        return;
+    }
+
+    break_decisions[remark.id] = decision;
+    verse_tab->show_analysis(*last_verse, break_decisions);
+    if (current_tab() == ReportTab::Metre)
+        verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
+    explanation_area->show_text(to_qstring(verse_line_explanation(
+        *last_verse, index, break_decisions, U"Решение сохранено: " + decision_confirmation_label(decision) + U".")));
+    set_status(QStringLiteral("Решение сохранено"));
+}
+
+void TarvelinApp::copy_with_stresses() {
+    if (!last_verse) {
+        message_boxes().information(QStringLiteral("Нет разметки ударений"), NO_CHECK_TEXT);
+        return;
+    }
+    QGuiApplication::clipboard()->setText(to_qstring(text_with_stresses(editor_text().text, *last_verse)));
+    set_status(QStringLiteral("Текст с ударениями скопирован"));
+}
+
+}  // namespace tarvelin::gui

@@ -1,0 +1,28 @@
+// The Russian letters as the verse analysis reads them: one home for the
+// vowel and case tables the words, the rhymes and the poem share.
+#pragma once
+
+namespace tarvelin::verse {
+
+constexpr char32_t kAcute = U'\u0301';  // the author's stress mark after a vowel
+
+[[nodiscard]] constexpr bool is_lower_cyrillic(char32_t c) { return (c >= U'а' && c <= U'я') || c == U'ё'; }
+[[nodiscard]] constexpr bool is_cyrillic(char32_t c) {
+    return is_lower_cyrillic(c) || (c >= U'А' && c <= U'Я') || c == U'Ё';
+}
+[[nodiscard]] constexpr char32_t lower_cyrillic(char32_t c) {
+    if (c >= U'А' && c <= U'Я') return c + 32;
+    if (c == U'Ё') return U'ё';
+    return c;
+}
+// а е ё и о у ы э ю я, in either case.
+[[nodiscard]] constexpr bool is_vowel_letter(char32_t c) {
+    switch (lower_cyrillic(c)) {
+        case U'а': case U'е': case U'ё': case U'и': case U'о': case U'у': case U'ы': case U'э': case U'ю': case U'я':
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace tarvelin::verse
