@@ -42,7 +42,7 @@ void BM_VerseTabViews(benchmark::State& state) {
     bool ignore = false;
     for (const verse::VerseLine& l : v.lines)
         for (const verse::MetreBreak& b : l.scan.breaks) {
-            decisions.emplace(verse_break_id(l, b), ignore ? U"ignored" : U"authorial_device");
+            decisions.emplace(verse_break_id(l, b), ignore ? Decision::ignored : Decision::authorial_device);
             ignore = !ignore;
         }
     for (auto _ : state) {

@@ -12,23 +12,47 @@ namespace tarvelin {
 
 namespace {
 
-Remark make(std::u32string_view category, std::u32string_view severity, int line, std::u32string start,
-               std::u32string end, std::u32string_view title, std::u32string message) {
+// What each kind of remark is called and how it is filed: the title is
+// wording only, and nothing downstream reads it.
+struct KindSpec {
+    RemarkKind kind;
+    Category category;
+    Severity severity;
+    std::u32string_view title;
+};
+
+constexpr KindSpec KIND_SPECS[] = {
+    {RemarkKind::strong_deviation, Category::rhythm, Severity::strong, U"Сильное ритмическое отклонение"},
+    {RemarkKind::medium_deviation, Category::rhythm, Severity::medium, U"Умеренное ритмическое отклонение"},
+    {RemarkKind::abrupt_cut, Category::rhythm, Severity::strong, U"Резкий обрыв после длинной строки"},
+    {RemarkKind::repeated_word, Category::repetition, Severity::medium, U"Повтор подряд"},
+    {RemarkKind::possible_misspelling, Category::spelling, Severity::medium, U"Возможная орфографическая ошибка"},
+    {RemarkKind::expressive_punctuation, Category::technical, Severity::medium, U"Сильная пунктуационная экспрессия"},
+    {RemarkKind::dense_punctuation, Category::technical, Severity::weak, U"Плотная пунктуация"},
+    {RemarkKind::long_words, Category::style, Severity::medium, U"Скопление длинных слов"},
+    {RemarkKind::abstract_words, Category::style, Severity::medium, U"Тяжёлая абстрактная конструкция"},
+    {RemarkKind::repeated_opening, Category::editorial, Severity::weak, U"Повтор начального слова"},
+    {RemarkKind::abrupt_transition, Category::editorial, Severity::medium, U"Резкий монтажный переход"},
+};
+
+Remark make(RemarkKind kind, int line, std::u32string start, std::u32string end, std::u32string message) {
     Remark h;
-    h.category = category;
-    h.severity = severity;
+    for (const KindSpec& spec : KIND_SPECS) {
+        if (spec.kind != kind) continue;
+        h.category = spec.category;
+        h.severity = spec.severity;
+        h.title = spec.title;
+    }
+    h.kind = kind;
     h.line_number = line;
     h.start = std::move(start);
     h.end = std::move(end);
-    h.title = title;
     h.message = std::move(message);
     return h;
 }
 
-Remark whole_line(std::u32string_view category, std::u32string_view severity, int line,
-                     std::u32string_view title, std::u32string message) {
-    return make(category, severity, line, text_position(line, 0), text_position_end(line), title,
-                std::move(message));
+Remark whole_line(RemarkKind kind, int line, std::u32string message) {
+    return make(kind, line, text_position(line, 0), text_position_end(line), std::move(message));
 }
 
 std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
@@ -42,18 +66,18 @@ void build_rhythm_remarks(const AnalysisResult& result, std::vector<Remark>& out
     for (const LineAnalysis& line : result.lines) {
         const double a = std::fabs(line.deviation);
         if (a > STRONG_DEVIATION) {
-            out.push_back(whole_line(U"rhythm", U"strong", line.number, U"Сильное ритмическое отклонение",
+            out.push_back(whole_line(RemarkKind::strong_deviation, line.number,
                                      U"Строка отличается от средней длины на " +
                                          format_one_decimal(line.deviation, true) +
                                          U" слога. Это может быть намеренным сбивом, но стоит проверить вслух."));
         } else if (a > MEDIUM_DEVIATION) {
-            out.push_back(whole_line(U"rhythm", U"medium", line.number, U"Умеренное ритмическое отклонение",
+            out.push_back(whole_line(RemarkKind::medium_deviation, line.number,
                                      U"Строка немного выбивается из средней длины. Проверьте, работает ли это как "
                                      U"интонационный сдвиг."));
         }
     }
     for (int number : abrupt_lines)
-        out.push_back(whole_line(U"rhythm", U"strong", number, U"Резкий обрыв после длинной строки",
+        out.push_back(whole_line(RemarkKind::abrupt_cut, number,
                                  U"После длинной строки идёт короткая. Это может работать как ударная пауза, но "
                                  U"требует проверки."));
 }
@@ -67,8 +91,8 @@ void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std
         for (std::size_t i = 0; i < runs.size(); ++i) {
             std::u32string word = to_lower(line.substr(runs[i].start, runs[i].end - runs[i].start));
             if (i > 0 && word == previous)
-                out.push_back(make(U"repetition", U"medium", number, text_position(number, runs[i].start),
-                                   text_position(number, runs[i].end), U"Повтор подряд",
+                out.push_back(make(RemarkKind::repeated_word, number, text_position(number, runs[i].start),
+                                   text_position(number, runs[i].end),
                                    U"Слово повторяется подряд. Если это не анафора или намеренный приём, стоит "
                                    U"проверить."));
             previous = std::move(word);
@@ -121,12 +145,7 @@ IssuePosition find_issue_position(FoldedLines& text_lines, const std::u32string&
 }
 
 std::u32string spelling_message(const SpellingIssue& issue) {
-    std::u32string variants;
-    for (std::size_t i = 0; i < issue.suggestions.size() && i < 5; ++i) {
-        if (i) variants += U", ";
-        variants += issue.suggestions[i];
-    }
-    if (variants.empty()) variants = U"вариантов нет";
+    const std::u32string variants = suggestions_text(issue.suggestions);
     // LanguageTool's messages often end a sentence themselves: a second full
     // stop after theirs would read as a typo of ours.
     std::u32string_view message = issue.message;
@@ -147,8 +166,9 @@ void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& o
             pos = {*issue.line_number, *issue.start, *issue.end};
         else
             pos = find_issue_position(folded, issue.word);
-        out.push_back(make(U"spelling", U"medium", pos.line_number, std::move(pos.start), std::move(pos.end),
-                           U"Возможная орфографическая ошибка", spelling_message(issue)));
+        Remark& remark = out.emplace_back(make(RemarkKind::possible_misspelling, pos.line_number, std::move(pos.start),
+                                               std::move(pos.end), spelling_message(issue)));
+        remark.suggestions = issue.suggestions;
     }
 }
 
@@ -158,13 +178,13 @@ void build_punctuation_remarks(const std::vector<std::u32string_view>& lines, st
         ++number;
         const auto runs = find_expressive_punctuation(line);
         for (const PunctuationRun& r : runs)
-            out.push_back(make(U"technical", U"medium", number, text_position(number, r.start),
-                               text_position(number, r.end), U"Сильная пунктуационная экспрессия",
+            out.push_back(make(RemarkKind::expressive_punctuation, number, text_position(number, r.start),
+                               text_position(number, r.end),
                                U"Проверьте, не заменяет ли знак саму интонацию."));
         const auto marks = std::count_if(line.begin(), line.end(),
                                          [](char32_t c) { return c == U'!' || c == U'.' || c == U'?'; });
         if (marks > 3 && runs.empty())
-            out.push_back(whole_line(U"technical", U"weak", number, U"Плотная пунктуация",
+            out.push_back(whole_line(RemarkKind::dense_punctuation, number,
                                      U"В строке много выразительных знаков. Проверьте, держится ли интонация без них."));
     }
 }
@@ -175,11 +195,11 @@ void build_style_remarks(const AnalysisResult& result, std::vector<Remark>& out)
         const auto long_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return w.size() > 12; });
         const auto abstract_words = std::count_if(words.begin(), words.end(), [](const auto& w) { return is_abstract_word(w); });
         if (long_words >= 2)
-            out.push_back(whole_line(U"style", U"medium", line.number, U"Скопление длинных слов",
+            out.push_back(whole_line(RemarkKind::long_words, line.number,
                                      U"В строке несколько длинных слов. Это может создавать намеренную тяжесть, но "
                                      U"стоит проверить звучание."));
         if (abstract_words >= 2)
-            out.push_back(whole_line(U"style", U"medium", line.number, U"Тяжёлая абстрактная конструкция",
+            out.push_back(whole_line(RemarkKind::abstract_words, line.number,
                                      U"В строке заметна абстрактная лексика. Проверьте, не теряется ли телесность "
                                      U"образа."));
     }
@@ -201,8 +221,8 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
             if (openings[i].empty() || counts[openings[i]] < 2) continue;
             const int number = stanza[i].first;
             const auto runs = word_runs(lines[static_cast<std::size_t>(number - 1)]);
-            out.push_back(make(U"editorial", U"weak", number, text_position(number, 0),
-                               text_position(number, runs.front().end), U"Повтор начального слова",
+            out.push_back(make(RemarkKind::repeated_opening, number, text_position(number, 0),
+                               text_position(number, runs.front().end),
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
     };
@@ -220,7 +240,7 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
     }
     if (!stanza.empty()) opening_repeats(stanza);
     for (int number : abrupt_cut_lines(result))
-        out.push_back(whole_line(U"editorial", U"medium", number, U"Резкий монтажный переход",
+        out.push_back(whole_line(RemarkKind::abrupt_transition, number,
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
 }
@@ -232,6 +252,15 @@ std::optional<std::size_t> position_column(std::u32string_view position) {
 }
 
 }  // namespace
+
+std::u32string suggestions_text(const std::vector<std::u32string>& suggestions) {
+    std::u32string text;
+    for (std::size_t i = 0; i < suggestions.size() && i < SUGGESTIONS_SHOWN; ++i) {
+        if (i) text += U", ";
+        text += suggestions[i];
+    }
+    return text.empty() ? std::u32string(U"вариантов нет") : text;
+}
 
 IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines, const std::u32string& fragment) {
     FoldedLines folded{text_lines, {}};
@@ -255,7 +284,7 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 namespace {
 
 std::u32string highlight_id(const Remark& h) {
-    return sha1_prefix16(h.category + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
+    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
                          h.title + U"|" + h.fragment);
 }
 

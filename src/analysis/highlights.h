@@ -7,6 +7,12 @@ namespace tarvelin {
 
 [[nodiscard]] std::vector<Remark> build_remarks(const AnalysisResult& result);
 
+// How many suggestions a spelling remark names.
+inline constexpr std::size_t SUGGESTIONS_SHOWN = 5;
+// The first suggestions joined by ", ", or "вариантов нет": the words after
+// "Варианты:" in a spelling remark's message and in the technical table.
+[[nodiscard]] std::u32string suggestions_text(const std::vector<std::u32string>& suggestions);
+
 struct IssuePosition {
     int line_number = 1;
     std::u32string start;

@@ -5,15 +5,13 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 
+#include "text/json_depth.h"
+
 namespace tarvelin {
 
 namespace {
 
 using json = nlohmann::json;
-
-// Replies are a few levels deep; anything nested deeper is not a reply, and
-// refusing it early keeps a hostile body from exhausting the stack later.
-constexpr int MAX_JSON_DEPTH = 64;
 
 struct TooDeep {};
 
@@ -27,7 +25,7 @@ json parse_reply(std::string_view body, std::optional<std::size_t> max_matches =
     std::size_t elements = 0;
     try {
         return json::parse(body.begin(), body.end(), [&](int depth, json::parse_event_t event, json& parsed) {
-            if (depth > MAX_JSON_DEPTH) throw TooDeep{};
+            if (opens_too_deep(depth, event)) throw TooDeep{};
             if (!max_matches) return true;
             if (depth == 1 && event == json::parse_event_t::key) in_matches = parsed == "matches";
             const bool element_done = event == json::parse_event_t::object_end ||

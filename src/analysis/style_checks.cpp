@@ -36,10 +36,6 @@ std::u32string join_first_three(const std::vector<std::u32string>& words) {
     return out;
 }
 
-bool contains(const std::u32string& haystack, std::u32string_view needle) {
-    return haystack.find(needle) != std::u32string::npos;
-}
-
 }  // namespace
 
 bool is_abstract_word(std::u32string_view word) {
@@ -100,17 +96,17 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
             if (is_abstract_word(w)) abstract_words.push_back(w);
         }
         if (long_words.size() >= 2)
-            warnings.push_back({line.number, join_first_three(long_words), kLongWordsMessage, U"medium"});
+            warnings.push_back({line.number, join_first_three(long_words), kLongWordsMessage, Severity::medium, RemarkKind::long_words});
         if (abstract_words.size() >= 2)
-            warnings.push_back({line.number, join_first_three(abstract_words), kAbstractMessage, U"medium"});
+            warnings.push_back({line.number, join_first_three(abstract_words), kAbstractMessage, Severity::medium, RemarkKind::abstract_words});
         const auto hits = find_punctuation_runs(line.text);
         const bool long_hit =
             std::any_of(hits.begin(), hits.end(), [](const PunctuationRun& r) { return r.end - r.start >= 3; });
-        if (hits.size() >= 2 || long_hit) warnings.push_back({line.number, line.text, kPunctuationMessage, U"low"});
+        if (hits.size() >= 2 || long_hit) warnings.push_back({line.number, line.text, kPunctuationMessage, Severity::weak, RemarkKind::expressive_punctuation});
     }
 
     for (const std::size_t i : abrupt_cut_indexes(result))
-        warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, U"high"});
+        warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, Severity::strong, RemarkKind::abrupt_cut});
 
     for (const auto& stanza : split_stanzas(result.text)) {
         std::unordered_map<std::u32string, int> openings;
@@ -128,7 +124,7 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
             const std::u32string first = to_lower(std::u32string_view(line).substr(runs[0].start, runs[0].end - runs[0].start));
             const auto it = openings.find(first);
             if (it != openings.end() && it->second >= 2)
-                warnings.push_back({number, first, kOpeningMessage, U"low"});
+                warnings.push_back({number, first, kOpeningMessage, Severity::weak, RemarkKind::repeated_opening});
         }
     }
     return warnings;
@@ -153,9 +149,9 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
         out.push_back(std::move(heading));
         out.push_back(U"");
     };
-    auto any_message_with = [&result](std::u32string_view needle) {
+    auto any_of_kind = [&result](RemarkKind kind) {
         return std::any_of(result.style_warnings.begin(), result.style_warnings.end(),
-                           [&](const StyleWarning& w) { return contains(w.message, needle); });
+                           [&](const StyleWarning& w) { return w.kind == kind; });
     };
     const bool uneven = !result.long_lines.empty() || !result.short_lines.empty();
 
@@ -167,7 +163,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
     section(U"ЧТО ДЕРЖИТСЯ ХОРОШО");
     out.push_back(uneven ? U"Несколько строк заметно выделяются, и это может помогать расставлять акценты."
                          : U"Сильных ритмических выбросов не видно; строка держится устойчиво.");
-    const bool anaphora = any_message_with(U"анафора");
+    const bool anaphora = any_of_kind(RemarkKind::repeated_opening);
     if (anaphora) out.push_back(U"Есть повтор начального слова в строфе; это может поддерживать интонационный нажим.");
 
     section(U"ЧТО ТРЕБУЕТ ВНИМАНИЯ");
@@ -178,7 +174,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
                             U"Стоит проверить, не становится ли тяжесть случайной.");
     for (const StyleWarning& w : result.style_warnings) {
         if (attention.size() >= 5) break;
-        if ((w.severity == U"high" || w.severity == U"medium") && w.line_number)
+        if ((w.severity == Severity::strong || w.severity == Severity::medium) && w.line_number)
             attention.push_back(number_text(*w.line_number) + U". " + w.message);
     }
     if (attention.size() > 5) attention.resize(5);
@@ -201,7 +197,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
     std::size_t cuts = 0;
     for (const StyleWarning& w : result.style_warnings) {
         if (cuts >= 3) break;
-        if (!contains(w.message, U"ударная пауза")) continue;
+        if (w.kind != RemarkKind::abrupt_cut) continue;
         out.push_back(number_text(w.line_number.value_or(0)) + U". " + w.message);
         ++cuts;
     }
@@ -210,7 +206,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
     section(U"ВОЗМОЖНЫЕ АВТОРСКИЕ ПРИЁМЫ");
     const std::size_t before = out.size();
     if (anaphora) out.push_back(U"Повтор начального слова может работать как анафора.");
-    if (any_message_with(U"тяжесть")) out.push_back(U"Накопление длинных слов местами создаёт давление и вязкость.");
+    if (any_of_kind(RemarkKind::long_words)) out.push_back(U"Накопление длинных слов местами создаёт давление и вязкость.");
     if (!result.short_lines.empty()) out.push_back(U"Короткие строки могут работать как паузы или резкие отсечки.");
     if (out.size() == before)
         out.push_back(U"Пока текст скорее держится на общей интонации, чем на одном явном приёме.");

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "analysis/remark_kinds.h"
+
 namespace tarvelin {
 
 // ---------------------------------------------------------------- records
@@ -38,7 +40,8 @@ struct StyleWarning {
     std::optional<int> line_number;
     std::u32string fragment;
     std::u32string message;
-    std::u32string severity;
+    Severity severity = Severity::weak;
+    RemarkKind kind = RemarkKind::expressive_punctuation;
 };
 
 struct StanzaAnalysis {
@@ -52,15 +55,18 @@ struct StanzaAnalysis {
 
 struct Remark {
     std::u32string id;
-    std::u32string category;
-    std::u32string severity;
+    Category category = Category::technical;
+    Severity severity = Severity::medium;
+    RemarkKind kind = RemarkKind::expressive_punctuation;
     int line_number = 0;
     std::u32string start;
     std::u32string end;
     std::u32string title;
     std::u32string message;
     std::u32string fragment;
-    std::optional<std::u32string> decision;
+    // A spelling remark's suggested words, best first.
+    std::vector<std::u32string> suggestions;
+    std::optional<Decision> decision;
 };
 
 // Words the spelling check passes over.

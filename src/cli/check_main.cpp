@@ -93,8 +93,8 @@ std::optional<verse::StressLexicon> load_stress_lexicon() {
 
 void print_for_people(const std::string& file, const AnalysisResult& result) {
     for (const Remark& h : result.remarks) {
-        std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(h.category) << '/'
-                  << to_utf8(h.severity) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
+        std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(key(h.category)) << '/'
+                  << to_utf8(key(h.severity)) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
     }
     // The maps go out row by row: a long text's map is never held whole.
     for (auto rows : {rhythm_map_rows, style_map_rows}) {

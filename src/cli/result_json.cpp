@@ -108,7 +108,7 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
         o["line_number"] = optional_value(w.line_number);
         o["fragment"] = str(w.fragment);
         o["message"] = str(w.message);
-        o["severity"] = str(w.severity);
+        o["severity"] = to_utf8(style_warning_key(w.severity));
         out.value(o);
     }
     out.end_array();
@@ -129,8 +129,8 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
     for (const Remark& h : r.remarks) {
         Json o;
         o["id"] = str(h.id);
-        o["category"] = str(h.category);
-        o["severity"] = str(h.severity);
+        o["category"] = to_utf8(key(h.category));
+        o["severity"] = to_utf8(key(h.severity));
         o["line_number"] = h.line_number;
         o["start"] = str(h.start);
         o["end"] = str(h.end);

@@ -57,7 +57,7 @@ void EditorMarks::clear() {
 }
 
 void EditorMarks::show_categories(const AnalysisResult* result,
-                                  const std::optional<std::vector<std::u32string>>& categories) {
+                                  const std::optional<std::vector<Category>>& categories) {
     HighlightLayer& layer = editor_.highlight_layer();
     const MarkBatch batch(layer);
     clear();
@@ -68,7 +68,7 @@ void EditorMarks::show_categories(const AnalysisResult* result,
     // One reading of the editor serves every remark.
     const EditorText text = read_editor_text(*editor_.document());
     for (const Remark& remark : result->remarks) {
-        if (remark.decision && *remark.decision == U"ignored") continue;
+        if (remark.decision == Decision::ignored) continue;
         if (visible_categories_.count(remark.category) == 0) continue;
         if (const auto range = document_range(text, remark))
             layer.add_tag(to_qstring(tag_for_remark(remark)), range->first, range->second);

@@ -22,9 +22,9 @@ public:
     // Marks the remarks of those categories, except the ignored ones, after
     // removing every mark. Absent categories and an empty list both leave the
     // editor unmarked; without a result the categories are only remembered.
-    void show_categories(const AnalysisResult* result, const std::optional<std::vector<std::u32string>>& categories);
+    void show_categories(const AnalysisResult* result, const std::optional<std::vector<Category>>& categories);
     // The categories last asked for; a click in the editor lists their remarks.
-    [[nodiscard]] const std::set<std::u32string>& visible_categories() const { return visible_categories_; }
+    [[nodiscard]] const std::set<Category>& visible_categories() const { return visible_categories_; }
     // Every mark removed; the categories stay remembered.
     void clear();
 
@@ -40,7 +40,7 @@ public:
 
 private:
     PoemEditor& editor_;
-    std::set<std::u32string> visible_categories_;
+    std::set<Category> visible_categories_;
 };
 
 }  // namespace tarvelin::gui

@@ -148,20 +148,20 @@ QFrame* IssuesPanel::build_button_area() {
         return button;
     };
     const auto add_decision_button = [&](const QString& text, const char* object_name, int row, int column,
-                                         const QString& decision) {
+                                         Decision decision) {
         QPushButton* button = add_button(text, object_name, row, column);
         connect(button, &QPushButton::clicked, this,
                 [this, decision] { Q_EMIT decisionRequested(shown_remark_id_, decision); });
         return button;
     };
     accept_button_ = add_decision_button(QStringLiteral("Принять"), "accept_problem_button", 0, 0,
-                                         QStringLiteral("accepted_problem"));
+                                         Decision::accepted_problem);
     authorial_button_ = add_decision_button(QStringLiteral("Авторский приём"), "authorial_button", 0, 1,
-                                            QStringLiteral("authorial_device"));
+                                            Decision::authorial_device);
     ignore_button_ = add_decision_button(QStringLiteral("Игнорировать"), "ignore_button", 0, 2,
-                                         QStringLiteral("ignored"));
+                                         Decision::ignored);
     later_button_ = add_decision_button(QStringLiteral("Позже"), "check_later_button", 1, 0,
-                                        QStringLiteral("check_later"));
+                                        Decision::check_later);
     dictionary_button_ = add_button(QStringLiteral("В словарь"), "issue_dictionary_button", 1, 1);
     connect(dictionary_button_, &QPushButton::clicked, this,
             [this] { Q_EMIT addToDictionaryRequested(shown_remark_id_); });
@@ -201,7 +201,7 @@ void IssuesPanel::show_remarks(const AnalysisResult* result) {
 
 void IssuesPanel::show_remark(const Remark& remark, const std::optional<std::u32string>& confirmation) {
     shown_remark_id_ = to_qstring(remark.id);
-    shown_remark_has_word_ = remark.category == U"spelling" && !extract_first_russian_word(remark.fragment).empty();
+    shown_remark_has_word_ = remark.category == Category::spelling && !extract_first_russian_word(remark.fragment).empty();
     details_->setPlainText(to_qstring(issue_details_text(remark, confirmation)));
 }
 

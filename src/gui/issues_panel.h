@@ -49,7 +49,7 @@ Q_SIGNALS:
     // The author chose a row: the id of its remark, empty when none is left.
     void remarkSelected(const QString& remark_id);
     // A decision button was pressed for the remark shown in the details.
-    void decisionRequested(const QString& remark_id, const QString& decision);
+    void decisionRequested(const QString& remark_id, tarvelin::Decision decision);
     // "В словарь" was pressed for the remark shown in the details.
     void addToDictionaryRequested(const QString& remark_id);
     // The author picked a filter, also the one already set.

@@ -24,10 +24,6 @@ namespace {
 const QString NO_REMARK_TITLE = QStringLiteral("Нет замечания");
 const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите замечание.");
 
-std::vector<std::u32string> category_list(const std::vector<std::u32string_view>& keys) {
-    return {keys.begin(), keys.end()};
-}
-
 }  // namespace
 
 void TarvelinApp::refresh_issue_list() {
@@ -40,8 +36,8 @@ void TarvelinApp::on_issue_filter_changed() {
 }
 
 void TarvelinApp::apply_issue_filter_highlights() {
-    std::optional<std::vector<std::u32string>> categories = filter_categories(to_u32(issues_tab->filter()));
-    if (!categories) categories.emplace(std::begin(CATEGORY_KEYS), std::end(CATEGORY_KEYS));
+    std::optional<std::vector<Category>> categories = filter_categories(to_u32(issues_tab->filter()));
+    if (!categories) categories.emplace(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
     apply_highlights_for_categories(categories);
 }
 
@@ -55,17 +51,17 @@ void TarvelinApp::on_tab_changed() {
     }
     switch (current_tab()) {
     case ReportTab::Rhythm:
-        apply_highlights_for_categories(category_list(RHYTHM_CATEGORIES));
+        apply_highlights_for_categories(RHYTHM_CATEGORIES);
         break;
     case ReportTab::Technical:
-        apply_highlights_for_categories(category_list(TECHNICAL_CATEGORIES));
+        apply_highlights_for_categories(TECHNICAL_CATEGORIES);
         break;
     case ReportTab::Metre:
         apply_highlights_for_categories(std::nullopt);
         show_verse_marks();
         break;
     case ReportTab::Editor:
-        apply_highlights_for_categories(category_list(STYLE_CATEGORIES));
+        apply_highlights_for_categories(STYLE_CATEGORIES);
         break;
     case ReportTab::Issues:
         apply_issue_filter_highlights();
@@ -92,7 +88,7 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     std::vector<Remark> active;
     for (const Remark& highlight : last_result->remarks) {
         if (highlight.line_number != line) continue;
-        const std::set<std::u32string>& visible = marks->visible_categories();
+        const std::set<Category>& visible = marks->visible_categories();
         if (!visible.empty() && visible.count(highlight.category) == 0)
             continue;
         active.push_back(highlight);
@@ -115,7 +111,7 @@ void TarvelinApp::on_issue_selected(const QString& remark_id) {
     issues_tab->set_buttons_enabled(true);
 }
 
-void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories) {
+void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories) {
     marks->show_categories(shown_result(), categories);
 }
 
@@ -130,7 +126,7 @@ Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
     return nullptr;
 }
 
-bool TarvelinApp::save_issue_decision(const QString& remark_id, const std::u32string& decision) {
+bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decision) {
     Remark* selected = find_remark(to_u32(remark_id));
     if (!selected) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
@@ -154,7 +150,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, const std::u32st
 
     highlight.decision = decision;
     issues_tab->update_row(highlight);
-    if (decision == U"ignored") marks->remove_mark(highlight);
+    if (decision == Decision::ignored) marks->remove_mark(highlight);
     const std::u32string label = decision_confirmation_label(decision);
     issues_tab->show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});
@@ -168,7 +164,7 @@ void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return;
     }
-    if (highlight->category != U"spelling") {
+    if (highlight->category != Category::spelling) {
         message_boxes().information(QStringLiteral("Не орфография"),
                                     QStringLiteral("Добавление в словарь доступно только для орфографических "
                                                    "замечаний."));
@@ -189,7 +185,7 @@ void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
                                     QStringLiteral("Слово «%1» уже есть в локальном словаре.").arg(to_qstring(word)));
         return;
     }
-    if (save_issue_decision(remark_id, U"added_to_dictionary"))
+    if (save_issue_decision(remark_id, Decision::added_to_dictionary))
         issues_tab->show_remark(*highlight, U"Добавлено в словарь: " + word + U".");
 }
 

@@ -339,8 +339,8 @@ void TarvelinApp::connect_panels() {
     connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_technical_remark_selected);
     connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
     connect(issues_tab, &IssuesPanel::decisionRequested, this,
-            [this](const QString& remark_id, const QString& decision) {
-                (void)save_issue_decision(remark_id, to_u32(decision));
+            [this](const QString& remark_id, Decision decision) {
+                (void)save_issue_decision(remark_id, decision);
             });
     connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
     connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);

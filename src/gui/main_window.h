@@ -182,10 +182,10 @@ private:
     void on_issue_selected(const QString& remark_id);
     // The decision on the remark with that id, written to the decision log
     // first; whether it was saved.
-    bool save_issue_decision(const QString& remark_id, const std::u32string& decision);
+    bool save_issue_decision(const QString& remark_id, Decision decision);
     void add_remark_to_dictionary(const QString& remark_id);
     // Absent categories and an empty list both leave the editor unmarked.
-    void apply_highlights_for_categories(const std::optional<std::vector<std::u32string>>& categories);
+    void apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories);
     void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
     // -------------------------------------------------- verse_tab.cpp
@@ -200,7 +200,7 @@ private:
     void on_verse_line_selected(int line_index);
     // A click in the editor while «Метр» is shown: the row of that line.
     void on_verse_text_click(int line_number);
-    void save_break_decision(int line_index, int break_index, const QString& decision);
+    void save_break_decision(int line_index, int break_index, Decision decision);
     void copy_with_stresses();
 
     // ---------------------------------------------- text_commands.cpp

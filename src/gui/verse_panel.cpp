@@ -30,14 +30,14 @@ const QString CHOOSE_LINE = QStringLiteral("Выберите строку со �
 struct DecisionButton {
     const char* text;
     const char* object_name;
-    const char16_t* decision;
+    Decision decision;
 };
 
 // In the order of the tab «Замечания».
 constexpr DecisionButton DECISION_BUTTONS[] = {
-    {"Принять", "verse_accept_button", u"accepted_problem"},
-    {"Авторский приём", "verse_authorial_button", u"authorial_device"},
-    {"Игнорировать", "verse_ignore_button", u"ignored"},
+    {"Принять", "verse_accept_button", Decision::accepted_problem},
+    {"Авторский приём", "verse_authorial_button", Decision::authorial_device},
+    {"Игнорировать", "verse_ignore_button", Decision::ignored},
 };
 
 // «Столбец 13: ударение на слабом месте: слог «до» в слове «до» — авторский приём».
@@ -86,7 +86,7 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     for (const DecisionButton& spec : DECISION_BUTTONS) {
         auto* button = new QPushButton(QString::fromUtf8(spec.text), buttons);
         button->setObjectName(QString::fromLatin1(spec.object_name));
-        const QString decision = QString::fromUtf16(spec.decision);
+        const Decision decision = spec.decision;
         connect(button, &QPushButton::clicked, this, [this, decision] { request_decision(decision); });
         grid->addWidget(button, 0, column);
         grid->setColumnStretch(column++, 1);
@@ -193,7 +193,7 @@ void VersePanel::fill_breaks(std::optional<std::size_t> line_index) {
     for (QPushButton* button : decision_buttons_) button->setEnabled(has_breaks);
 }
 
-void VersePanel::request_decision(const QString& decision) {
+void VersePanel::request_decision(Decision decision) {
     const std::optional<std::size_t> line = selected_line();
     if (!line || !break_box_->isEnabled()) return;
     Q_EMIT breakDecisionRequested(static_cast<int>(*line), break_box_->currentIndex(), decision);

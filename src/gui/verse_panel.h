@@ -43,15 +43,15 @@ Q_SIGNALS:
     // A row was chosen: its index into analysis.lines.
     void lineSelected(int line_index);
     // A decision on a break: the line's index, the break's index in its scan,
-    // and the decision key ("authorial_device", "ignored", "accepted_problem").
-    void breakDecisionRequested(int line_index, int break_index, const QString& decision);
+    // and the decision (authorial_device, ignored, accepted_problem).
+    void breakDecisionRequested(int line_index, int break_index, tarvelin::Decision decision);
     // «Копировать с ударениями», by its button or Ctrl+Alt+C on this tab.
     void copyWithStressesRequested();
 
 private:
     void on_row_selected();
     void fill_breaks(std::optional<std::size_t> line_index);
-    void request_decision(const QString& decision);
+    void request_decision(Decision decision);
 
     QLabel* summary_ = nullptr;
     ReportTable* table_ = nullptr;

@@ -90,18 +90,17 @@ void TarvelinApp::on_verse_text_click(int line_number) {
         explanation_area->show_text(NOT_A_VERSE_LINE_TEXT);
 }
 
-void TarvelinApp::save_break_decision(int line_index, int break_index, const QString& decision) {
+void TarvelinApp::save_break_decision(int line_index, int break_index, Decision decision) {
     if (!last_verse || line_index < 0 || static_cast<std::size_t>(line_index) >= last_verse->lines.size()) return;
     const auto index = static_cast<std::size_t>(line_index);
     const verse::VerseLine& line = last_verse->lines[index];
     if (break_index < 0 || static_cast<std::size_t>(break_index) >= line.scan.breaks.size()) return;
-    const std::u32string key = to_u32(decision);
     const Remark remark = verse_break_remark(line, line.scan.breaks[static_cast<std::size_t>(break_index)]);
 
     // The log first: a decision that did not reach it is recorded nowhere.
     AppendResult appended;
     try {
-        appended = feedback_manager->append_feedback(key, remark, current_poem_title());
+        appended = feedback_manager->append_feedback(decision, remark, current_poem_title());
     } catch (const std::exception& error) {
         appended = {false, from_utf8(error.what())};
     }
@@ -112,12 +111,12 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, const QSt
         return;
     }
 
-    break_decisions[remark.id] = key;
+    break_decisions[remark.id] = decision;
     verse_tab->show_analysis(*last_verse, break_decisions);
     if (current_tab() == ReportTab::Metre)
         verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
     explanation_area->show_text(to_qstring(verse_line_explanation(
-        *last_verse, index, break_decisions, U"Решение сохранено: " + decision_confirmation_label(key) + U".")));
+        *last_verse, index, break_decisions, U"Решение сохранено: " + decision_confirmation_label(decision) + U".")));
     set_status(QStringLiteral("Решение сохранено"));
 }
 

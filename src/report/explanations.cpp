@@ -1,5 +1,8 @@
 #include "report/explanations.h"
 
+#include <algorithm>
+
+#include "analysis/highlights.h"
 #include "report/vocabulary.h"
 
 namespace tarvelin {
@@ -7,16 +10,6 @@ namespace tarvelin {
 namespace {
 
 constexpr int VARIANTS_WIDTH = 28;
-constexpr std::u32string_view VARIANTS_MARK = U"Варианты:";
-
-std::u32string trim_blanks_and_stops(std::u32string_view text) {
-    const auto is_trimmed = [](char32_t c) { return c == U' ' || c == U'.'; };
-    std::size_t begin = 0;
-    std::size_t end = text.size();
-    while (begin < end && is_trimmed(text[begin])) ++begin;
-    while (end > begin && is_trimmed(text[end - 1])) --end;
-    return std::u32string(text.substr(begin, end - begin));
-}
 
 }  // namespace
 
@@ -60,20 +53,15 @@ std::u32string issue_details_text(const Remark& highlight, const std::optional<s
 }
 
 std::u32string technical_extra(const Remark& highlight) {
-    if (highlight.category == U"spelling") {
-        const std::size_t at = highlight.message.find(VARIANTS_MARK);
-        if (at != std::u32string::npos) {
-            const std::u32string_view rest = std::u32string_view(highlight.message).substr(at + VARIANTS_MARK.size());
-            return clip(trim_blanks_and_stops(rest), VARIANTS_WIDTH);
-        }
-    }
+    if (highlight.category == Category::spelling) return clip(suggestions_text(highlight.suggestions), VARIANTS_WIDTH);
     return decision_status_label(highlight.decision);
 }
 
 std::vector<TechnicalRow> technical_table_rows(const AnalysisResult& result) {
     std::vector<TechnicalRow> rows;
     for (const Remark& h : result.remarks) {
-        if (h.category != U"spelling" && h.category != U"technical" && h.category != U"repetition") continue;
+        if (std::find(TECHNICAL_CATEGORIES.begin(), TECHNICAL_CATEGORIES.end(), h.category) == TECHNICAL_CATEGORIES.end())
+            continue;
         rows.push_back({h.id, h.line_number, category_label(h.category), h.fragment, technical_extra(h),
                         decision_status_label(h.decision)});
     }

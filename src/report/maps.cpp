@@ -129,7 +129,7 @@ void style_map_rows(const AnalysisResult& result, const std::vector<const Remark
 std::vector<const Remark*> style_and_editorial_addresses(const AnalysisResult& result) {
     std::vector<const Remark*> selected;
     for (const Remark& h : result.remarks)
-        if (h.category == U"style" || h.category == U"editorial") selected.push_back(&h);
+        if (h.category == Category::style || h.category == Category::editorial) selected.push_back(&h);
     return selected;
 }
 
@@ -164,7 +164,7 @@ void style_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
 std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
     std::vector<Remark> selected;
     for (const Remark& h : result.remarks) {
-        if (h.category == U"style" || h.category == U"editorial") selected.push_back(h);
+        if (h.category == Category::style || h.category == Category::editorial) selected.push_back(h);
     }
     return selected;
 }

@@ -1,7 +1,6 @@
 #include "report/summary_view.h"
 
 #include <algorithm>
-#include <set>
 
 #include "report/vocabulary.h"
 
@@ -15,17 +14,19 @@ constexpr std::size_t BAR_WIDTH = 18;
 constexpr std::size_t TABLE_ROW_LIMIT = 8;
 
 // Bars: a different category order from the category table's.
-constexpr std::u32string_view BAR_CATEGORY_ORDER[] = {
-    U"rhythm", U"style", U"editorial", U"technical", U"spelling", U"repetition",
+constexpr Category BAR_CATEGORY_ORDER[] = {
+    Category::rhythm, Category::style, Category::editorial, Category::technical, Category::spelling, Category::repetition,
 };
-constexpr std::u32string_view BAR_SEVERITY_ORDER[] = {U"strong", U"medium", U"weak", U"info"};
+constexpr Severity BAR_SEVERITY_ORDER[] = {Severity::strong, Severity::medium, Severity::weak, Severity::info};
 
-int count_of(const std::map<std::u32string, int>& counts, std::u32string_view key) {
-    const auto it = counts.find(std::u32string(key));
+template <typename Key>
+int count_of(const std::map<Key, int>& counts, Key key) {
+    const auto it = counts.find(key);
     return it == counts.end() ? 0 : it->second;
 }
 
-int largest(const std::map<std::u32string, int>& counts, int when_empty) {
+template <typename Key>
+int largest(const std::map<Key, int>& counts, int when_empty) {
     if (counts.empty()) return when_empty;
     int m = counts.begin()->second;
     for (const auto& [key, n] : counts) m = std::max(m, n);
@@ -72,20 +73,23 @@ VisualSummary build_visual_summary(const AnalysisResult& result) {
                      [](const auto& a, const auto& b) { return a.second > b.second; });
 
     std::vector<char> on_line(per_line.size());
-    for (std::u32string_view category : CATEGORY_KEYS) {
+    for (const Category category : TEXT_CATEGORIES) {
         CategoryRow row;
         std::fill(on_line.begin(), on_line.end(), 0);
         for (const Remark& h : result.remarks) {
             if (h.category != category) continue;
             ++row.total;
-            if (h.severity == U"strong") ++row.strong;
-            else if (h.severity == U"medium") ++row.medium;
-            else if (h.severity == U"weak") ++row.weak;
+            switch (h.severity) {
+            case Severity::strong: ++row.strong; break;
+            case Severity::medium: ++row.medium; break;
+            case Severity::weak: ++row.weak; break;
+            case Severity::info: break;
+            }
             on_line[static_cast<std::size_t>(h.line_number - first_line)] = 1;
         }
         for (std::size_t i = 0; i < on_line.size(); ++i)
             if (on_line[i]) row.lines.push_back(static_cast<int>(i) + first_line);
-        summary.category_rows.emplace_back(std::u32string(category), std::move(row));
+        summary.category_rows.emplace_back(category, std::move(row));
     }
     return summary;
 }
@@ -99,10 +103,10 @@ std::u32string format_metrics_block(const AnalysisResult& result, const VisualSu
         metric_line(U"Слогов", number_text(result.total_syllables)),
         metric_line(U"Средняя строка", format_one_decimal(result.average_syllables)),
         metric_line(U"Замечаний", number_text(static_cast<long long>(result.remarks.size()))),
-        metric_line(U"Сильных", number_text(count_of(summary.severity_counts, U"strong"))),
-        metric_line(U"Орфография", number_text(count_of(counts, U"spelling"))),
-        metric_line(U"Ритмика", number_text(count_of(counts, U"rhythm"))),
-        metric_line(U"Стиль", number_text(count_of(counts, U"style") + count_of(counts, U"editorial"))),
+        metric_line(U"Сильных", number_text(count_of(summary.severity_counts, Severity::strong))),
+        metric_line(U"Орфография", number_text(count_of(counts, Category::spelling))),
+        metric_line(U"Ритмика", number_text(count_of(counts, Category::rhythm))),
+        metric_line(U"Стиль", number_text(count_of(counts, Category::style) + count_of(counts, Category::editorial))),
     });
 }
 
@@ -113,7 +117,7 @@ std::u32string format_distribution_bars(const VisualSummary& summary) {
     } else {
         // The largest count also covers categories that have no bar of their own.
         const int m = largest(summary.category_counts, 0);
-        for (std::u32string_view category : BAR_CATEGORY_ORDER) {
+        for (const Category category : BAR_CATEGORY_ORDER) {
             const int n = count_of(summary.category_counts, category);
             if (n != 0) lines.push_back(bar_line(category_label(category), n, m));
         }
@@ -121,7 +125,7 @@ std::u32string format_distribution_bars(const VisualSummary& summary) {
     lines.emplace_back();
     lines.emplace_back(U"Сила");
     const int m = largest(summary.severity_counts, 1);
-    for (std::u32string_view severity : BAR_SEVERITY_ORDER) {
+    for (const Severity severity : BAR_SEVERITY_ORDER) {
         const int n = count_of(summary.severity_counts, severity);
         if (n != 0) lines.push_back(bar_line(severity_label(severity), n, m));
     }
@@ -133,12 +137,15 @@ std::vector<std::u32string> line_reason_labels(const AnalysisResult& result, int
     for (const Remark& h : result.remarks) {
         if (h.line_number != line_number) continue;
         std::u32string label;
-        if (h.category == U"rhythm") label = U"ритм";
-        else if (h.category == U"style" || h.category == U"editorial") label = std::u32string(1, style_marker(h));
-        else if (h.category == U"spelling") label = U"орфография";
-        else if (h.category == U"repetition") label = U"повтор";
-        else if (h.category == U"technical") label = U"пунктуация";
-        else continue;
+        switch (h.category) {
+        case Category::rhythm: label = U"ритм"; break;
+        case Category::style:
+        case Category::editorial: label = std::u32string(1, style_marker(h)); break;
+        case Category::spelling: label = U"орфография"; break;
+        case Category::repetition: label = U"повтор"; break;
+        case Category::technical: label = U"пунктуация"; break;
+        case Category::metre: continue;
+        }
         if (std::find(labels.begin(), labels.end(), label) == labels.end()) labels.push_back(std::move(label));
     }
     return labels;

@@ -20,14 +20,14 @@ struct CategoryRow {
 };
 
 struct VisualSummary {
-    // Only keys that occur; std::map orders keys by code point.
-    std::map<std::u32string, int> category_counts;
-    std::map<std::u32string, int> severity_counts;
+    // Only the categories and severities that occur.
+    std::map<Category, int> category_counts;
+    std::map<Severity, int> severity_counts;
     std::map<int, int> line_issue_index;
     // (line number, count): count descending, then line ascending.
     std::vector<std::pair<int, int>> top_lines;
     // Always the six categories, in the order of the category table.
-    std::vector<std::pair<std::u32string, CategoryRow>> category_rows;
+    std::vector<std::pair<Category, CategoryRow>> category_rows;
 };
 
 // One row of the category table (no key): label, four counts, lines.

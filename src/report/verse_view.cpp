@@ -93,7 +93,7 @@ std::vector<int> places_in_stanzas(const VerseAnalysis& a) {
     return places;
 }
 
-std::optional<std::u32string> decision_of(const BreakDecisions& decisions, const std::u32string& id) {
+std::optional<Decision> decision_of(const BreakDecisions& decisions, const std::u32string& id) {
     const auto it = decisions.find(id);
     if (it == decisions.end()) return std::nullopt;
     return it->second;
@@ -289,7 +289,7 @@ std::u32string break_text(std::u32string_view line, const MetreBreak& b) {
 }
 
 std::u32string verse_break_id(const VerseLine& line, const MetreBreak& b) {
-    return sha1_prefix16(std::u32string(METRE_CATEGORY) + U"|" + number_text(line.number) + U"|" +
+    return sha1_prefix16(std::u32string(key(Category::metre)) + U"|" + number_text(line.number) + U"|" +
                          number_text(static_cast<long long>(b.column)) + U"|" + to_u32(verse::break_id(b.kind)) +
                          U"|" + line.text);
 }
@@ -298,9 +298,10 @@ Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const Brea
     const BreakPlace place = break_place(line.text, b.column);
     Remark h;
     h.id = verse_break_id(line, b);
-    h.category = METRE_CATEGORY;
+    h.category = Category::metre;
     // A stress against the metre is heard at once; a missing one, less.
-    h.severity = b.kind == BreakKind::stress_on_weak ? U"medium" : U"weak";
+    h.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
+    h.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
     h.line_number = line.number;
     h.start = text_position(line.number, place.word_start);
     h.end = text_position(line.number, place.word_end);
@@ -339,9 +340,9 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
             m.stresses.push_back({c, std::find(l.scan.guessed.begin(), l.scan.guessed.end(), c) != l.scan.guessed.end()});
         for (const MetreBreak& b : l.scan.breaks) {
             std::u32string id = verse_break_id(l, b);
-            std::optional<std::u32string> decision = decision_of(decisions, id);
-            if (decision && *decision == U"ignored") continue;
-            m.breaks.push_back({b.column, b.kind, std::move(id), std::move(decision)});
+            const std::optional<Decision> decision = decision_of(decisions, id);
+            if (decision == Decision::ignored) continue;
+            m.breaks.push_back({b.column, b.kind, std::move(id), decision});
         }
         m.rhyme = l.rhyme;
         if (rhymed[i]) {

@@ -16,14 +16,11 @@
 
 namespace tarvelin {
 
-// The decision-log category of a break of the metre.
-inline constexpr std::u32string_view METRE_CATEGORY = U"metre";
-
-// The author's decisions on breaks: break id -> decision key
-// ("authorial_device", "ignored", "accepted_problem"). The window keeps this
+// The author's decisions on breaks: break id -> decision
+// (authorial_device, ignored, accepted_problem). The window keeps this
 // map across checks; ids are stable, so a decision outlives re-analysis of
 // the same text.
-using BreakDecisions = std::map<std::u32string, std::u32string>;
+using BreakDecisions = std::map<std::u32string, Decision>;
 
 // «Ямб 4-стопный · в метре 97 % строк · рифмовка aBaB cDcD», or a plain
 // sentence when the text has fewer than two verse lines.
@@ -93,7 +90,7 @@ struct BreakMark {
     std::size_t column = 0;
     verse::BreakKind kind = verse::BreakKind::stress_on_weak;
     std::u32string id;
-    std::optional<std::u32string> decision;
+    std::optional<Decision> decision;
 };
 
 // What the editor paints over one verse line; columns count characters

@@ -6,55 +6,39 @@ namespace tarvelin {
 
 namespace {
 
-std::u32string lookup_or_key(const auto& table, std::u32string_view key) {
-    for (const KeyLabel& row : table) {
-        if (row.key == key) return std::u32string(row.label);
-    }
-    return std::u32string(key);
-}
-
-std::optional<std::u32string_view> decision_label(std::u32string_view decision) {
-    for (const DecisionLabel& row : DECISION_LABELS) {
-        if (row.key && *row.key == decision) return row.label;
-    }
-    return std::nullopt;
-}
-
-bool contains(std::u32string_view text, std::u32string_view part) {
-    return text.find(part) != std::u32string_view::npos;
+template <typename Enum, std::size_t N>
+std::u32string_view label_in(const EnumLabel<Enum> (&table)[N], const Enum& value) {
+    for (const auto& row : table)
+        if (row.value == value) return row.label;
+    return {};
 }
 
 }  // namespace
 
 // ---------------------------------------------------------------- lookups
 
-std::u32string category_label(std::u32string_view category) {
-    return lookup_or_key(CATEGORY_NAMES, category);
+std::u32string category_label(Category category) { return std::u32string(label_in(CATEGORY_NAMES, category)); }
+
+std::u32string severity_label(Severity severity) { return std::u32string(label_in(SEVERITY_NAMES, severity)); }
+
+std::u32string decision_status_label(std::optional<Decision> decision) {
+    return std::u32string(label_in(DECISION_LABELS, decision));
 }
 
-std::u32string severity_label(std::u32string_view severity) {
-    return lookup_or_key(SEVERITY_NAMES, severity);
+std::u32string decision_confirmation_label(Decision decision) {
+    return std::u32string(label_in(DECISION_LABELS, std::optional<Decision>(decision)));
 }
 
-std::u32string decision_status_label(const std::optional<std::u32string>& decision) {
-    if (!decision) return std::u32string(UNDECIDED_LABEL);
-    return std::u32string(decision_label(*decision).value_or(UNDECIDED_LABEL));
-}
-
-std::u32string decision_confirmation_label(std::u32string_view decision) {
-    return std::u32string(decision_label(decision).value_or(decision));
-}
-
-std::optional<std::vector<std::u32string>> filter_categories(std::u32string_view label) {
+std::optional<std::vector<Category>> filter_categories(std::u32string_view label) {
     for (const FilterCategory& row : FILTER_CATEGORIES) {
         if (row.label != label) continue;
         if (row.categories.empty()) return std::nullopt;
-        return std::vector<std::u32string>(row.categories.begin(), row.categories.end());
+        return row.categories;
     }
     return std::nullopt;
 }
 
-bool filter_lets_through(std::u32string_view label, std::u32string_view category) {
+bool filter_lets_through(std::u32string_view label, Category category) {
     const auto categories = filter_categories(label);
     return !categories || std::find(categories->begin(), categories->end(), category) != categories->end();
 }
@@ -62,48 +46,61 @@ bool filter_lets_through(std::u32string_view label, std::u32string_view category
 // ---------------------------------------------------------------- markers
 
 char32_t technical_marker(const Remark& highlight) {
-    if (highlight.category == U"spelling") return U'S';
-    if (highlight.category == U"repetition") return U'R';
+    if (highlight.category == Category::spelling) return U'S';
+    if (highlight.category == Category::repetition) return U'R';
     return U'P';
 }
 
 char32_t style_marker(const Remark& highlight) {
-    const std::u32string title = to_lower(highlight.title);
-    if (contains(title, U"длинных")) return U'L';
-    if (contains(title, U"абстракт")) return U'A';
-    if (contains(title, U"начального")) return U'R';
-    if (contains(title, U"пунктуац")) return U'P';
-    if (contains(title, U"обрыв") || contains(title, U"переход")) return U'B';
-    return BULLET;
+    switch (highlight.kind) {
+    case RemarkKind::long_words: return U'L';
+    case RemarkKind::abstract_words: return U'A';
+    case RemarkKind::repeated_opening: return U'R';
+    case RemarkKind::expressive_punctuation:
+    case RemarkKind::dense_punctuation: return U'P';
+    case RemarkKind::abrupt_cut:
+    case RemarkKind::abrupt_transition: return U'B';
+    default: return BULLET;
+    }
 }
 
 char32_t heat_symbol(const std::vector<Remark>& highlights) {
     if (highlights.empty()) return MIDDLE_DOT;
-    const auto any_with = [&](std::u32string_view severity) {
+    const auto any_with = [&](Severity severity) {
         return std::any_of(highlights.begin(), highlights.end(),
                            [&](const Remark& h) { return h.severity == severity; });
     };
-    if (any_with(U"strong")) return FULL_BLOCK;
-    if (any_with(U"medium")) return DARK_SHADE;
+    if (any_with(Severity::strong)) return FULL_BLOCK;
+    if (any_with(Severity::medium)) return DARK_SHADE;
     return LIGHT_SHADE;
 }
 
 char32_t detail_marker(const Remark& highlight) {
-    const std::u32string& category = highlight.category;
-    if (category == U"rhythm") return highlight.severity == U"strong" ? U'!' : BULLET;
-    if (category == U"spelling" || category == U"technical" || category == U"repetition") {
+    switch (highlight.category) {
+    case Category::rhythm:
+        return highlight.severity == Severity::strong ? U'!' : BULLET;
+    case Category::spelling:
+    case Category::technical:
+    case Category::repetition:
         return technical_marker(highlight);
+    case Category::style:
+    case Category::editorial:
+        return style_marker(highlight);
+    case Category::metre:
+        break;
     }
-    if (category == U"style" || category == U"editorial") return style_marker(highlight);
     return U'i';
 }
 
 std::u32string check_action(const Remark& highlight) {
-    if (highlight.title == U"Резкий монтажный переход") return U"прочитать переход вслух.";
-    if (highlight.title == U"Тяжёлая абстрактная конструкция") return U"проверить, не теряется ли образ.";
-    if (highlight.category == U"rhythm") return U"прочитать вместе с соседними строками.";
-    if (highlight.category == U"spelling") return U"сверить слово или добавить в словарь.";
-    if (highlight.category == U"repetition") return U"проверить, намеренный ли повтор.";
+    switch (highlight.kind) {
+    case RemarkKind::abrupt_transition: return U"прочитать переход вслух.";
+    case RemarkKind::abstract_words: return U"проверить, не теряется ли образ.";
+    default: break;
+    }
+    if (highlight.category == Category::rhythm) return U"прочитать вместе с соседними строками.";
+    if (highlight.category == Category::spelling) return U"сверить слово или добавить в словарь.";
+    if (highlight.category == Category::repetition) return U"проверить, намеренный ли повтор.";
     return U"проверить звучание вслух.";
 }
 
@@ -111,15 +108,17 @@ std::u32string tag_for_remark(const Remark& highlight) {
     const auto is_tag = [](std::u32string_view name) {
         return std::find(std::begin(HIGHLIGHT_TAGS), std::end(HIGHLIGHT_TAGS), name) != std::end(HIGHLIGHT_TAGS);
     };
-    std::u32string name = highlight.category + U"_" + highlight.severity;
+    const std::u32string category(key(highlight.category));
+    std::u32string name = category + U"_" + std::u32string(key(highlight.severity));
     if (is_tag(name)) return name;
-    name = highlight.category + U"_medium";
+    name = category + U"_" + std::u32string(key(Severity::medium));
     if (is_tag(name)) return name;
     return U"technical_medium";
 }
 
 bool is_highlight_tag(std::u32string_view tag_name) {
-    for (std::u32string_view category : CATEGORY_KEYS) {
+    for (const Category c : TEXT_CATEGORIES) {
+        const std::u32string_view category = key(c);
         if (tag_name.size() > category.size() && tag_name.starts_with(category) &&
             tag_name[category.size()] == U'_') {
             return true;

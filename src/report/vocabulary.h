@@ -15,47 +15,45 @@ namespace tarvelin {
 // ------------------------------------------------------------ label tables
 // Rows in definition order; where a view walks a table, it walks it in this order.
 
-struct KeyLabel {
-    std::u32string_view key;
+template <typename Enum>
+struct EnumLabel {
+    Enum value;
     std::u32string_view label;
 };
 
-inline constexpr KeyLabel CATEGORY_NAMES[] = {
-    {U"rhythm", U"ритмика"},  {U"technical", U"техника"}, {U"spelling", U"орфография"},
-    {U"repetition", U"повтор"}, {U"style", U"стиль"},     {U"editorial", U"редактор"},
+inline constexpr EnumLabel<Category> CATEGORY_NAMES[] = {
+    {Category::rhythm, U"ритмика"},     {Category::technical, U"техника"}, {Category::spelling, U"орфография"},
+    {Category::repetition, U"повтор"}, {Category::style, U"стиль"},       {Category::editorial, U"редактор"},
+    {Category::metre, U"метр"},
 };
 
-inline constexpr KeyLabel SEVERITY_NAMES[] = {
-    {U"info", U"инфо"},
-    {U"weak", U"слабое"},
-    {U"medium", U"среднее"},
-    {U"strong", U"сильное"},
+inline constexpr EnumLabel<Severity> SEVERITY_NAMES[] = {
+    {Severity::info, U"инфо"},
+    {Severity::weak, U"слабое"},
+    {Severity::medium, U"среднее"},
+    {Severity::strong, U"сильное"},
 };
 
-// The first row is keyed by the absent decision (nothing recorded yet).
-struct DecisionLabel {
-    std::optional<std::u32string_view> key;
-    std::u32string_view label;
-};
-
-inline constexpr DecisionLabel DECISION_LABELS[] = {
+// The first row is the absent decision (nothing recorded yet).
+inline constexpr EnumLabel<std::optional<Decision>> DECISION_LABELS[] = {
     {std::nullopt, U"не решено"},
-    {U"accepted_problem", U"принято как проблема"},
-    {U"authorial_device", U"авторский приём"},
-    {U"ignored", U"игнорируется"},
-    {U"check_later", U"проверить позже"},
-    {U"added_to_dictionary", U"добавлено в словарь"},
+    {Decision::accepted_problem, U"принято как проблема"},
+    {Decision::authorial_device, U"авторский приём"},
+    {Decision::ignored, U"игнорируется"},
+    {Decision::check_later, U"проверить позже"},
+    {Decision::added_to_dictionary, U"добавлено в словарь"},
 };
 
 // The categories a report tab marks, also offered as filters of the issues tab.
-inline const std::vector<std::u32string_view> RHYTHM_CATEGORIES = {U"rhythm"};
-inline const std::vector<std::u32string_view> TECHNICAL_CATEGORIES = {U"technical", U"spelling", U"repetition"};
-inline const std::vector<std::u32string_view> STYLE_CATEGORIES = {U"style", U"editorial"};
+inline const std::vector<Category> RHYTHM_CATEGORIES = {Category::rhythm};
+inline const std::vector<Category> TECHNICAL_CATEGORIES = {Category::technical, Category::spelling,
+                                                           Category::repetition};
+inline const std::vector<Category> STYLE_CATEGORIES = {Category::style, Category::editorial};
 
 // An empty category list means "every category" (the label "Все").
 struct FilterCategory {
     std::u32string_view label;
-    std::vector<std::u32string_view> categories;
+    std::vector<Category> categories;
 };
 
 inline const std::vector<FilterCategory> FILTER_CATEGORIES = {
@@ -63,13 +61,13 @@ inline const std::vector<FilterCategory> FILTER_CATEGORIES = {
     {U"Ритмика", RHYTHM_CATEGORIES},
     {U"Техника", TECHNICAL_CATEGORIES},
     {U"Стиль", STYLE_CATEGORIES},
-    {U"Орфография", {U"spelling"}},
-    {U"Повторы", {U"repetition"}},
+    {U"Орфография", {Category::spelling}},
+    {U"Повторы", {Category::repetition}},
 };
 
-// The six category keys in the order of the category table.
-inline constexpr std::u32string_view CATEGORY_KEYS[] = {
-    U"rhythm", U"technical", U"spelling", U"repetition", U"style", U"editorial",
+// The six categories of the text's own remarks, in the order of the category table.
+inline constexpr Category TEXT_CATEGORIES[] = {
+    Category::rhythm, Category::technical, Category::spelling, Category::repetition, Category::style, Category::editorial,
 };
 
 inline constexpr std::u32string_view HIGHLIGHT_TAGS[] = {
@@ -83,17 +81,16 @@ inline constexpr std::u32string_view UNDECIDED_LABEL = U"не решено";
 
 // ---------------------------------------------------------------- lookups
 
-// Unknown keys are shown as they are.
-[[nodiscard]] std::u32string category_label(std::u32string_view category);
-[[nodiscard]] std::u32string severity_label(std::u32string_view severity);
-// A decision shown as a status: absent and unknown keys both read "не решено".
-[[nodiscard]] std::u32string decision_status_label(const std::optional<std::u32string>& decision);
-// The confirmation after a decision is saved names an unknown key as it is.
-[[nodiscard]] std::u32string decision_confirmation_label(std::u32string_view decision);
+[[nodiscard]] std::u32string category_label(Category category);
+[[nodiscard]] std::u32string severity_label(Severity severity);
+// A decision shown as a status: the absent one reads "не решено".
+[[nodiscard]] std::u32string decision_status_label(std::optional<Decision> decision);
+// The confirmation after a decision is saved.
+[[nodiscard]] std::u32string decision_confirmation_label(Decision decision);
 // The categories a filter label lets through; nullopt lets every category
 // through ("Все" and any label the table does not know).
-[[nodiscard]] std::optional<std::vector<std::u32string>> filter_categories(std::u32string_view label);
-[[nodiscard]] bool filter_lets_through(std::u32string_view label, std::u32string_view category);
+[[nodiscard]] std::optional<std::vector<Category>> filter_categories(std::u32string_view label);
+[[nodiscard]] bool filter_lets_through(std::u32string_view label, Category category);
 
 // ---------------------------------------------------------------- markers
 

@@ -13,14 +13,14 @@ void FeedbackManager::ensure_file() const {
     append_to_file(path, {});
 }
 
-AppendResult FeedbackManager::append_feedback(const std::u32string& decision, const Remark& highlight,
+AppendResult FeedbackManager::append_feedback(Decision decision, const Remark& highlight,
                                               const std::u32string& poem_title,
                                               std::optional<std::u32string> poem_id, std::u32string note) const {
     nlohmann::ordered_json record;
     record["created_at"] = to_utf8(iso_local_time(clock_()));
-    record["decision"] = to_utf8(decision);
-    record["category"] = to_utf8(highlight.category);
-    record["severity"] = to_utf8(highlight.severity);
+    record["decision"] = to_utf8(key(decision));
+    record["category"] = to_utf8(key(highlight.category));
+    record["severity"] = to_utf8(key(highlight.severity));
     record["line_number"] = highlight.line_number;
     record["fragment"] = to_utf8(highlight.fragment);
     record["title"] = to_utf8(highlight.title);

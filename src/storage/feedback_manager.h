@@ -34,7 +34,7 @@ public:
     // Appends the record of a decision on the highlight: created_at, decision,
     // category, severity, line_number, fragment, title, message, poem_title,
     // poem_id (null when absent), note.
-    [[nodiscard]] AppendResult append_feedback(const std::u32string& decision, const Remark& highlight,
+    [[nodiscard]] AppendResult append_feedback(Decision decision, const Remark& highlight,
                                                const std::u32string& poem_title,
                                                std::optional<std::u32string> poem_id = {},
                                                std::u32string note = {}) const;

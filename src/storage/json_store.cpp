@@ -6,6 +6,7 @@
 #include <string>
 
 #include "analysis/text_stats.h"
+#include "text/json_depth.h"
 
 namespace tarvelin {
 
@@ -37,17 +38,14 @@ StoredFileRead read_json_file(const std::filesystem::path& path) {
     std::size_t bad_byte = 0;
     if (!decode_utf8(bytes, &bad_byte))
         return damaged("текст не в кодировке UTF-8 (неверный байт на позиции " + std::to_string(bad_byte) + ")");
-    // depth counts the containers around the event: an opening bracket at
-    // depth d starts container number d + 1.
     const Json::parser_callback_t refuse_deep = [](int depth, Json::parse_event_t event, Json&) {
-        const bool opens = event == Json::parse_event_t::object_start || event == Json::parse_event_t::array_start;
-        if (opens && depth >= MAX_STORED_JSON_DEPTH) throw TooDeep{};
+        if (opens_too_deep(depth, event)) throw TooDeep{};
         return true;
     };
     try {
         return {StoredFileState::valid, Json::parse(bytes, refuse_deep), {}, {}};
     } catch (const TooDeep&) {
-        return damaged("вложенность JSON глубже " + std::to_string(MAX_STORED_JSON_DEPTH) + " уровней");
+        return damaged("вложенность JSON глубже " + std::to_string(MAX_JSON_DEPTH) + " уровней");
     } catch (const Json::parse_error& e) {
         return damaged("это не JSON (ошибка около байта " + std::to_string(e.byte) + ")");
     } catch (const Json::exception&) {

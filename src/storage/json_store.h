@@ -18,10 +18,6 @@
 
 namespace tarvelin {
 
-// More containers nested in each other than this mark a file as damaged: no stored file comes
-// near it, and very deep values crash the JSON library's writer.
-inline constexpr int MAX_STORED_JSON_DEPTH = 64;
-
 // refused: a file too large to read, or not a regular file. It is neither
 // read nor replaced: writers refuse to touch it (see refuse_unusable_file).
 enum class StoredFileState { missing, valid, damaged, refused };

@@ -38,7 +38,7 @@ std::u32string syllables(int n) {
 
 TEST(Highlights, IdHashesTheJoinedFields) {
     Remark h;
-    h.category = U"rhythm";
+    h.category = Category::rhythm;
     h.line_number = 4;
     h.start = U"4.0";
     h.end = U"4.end";
@@ -81,7 +81,7 @@ TEST(Highlights, RhythmThresholdsAreStrict) {
     const auto all = highlights_of(syllables(10) + U"\n" + syllables(4) + U"\n" + syllables(4));
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].title, U"Умеренное ритмическое отклонение");
-    EXPECT_EQ(all[0].severity, U"medium");
+    EXPECT_EQ(all[0].severity, Severity::medium);
 }
 
 TEST(Highlights, RepetitionWithinALineOnly) {
@@ -138,6 +138,9 @@ TEST(Highlights, SpellingPlacementAndMessage) {
     ASSERT_EQ(sp.size(), 5u);
     EXPECT_EQ(sp[0].start, U"2.9");
     EXPECT_EQ(sp[0].message, U"Ошибка. Варианты: а, б, в, г, д.");
+    // The remark carries every suggestion; the message names the first five.
+    EXPECT_EQ(sp[0].suggestions, (std::vector<std::u32string>{U"а", U"б", U"в", U"г", U"д", U"е"}));
+    EXPECT_EQ(sp[0].kind, RemarkKind::possible_misspelling);
     // Stage 1: case-insensitive literal search in the unstripped lines.
     EXPECT_EQ(sp[1].line_number, 1);
     EXPECT_EQ(sp[1].start, U"1.7");

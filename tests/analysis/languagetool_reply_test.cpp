@@ -2,6 +2,7 @@
 
 #include "analysis/languagetool_reply.h"
 #include "fake_languagetool_server.h"
+#include "text/json_depth.h"
 
 using namespace tarvelin;
 using tarvelin::testing::read_file;
@@ -164,6 +165,16 @@ TEST(LanguageToolReply, ABodyThatIsNotAReplyIsAFailureWithAReadableReason) {
             EXPECT_NE(std::string(e.what()).find(c.reason), std::string::npos) << e.what();
         }
     }
+}
+
+// The same nesting rule as for stored files: a container may open at most
+// MAX_JSON_DEPTH levels below the reply object.
+TEST(LanguageToolReply, NestingUpToTheSharedLimitIsRead) {
+    const auto reply_nesting = [](int levels) {
+        return R"({"matches":[],"x":)" + std::string(levels, '[') + "1" + std::string(levels, ']') + "}";
+    };
+    EXPECT_NO_THROW((void)read_languagetool_reply(reply_nesting(MAX_JSON_DEPTH), U"текст"));
+    EXPECT_THROW((void)read_languagetool_reply(reply_nesting(MAX_JSON_DEPTH + 1), U"текст"), BackendError);
 }
 
 TEST(LanguageToolReply, LanguagesListIsSearchedForRussian) {

@@ -39,7 +39,7 @@ TEST(StyleChecks, PunctuationWarningNeedsTwoHitsOrALongOne) {
         EXPECT_EQ(w.size(), c.warned ? 1u : 0u) << to_utf8(c.line);
         if (c.warned) {
             EXPECT_EQ(w[0].message, kPunct);
-            EXPECT_EQ(w[0].severity, U"low");
+            EXPECT_EQ(w[0].severity, Severity::weak);
             EXPECT_EQ(w[0].fragment, c.line);
         }
     }
@@ -50,7 +50,7 @@ TEST(StyleChecks, LongAndAbstractWordsCountRepeatsAndKeepTheFirstThree) {
     const auto w = style_of(U"Абвгдежзийкл Абвгдежзийклм бвгдежзийклмн вгдежзийклмно гдежзийклмноп");
     ASSERT_EQ(w.size(), 1u);
     EXPECT_EQ(w[0].fragment, U"абвгдежзийклм, бвгдежзийклмн, вгдежзийклмно");
-    EXPECT_EQ(w[0].severity, U"medium");
+    EXPECT_EQ(w[0].severity, Severity::medium);
     const auto a = style_of(U"радость и радость");
     ASSERT_EQ(a.size(), 1u);
     EXPECT_EQ(a[0].fragment, U"радость, радость");
@@ -84,7 +84,7 @@ TEST(StyleChecks, AbruptCutAcrossStanzasAndWarningOrder) {
     EXPECT_EQ(w[0].message, kPunct);  // step 1 before step 2
     EXPECT_EQ(w[0].line_number, 4);
     EXPECT_EQ(w[1].line_number, 3);
-    EXPECT_EQ(w[1].severity, U"high");
+    EXPECT_EQ(w[1].severity, Severity::strong);
     EXPECT_EQ(w[1].fragment, U"да да");
     EXPECT_TRUE(analyze_style(analyze_rhythm(U"")).empty());
 }
@@ -118,8 +118,8 @@ TEST(StyleChecks, CommentaryHeaviestLinesAndAttentionItems) {
     auto line = [](int n, int s) { return LineAnalysis{n, U"строка " + number_text(n), 2, s, s - 8.0, U""}; };
     r.long_lines = {line(2, 15), line(5, 17), line(7, 15), line(9, 17)};
     r.style_warnings = {
-        {1, U"x", U"первое", U"medium"}, {3, U"x", U"второе", U"high"}, {4, U"x", U"третье", U"low"},
-        {6, U"x", U"четвёртое", U"medium"}};
+        {1, U"x", U"первое", Severity::medium}, {3, U"x", U"второе", Severity::strong}, {4, U"x", U"третье", Severity::weak},
+        {6, U"x", U"четвёртое", Severity::medium}};
     const auto lines = split(build_editorial_commentary(r));
     const auto at = [&](const std::u32string& heading) {
         return static_cast<std::size_t>(std::find(lines.begin(), lines.end(), heading) - lines.begin());
@@ -141,7 +141,8 @@ TEST(StyleChecks, CommentaryDevicesAndShortLines) {
     AnalysisResult r;
     r.average_syllables = 8;
     r.short_lines = {LineAnalysis{3, U"да", 1, 1, -7.0, U""}};
-    r.style_warnings = {{2, U"ночь", kOpening, U"low"}, {4, U"!!!", kPunct, U"low"}};
+    r.style_warnings = {{2, U"ночь", kOpening, Severity::weak, RemarkKind::repeated_opening},
+                        {4, U"!!!", kPunct, Severity::weak, RemarkKind::expressive_punctuation}};
     const auto lines = split(build_editorial_commentary(r));
     EXPECT_EQ(lines[4], U"Текст построен на неровной строке. Это не обязательно ошибка: такая организация может давать "
                         U"ощущение внутреннего сбоя, давления или нервного разговора.");
@@ -150,4 +151,7 @@ TEST(StyleChecks, CommentaryDevicesAndShortLines) {
     EXPECT_EQ(lines[13], U"Явных мест, которые настойчиво выбиваются, сейчас немного.");
     EXPECT_EQ(lines[lines.size() - 2], U"Повтор начального слова может работать как анафора.");
     EXPECT_EQ(lines.back(), U"Короткие строки могут работать как паузы или резкие отсечки.");
+    // The commentary follows the warnings' kinds, not their wording.
+    r.style_warnings[0].message = U"Иначе сказано.";
+    EXPECT_EQ(split(build_editorial_commentary(r)), lines);
 }

@@ -155,7 +155,7 @@ void pick_filter(const QWidget* app, const QString& label) {
 
 const Remark& first_of(const QWidget* app, std::u32string_view category, int line = 0) {
     for (const Remark& h : shown(app).remarks)
-        if (h.category == category && (line == 0 || h.line_number == line)) return h;
+        if (key(h.category) == category && (line == 0 || h.line_number == line)) return h;
     qFatal("no remark of that category");
 }
 
@@ -201,10 +201,10 @@ std::set<QString> marked_tags(const QWidget* app) {
     return tags;
 }
 
-std::set<QString> expected_tags(const QWidget* app, const std::set<std::u32string>& categories) {
+std::set<QString> expected_tags(const QWidget* app, const std::set<Category>& categories) {
     std::set<QString> tags;
     for (const Remark& h : shown(app).remarks)
-        if (categories.count(h.category) && h.decision != std::optional<std::u32string>(U"ignored"))
+        if (categories.count(h.category) && h.decision != Decision::ignored)
             tags.insert(to_qstring(tag_for_remark(h)));
     return tags;
 }
@@ -231,8 +231,8 @@ std::vector<QPushButton*> decision_buttons(const QWidget* app) {
 }
 
 // The remark as the window holds it after a decision.
-Remark decided(Remark h, std::u32string decision) {
-    h.decision = std::move(decision);
+Remark decided(Remark h, std::u32string_view decision) {
+    h.decision = decision_from_key(decision).value();
     return h;
 }
 
@@ -240,9 +240,9 @@ bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
     return std::all_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->isEnabled() == enabled; });
 }
 
-std::set<std::u32string> as_set(const QStringList& keys) {
-    std::set<std::u32string> set;
-    for (const QString& key : keys) set.insert(to_u32(key));
+std::set<Category> as_set(const QStringList& keys) {
+    std::set<Category> set;
+    for (const QString& k : keys) set.insert(category_from_key(to_u32(k)).value());
     return set;
 }
 
@@ -388,9 +388,9 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     analyze_poem_file(w);
     const std::vector<Remark>& highlights = shown(w.app).remarks;
     QVERIFY(highlights.size() > 10);
-    std::set<std::u32string> categories;
-    for (const Remark& h : highlights) categories.insert(h.category);
-    QCOMPARE(categories, (std::set<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition",
+    std::set<std::u32string_view> categories;
+    for (const Remark& h : highlights) categories.insert(key(h.category));
+    QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
     QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
@@ -467,7 +467,7 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     QCOMPARE(child<IssuesPanel>(w, "issues_tab")->filter(), label);
     // Refilling the table is no selection: the buttons are off until a row
     // is selected again.
-    const std::set<std::u32string> wanted = as_set(categories);
+    const std::set<Category> wanted = as_set(categories);
     std::vector<const Remark*> listed;
     for (const Remark& h : shown(w.app).remarks)
         if (wanted.count(h.category)) listed.push_back(&h);
@@ -526,7 +526,7 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     QVERIFY(!explanation.isEmpty());
 
     show_tab(w.app, tab);
-    const std::set<std::u32string> wanted = as_set(categories);
+    const std::set<Category> wanted = as_set(categories);
     QCOMPARE(marked_tags(w.app), expected_tags(w.app, wanted));
     QCOMPARE(marked_tags(w.app).empty(), wanted.empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), keeps_explanation ? explanation : QString());
@@ -617,18 +617,18 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
 
     // The categories the tab marks: the filter's on "Замечания", every one on
     // "Сводка".
-    std::optional<std::vector<std::u32string>> marked;
+    std::optional<std::vector<Category>> marked;
     if (tab == QStringLiteral("Замечания")) marked = filter_categories(to_u32(filter));
-    if (tab == QStringLiteral("Ритмика")) marked = std::vector<std::u32string>(RHYTHM_CATEGORIES.begin(), RHYTHM_CATEGORIES.end());
+    if (tab == QStringLiteral("Ритмика")) marked = RHYTHM_CATEGORIES;
     if (tab == QStringLiteral("Техника"))
-        marked = std::vector<std::u32string>(TECHNICAL_CATEGORIES.begin(), TECHNICAL_CATEGORIES.end());
-    const std::set<std::u32string> visible = marked ? std::set<std::u32string>(marked->begin(), marked->end())
-                                                    : std::set<std::u32string>{};
+        marked = TECHNICAL_CATEGORIES;
+    const std::set<Category> visible = marked ? std::set<Category>(marked->begin(), marked->end())
+                                              : std::set<Category>{};
     std::vector<Remark> active;
     for (const Remark& h : shown(w.app).remarks)
         if (h.line_number == line && (visible.empty() || visible.count(h.category))) active.push_back(h);
     QStringList active_categories;
-    for (const Remark& h : active) active_categories << to_qstring(h.category);
+    for (const Remark& h : active) active_categories << to_qstring(key(h.category));
     QCOMPARE(active_categories, listed);
 
     const QString position = QStringLiteral("%1.1").arg(line);
@@ -675,7 +675,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     const auto technical_remarks = [&] {
         std::vector<const Remark*> out;
         for (const Remark& h : shown(w.app).remarks)
-            if (h.category == U"technical") out.push_back(&h);
+            if (h.category == Category::technical) out.push_back(&h);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
@@ -858,7 +858,7 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QString remark_id;
     if (!selected.isEmpty()) {
         for (const Remark& h : shown(w.app).remarks)
-            if (h.category == to_u32(selected) && (fragment.isEmpty() || h.fragment == to_u32(fragment))) {
+            if (key(h.category) == to_u32(selected) && (fragment.isEmpty() || h.fragment == to_u32(fragment))) {
                 remark_id = to_qstring(h.id);
                 break;
             }
@@ -869,7 +869,7 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     if (dictionary)
         Q_EMIT panel->addToDictionaryRequested(remark_id);
     else
-        Q_EMIT panel->decisionRequested(remark_id, QStringLiteral("accepted_problem"));
+        Q_EMIT panel->decisionRequested(remark_id, Decision::accepted_problem);
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});
     QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
     QCOMPARE(w.boxes->shown[0].title, title);
@@ -900,8 +900,8 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     IssuesPanel panel;
     Remark remark;
     remark.id = U"0123456789abcdef";
-    remark.category = to_u32(category);
-    remark.severity = U"medium";
+    remark.category = category_from_key(to_u32(category)).value();
+    remark.severity = Severity::medium;
     remark.line_number = 1;
     remark.start = U"1.0";
     remark.end = U"1.4";
@@ -961,9 +961,9 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     // The next analysis passes over the word.
     analyze(w);
     for (const Remark& h : shown(w.app).remarks)
-        QVERIFY(h.category != U"spelling" || h.fragment != U"листья");
+        QVERIFY(h.category != Category::spelling || h.fragment != U"листья");
     QVERIFY(std::any_of(shown(w.app).remarks.begin(), shown(w.app).remarks.end(),
-                        [](const Remark& h) { return h.category == U"spelling"; }));
+                        [](const Remark& h) { return h.category == Category::spelling; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {

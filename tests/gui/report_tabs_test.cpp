@@ -214,8 +214,7 @@ QList<QPair<QString, std::vector<DocumentRange>>> all_marks(const QWidget* app) 
     return marks;
 }
 
-const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
-                                                 U"repetition", U"style",     U"editorial"};
+const std::vector<Category> ALL_CATEGORIES(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
 
 }  // namespace
 
@@ -459,7 +458,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     const AnalysisResult& result = expected;
     const auto has_category = [&](const char32_t* category) {
         return std::any_of(result.remarks.begin(), result.remarks.end(),
-                           [&](const Remark& h) { return h.category == category; });
+                           [&](const Remark& h) { return key(h.category) == category; });
     };
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
@@ -697,7 +696,7 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     remarks->setCurrentItem(row_with_key(remarks, to_qstring(expected.back().id)));
     QTRY_VERIFY(child<QPushButton>(w.app, "ignore_button")->isEnabled());
     child<QPushButton>(w.app, "ignore_button")->click();
-    expected.back().decision = U"ignored";
+    expected.back().decision = Decision::ignored;
     QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "top_lines_table"), QStringLiteral("line:38"));
     QVERIFY(row);
     const QString panel_before = child<TextView>(w.app, "highlight_details")->toPlainText();
@@ -759,7 +758,7 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     run_check(w.app);
     // The spelling remark of "марилэ".
     const auto is_marile = [](const Remark& h) {
-        return h.category == U"spelling" && to_lower(h.fragment) == U"марилэ";
+        return h.category == Category::spelling && to_lower(h.fragment) == U"марилэ";
     };
     const AnalysisResult shown = analysis_of(w);
     const auto found = std::find_if(shown.remarks.begin(), shown.remarks.end(), is_marile);
@@ -845,7 +844,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     const auto spelling_fragments = [&] {
         QStringList fragments;
         for (const Remark& h : analysis_of(w).remarks)
-            if (h.category == U"spelling") fragments << to_qstring(to_lower(h.fragment));
+            if (h.category == Category::spelling) fragments << to_qstring(to_lower(h.fragment));
         return fragments;
     };
     QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));

@@ -103,7 +103,7 @@ std::string time_after(const std::string& text, const std::string& member, std::
 std::string feedback_line(const std::string& created_at, const char* decision, const Remark& h,
                           std::u32string_view poem_title) {
     return "{\"created_at\": \"" + created_at + "\", \"decision\": \"" + decision +
-           "\", \"category\": " + json_string(h.category) + ", \"severity\": " + json_string(h.severity) +
+           "\", \"category\": " + json_string(std::u32string(key(h.category))) + ", \"severity\": " + json_string(std::u32string(key(h.severity))) +
            ", \"line_number\": " + std::to_string(h.line_number) + ", \"fragment\": " + json_string(h.fragment) +
            ", \"title\": " + json_string(h.title) + ", \"message\": " + json_string(h.message) +
            ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
@@ -127,18 +127,18 @@ QTreeWidgetItem* issue_row(const QWidget* app, const Remark& h) {
 }
 
 // The status the issues table shows for a remark after a decision.
-QString status_after(const Remark& h, std::u32string decision) {
+QString status_after(const Remark& h, std::u32string_view decision) {
     Remark decided = h;
-    decided.decision = std::move(decision);
+    decided.decision = decision_from_key(decision).value();
     return to_qstring(cells(issue_table_row(decided)).back());
 }
 
 // The categories of the remarks whose marks the editor shows.
-std::set<std::u32string> marked_categories(const QWidget* app, const AnalysisResult& result) {
-    std::set<std::u32string> categories;
+std::set<std::u32string_view> marked_categories(const QWidget* app, const AnalysisResult& result) {
+    std::set<std::u32string_view> categories;
     HighlightLayer& layer = editor(app)->highlight_layer();
     for (const Remark& h : result.remarks)
-        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(h.category);
+        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(key(h.category));
     return categories;
 }
 
@@ -207,10 +207,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // THEN every kind of remark of the poem is there, the spelling ones too.
     QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
     QVERIFY(has_result(app));
-    std::set<std::u32string> categories;
-    for (const Remark& h : shown.remarks) categories.insert(h.category);
+    std::set<std::u32string_view> categories;
+    for (const Remark& h : shown.remarks) categories.insert(key(h.category));
     QVERIFY(categories ==
-            (std::set<std::u32string>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
+            (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
     QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(shown.remarks.size()));
     QVERIFY(!child<TextView>(app, "rhythm_map")->toPlainText().isEmpty());
@@ -218,12 +218,12 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
-    QVERIFY(marked_categories(app, shown) == (std::set<std::u32string>{U"technical", U"spelling", U"repetition"}));
+    QVERIFY(marked_categories(app, shown) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
     QVERIFY(child<QTreeWidget>(app, "technical_table")->topLevelItemCount() > 0);
     click_tab(app, QStringLiteral("Ритмика"));
-    QVERIFY(marked_categories(app, shown) == std::set<std::u32string>{U"rhythm"});
+    QVERIFY(marked_categories(app, shown) == std::set<std::u32string_view>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
-    QVERIFY(marked_categories(app, shown) == std::set<std::u32string>{U"editorial"});
+    QVERIFY(marked_categories(app, shown) == std::set<std::u32string_view>{U"editorial"});
     click_tab(app, QStringLiteral("Замечания"));
     QVERIFY(marked_categories(app, shown) == categories);
 
@@ -307,7 +307,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     for (const Remark& h : again.remarks) {
         QVERIFY(issue_row(app, h));
         QCOMPARE(issue_row(app, h)->text(5), to_qstring(cells(issue_table_row(h)).back()));
-        if (h.category == U"spelling") spelling_fragments.push_back(h.fragment);
+        if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
     QVERIFY(!marked_categories(app, again).empty());  // the tab "Замечания" is still current

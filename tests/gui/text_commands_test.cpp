@@ -34,8 +34,7 @@ namespace {
 const QString TEXT_CHANGED_DETAILS =
     QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку.");
 
-const std::vector<std::u32string> ALL_CATEGORIES{U"rhythm",     U"technical", U"spelling",
-                                                 U"repetition", U"style",     U"editorial"};
+const std::vector<Category> ALL_CATEGORIES(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
 
 // A poem with remarks of several kinds: a doubled word, expressive
 // punctuation, a repeated opening word.

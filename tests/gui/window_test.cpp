@@ -87,17 +87,17 @@ void set_editor_text(const QWidget* app, const QString& text) {
 
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
                  const char32_t* start, const char32_t* end,
-                 std::optional<std::u32string> decision = std::nullopt) {
+                 const char32_t* decision = nullptr) {
     Remark h;
     h.id = id;
-    h.category = category;
-    h.severity = severity;
+    h.category = category_from_key(category).value();
+    h.severity = severity_from_key(severity).value();
     h.line_number = line;
     h.start = start;
     h.end = end;
     h.title = U"Заголовок " + std::u32string(id);
     h.message = U"Сообщение " + std::u32string(id);
-    h.decision = std::move(decision);
+    if (decision) h.decision = decision_from_key(decision).value();
     return h;
 }
 
@@ -445,14 +445,14 @@ void WindowTest::no_categories_mark_nothing() {
     m.marks.show_categories(&result, std::nullopt);
     QCOMPARE(marked_range_count(&m.host), 0);
     QVERIFY(m.marks.visible_categories().empty());
-    m.marks.show_categories(&result, std::vector<std::u32string>{});
+    m.marks.show_categories(&result, std::vector<Category>{});
     QCOMPARE(marked_range_count(&m.host), 0);
     QVERIFY(m.marks.visible_categories().empty());
 
     // Without a result the categories are remembered but nothing is marked.
-    m.marks.show_categories(nullptr, std::vector<std::u32string>{U"rhythm"});
+    m.marks.show_categories(nullptr, std::vector<Category>{Category::rhythm});
     QCOMPARE(marked_range_count(&m.host), 0);
-    QCOMPARE(m.marks.visible_categories(), (std::set<std::u32string>{U"rhythm"}));
+    QCOMPARE(m.marks.visible_categories(), (std::set<Category>{Category::rhythm}));
 }
 
 void WindowTest::categories_mark_their_remarks_except_ignored() {
@@ -467,8 +467,8 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
         remark(U"e", U"repetition", U"strong", 2, U"2.5", U"2.13", U"check_later"),
     };
 
-    m.marks.show_categories(&result, std::vector<std::u32string>{U"spelling", U"style", U"repetition"});
-    QCOMPARE(m.marks.visible_categories(), (std::set<std::u32string>{U"spelling", U"style", U"repetition"}));
+    m.marks.show_categories(&result, std::vector<Category>{Category::spelling, Category::style, Category::repetition});
+    QCOMPARE(m.marks.visible_categories(), (std::set<Category>{Category::spelling, Category::style, Category::repetition}));
     QCOMPARE(marked_texts(&m.host, "spelling_strong"), QStringList{QStringLiteral("Мороз")});
     QVERIFY(marked_texts(&m.host, "spelling_medium").isEmpty());  // the ignored remark
     QCOMPARE(marked_texts(&m.host, "style_medium"), QStringList{QStringLiteral("день")});
@@ -477,7 +477,7 @@ void WindowTest::categories_mark_their_remarks_except_ignored() {
     QVERIFY(marked_texts(&m.host, "rhythm_strong").isEmpty());  // category not asked for
 
     // Marks are rebuilt from scratch for the next set of categories.
-    m.marks.show_categories(&result, std::vector<std::u32string>{U"rhythm"});
+    m.marks.show_categories(&result, std::vector<Category>{Category::rhythm});
     QCOMPARE(marked_texts(&m.host, "rhythm_strong"), QStringList{QStringLiteral("день чудесный")});
     QCOMPARE(marked_range_count(&m.host), 1);
     QVERIFY(!m.editor->document()->isModified());
@@ -496,7 +496,7 @@ void WindowTest::end_positions_and_wide_characters_mark_exact_text() {
         remark(U"a", U"editorial", U"weak", 1, U"1.2", U"1.end"),
         remark(U"b", U"technical", U"weak", 2, U"2.2", U"2.99"),
     };
-    m.marks.show_categories(&result, std::vector<std::u32string>{U"editorial", U"technical"});
+    m.marks.show_categories(&result, std::vector<Category>{Category::editorial, Category::technical});
     QCOMPARE(marked_texts(&m.host, "editorial_weak"), QStringList{QStringLiteral("ночь\u00A0тиха")});
     QCOMPARE(marked_texts(&m.host, "technical_weak"), QStringList{QStringLiteral("звёзды")});
     QCOMPARE(to_qstring(editor_text_of(&m.host).text), QStringLiteral("😀 ночь\u00A0тиха\nи звёзды"));
@@ -508,7 +508,7 @@ void WindowTest::clear_highlights_removes_every_mark() {
     AnalysisResult result;
     result.remarks = {remark(U"a", U"rhythm", U"medium", 1, U"1.0", U"1.5"),
                          remark(U"b", U"style", U"strong", 1, U"1.8", U"1.14")};
-    m.marks.show_categories(&result, std::vector<std::u32string>{U"rhythm", U"style"});
+    m.marks.show_categories(&result, std::vector<Category>{Category::rhythm, Category::style});
     m.marks.jump_to_remark(result.remarks[1]);
     QCOMPARE(marked_range_count(&m.host), 3);
     QTextCursor selection = m.editor->textCursor();

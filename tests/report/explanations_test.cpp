@@ -9,9 +9,9 @@ using namespace tarvelin;
 using namespace tarvelin::test;
 
 TEST(Explanations, LineDetailsShapes) {
-    const Remark first = remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение",
+    const Remark first = remark(Category::rhythm, Severity::strong, 3, U"Сильное ритмическое отклонение",
                                    U"Строка отличается от средней длины на +4.5 слога.");
-    const Remark second = remark(U"editorial", U"medium", 3, U"Резкий монтажный переход",
+    const Remark second = remark(Category::editorial, Severity::medium, 3, U"Резкий монтажный переход",
                                     U"Короткая строка после длинной создаёт обрыв. \n ");
     struct Case {
         const char* name;
@@ -37,8 +37,8 @@ TEST(Explanations, LineDetailsShapes) {
 }
 
 TEST(Explanations, IssueDetailsHasSixteenLinesAndAnOptionalConfirmation) {
-    const Remark h = remark(U"spelling", U"medium", 4, U"Возможная орфографическая ошибка",
-                               U"Ошибка. Варианты: кот.", U"кт", U"added_to_dictionary");
+    const Remark h = remark(Category::spelling, Severity::medium, 4, U"Возможная орфографическая ошибка",
+                               U"Ошибка. Варианты: кот.", U"кт", Decision::added_to_dictionary);
     const std::u32string base =
         U"Строка: 4\n"
         U"Тип: орфография\n"
@@ -61,13 +61,12 @@ TEST(Explanations, IssueDetailsHasSixteenLinesAndAnOptionalConfirmation) {
     EXPECT_EQ(issue_details_text(h, U"Добавлено в словарь: кт."), base + U"\n\nДобавлено в словарь: кт.");
 }
 
-TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
-    const Remark h = remark(U"mystery", U"critical", 12, U"Сильное ритмическое отклонение", U"не показывается", U"",
-                               U"rejected");
+TEST(Explanations, IssueDetailsOfABreakOfTheMetreAndAnEmptyFragment) {
+    const Remark h = remark(Category::metre, Severity::info, 12, U"Сильное ритмическое отклонение", U"не показывается");
     EXPECT_EQ(issue_details_text(h),
               U"Строка: 12\n"
-              U"Тип: mystery\n"
-              U"Сила: critical\n"
+              U"Тип: метр\n"
+              U"Сила: инфо\n"
               U"Маркер: i\n"
               U"\n"
               U"Фрагмент:\n"
@@ -82,7 +81,7 @@ TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
               U"Статус:\n"
               U"не решено");
 
-    const Remark strong = remark(U"rhythm", U"strong", 1, U"Сильное ритмическое отклонение", U"", U" Ночь ");
+    const Remark strong = remark(Category::rhythm, Severity::strong, 1, U"Сильное ритмическое отклонение", U"", U" Ночь ");
     const std::u32string text = issue_details_text(strong, U"Решение сохранено: игнорируется.");
     EXPECT_NE(text.find(U"Маркер: !\n"), std::u32string::npos);
     EXPECT_NE(text.find(U"\nФрагмент:\n Ночь \n"), std::u32string::npos) << "the text is not stripped";
@@ -90,31 +89,34 @@ TEST(Explanations, IssueDetailsOfUnknownKeysAndAnEmptyFragment) {
 }
 
 TEST(Explanations, TechnicalExtraShowsSuggestionsOfSpellingRemarksElseTheStatus) {
+    using Words = std::vector<std::u32string>;
     struct Case {
         const char* name;
-        std::u32string category;
+        Category category;
+        Words suggestions;
         std::u32string message;
-        std::optional<std::u32string> decision;
+        std::optional<Decision> decision;
         std::u32string extra;
     };
     const Case cases[] = {
-        {"suggestions", U"spelling", U"Возможно, опечатка. Варианты: кот, кит.", std::nullopt, U"кот, кит"},
-        {"no suggestions", U"spelling", U"Ошибка. Варианты: вариантов нет.", std::nullopt, U"вариантов нет"},
-        {"long suggestions are clipped to 28", U"spelling",
-         U"Ошибка. Варианты: превосходнейший, величайший, замечательнейший.", std::nullopt,
-         U"превосходнейший, величайший…"},
-        {"no marker: the status", U"spelling", U"Ошибка без вариантов.", U"check_later", U"проверить позже"},
-        {"no marker, undecided", U"spelling", U"Ошибка.", std::nullopt, U"не решено"},
-        {"cut after the first marker", U"spelling", U"См. Варианты: раз. Варианты: два, три.", std::nullopt,
-         U"раз. Варианты: два, три"},
-        {"only blanks and full stops are trimmed", U"spelling", U"x. Варианты: \t кот!. .", std::nullopt, U"кот!"},
-        {"the decision does not matter for suggestions", U"spelling", U"x. Варианты: кот.", U"ignored", U"кот"},
-        {"punctuation remark", U"technical", U"Варианты: кот.", U"ignored", U"игнорируется"},
-        {"repetition with unknown decision", U"repetition", U"Слово повторяется подряд.", U"bogus", U"не решено"},
-        {"nothing after the marker", U"spelling", U"Варианты:", std::nullopt, U""},
+        {"suggestions", Category::spelling, {U"кот", U"кит"}, U"", std::nullopt, U"кот, кит"},
+        {"no suggestions", Category::spelling, {}, U"", Decision::check_later, U"вариантов нет"},
+        {"the first five", Category::spelling, {U"а", U"б", U"в", U"г", U"д", U"е"}, U"", std::nullopt,
+         U"а, б, в, г, д"},
+        {"long suggestions are clipped to 28", Category::spelling,
+         {U"превосходнейший", U"величайший", U"замечательнейший"}, U"", std::nullopt, U"превосходнейший, величайший…"},
+        {"a suggestion's own full stop stays", Category::spelling, {U"т. е."}, U"", std::nullopt, U"т. е."},
+        // The message is wording only: its "Варианты:" is never read back.
+        {"the message is not parsed", Category::spelling, {U"два"}, U"См. Варианты: раз. Варианты: два.",
+         std::nullopt, U"два"},
+        {"the decision does not matter for suggestions", Category::spelling, {U"кот"}, U"", Decision::ignored, U"кот"},
+        {"punctuation remark", Category::technical, {}, U"Варианты: кот.", Decision::ignored, U"игнорируется"},
+        {"repetition with a decision", Category::repetition, {}, U"", Decision::authorial_device, U"авторский приём"},
+        {"repetition undecided", Category::repetition, {}, U"", std::nullopt, U"не решено"},
     };
     for (const Case& c : cases) {
-        const Remark h = remark(c.category, U"medium", 1, U"", c.message, U"", c.decision);
+        Remark h = remark(c.category, Severity::medium, 1, U"", c.message, U"", c.decision);
+        h.suggestions = c.suggestions;
         EXPECT_EQ(technical_extra(h), c.extra) << c.name;
     }
 }
@@ -136,16 +138,16 @@ TEST(Explanations, SuggestionsAfterAMessageWithItsOwnFullStopAreFound) {
 
 TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrder) {
     AnalysisResult result;
-    Remark repetition = remark(U"repetition", U"medium", 1, U"Повтор подряд", U"", U"да");
+    Remark repetition = remark(Category::repetition, Severity::medium, 1, U"Повтор подряд", U"", U"да");
     repetition.id = U"aaaaaaaaaaaaaaaa";
-    Remark spelling = remark(U"spelling", U"medium", 2, U"Возможная орфографическая ошибка",
-                                U"Ошибка. Варианты: вариантов нет.", U"", U"added_to_dictionary");
+    Remark spelling = remark(Category::spelling, Severity::medium, 2, U"Возможная орфографическая ошибка",
+                             U"Ошибка. Варианты: вариантов нет.", U"", Decision::added_to_dictionary);
     spelling.id = U"bbbbbbbbbbbbbbbb";
-    Remark punctuation = remark(U"technical", U"medium", 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
+    Remark punctuation = remark(Category::technical, Severity::medium, 3, U"Сильная пунктуационная экспрессия", U"", U"?!?");
     punctuation.id = U"cccccccccccccccc";
     result.remarks = {
-        remark(U"rhythm", U"strong", 1), repetition, spelling, remark(U"style", U"medium", 2), punctuation,
-        remark(U"editorial", U"weak", 3),
+        remark(Category::rhythm, Severity::strong, 1), repetition, spelling, remark(Category::style, Severity::medium, 2), punctuation,
+        remark(Category::editorial, Severity::weak, 3),
     };
     const auto rows = technical_table_rows(result);
     ASSERT_EQ(rows.size(), 3u);
@@ -159,13 +161,13 @@ TEST(Explanations, TechnicalRowsListSpellingPunctuationAndRepetitionInResultOrde
     EXPECT_TRUE(technical_table_rows(AnalysisResult{}).empty());
 }
 
-TEST(Explanations, IssueRowUsesTheLabelsWithTheirFallbacks) {
-    Remark h = remark(U"style", U"medium", 5, U"Скопление длинных слов", U"", U"превосходнейшие", U"ignored");
+TEST(Explanations, IssueRowUsesTheLabels) {
+    Remark h = remark(Category::style, Severity::medium, 5, U"Скопление длинных слов", U"", U"превосходнейшие", Decision::ignored);
     h.id = U"0123456789abcdef";
     const IssueRow row = issue_table_row(h);
     EXPECT_EQ(row.key, U"0123456789abcdef");
     EXPECT_EQ(cells(row), (std::vector<std::u32string>{U"5", U"стиль", U"среднее", U"Скопление длинных слов",
                                                        U"превосходнейшие", U"игнорируется"}));
-    EXPECT_EQ(cells(issue_table_row(remark(U"odd", U"info", 2, U"T", U"", U"f", U"bogus"))),
-              (std::vector<std::u32string>{U"2", U"odd", U"инфо", U"T", U"f", U"не решено"}));
+    EXPECT_EQ(cells(issue_table_row(remark(Category::metre, Severity::info, 2, U"T", U"", U"f"))),
+              (std::vector<std::u32string>{U"2", U"метр", U"инфо", U"T", U"f", U"не решено"}));
 }

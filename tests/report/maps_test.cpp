@@ -158,14 +158,14 @@ TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
         line_record(8, 8, 0.0),
     });
     result.remarks = {
-        remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение"),
-        remark(U"style", U"medium", 3, U"Скопление длинных слов"),
-        remark(U"style", U"medium", 3, U"Тяжёлая абстрактная конструкция"),
-        remark(U"editorial", U"weak", 7, U"Повтор начального слова"),
-        remark(U"editorial", U"weak", 8, U"Повтор начального слова"),
-        remark(U"editorial", U"medium", 8, U"Резкий монтажный переход"),
+        remark(Category::rhythm, Severity::strong, 3, U"Сильное ритмическое отклонение"),
+        remark(Category::style, Severity::medium, 3, U"Скопление длинных слов"),
+        remark(Category::style, Severity::medium, 3, U"Тяжёлая абстрактная конструкция"),
+        remark(Category::editorial, Severity::weak, 7, U"Повтор начального слова"),
+        remark(Category::editorial, Severity::weak, 8, U"Повтор начального слова"),
+        remark(Category::editorial, Severity::medium, 8, U"Резкий монтажный переход"),
         // Counted on the counter line, shown in no row.
-        remark(U"editorial", U"weak", 20, U"Повтор начального слова"),
+        remark(Category::editorial, Severity::weak, 20, U"Повтор начального слова"),
     };
     const std::vector<Remark> style = style_and_editorial_remarks(result);
     ASSERT_EQ(style.size(), 6u);
@@ -186,9 +186,9 @@ TEST(Maps, StyleMapCountsMarkersAndDrawsOneRowPerLine) {
 TEST(Maps, StyleMapShowsBulletsAndStrongHeatButCountsOnlyLetters) {
     AnalysisResult result = with_lines({line_record(1, 8, 0.0), line_record(2, 8, 0.0)});
     const std::vector<Remark> given = {
-        remark(U"style", U"strong", 1, U"Неизвестный приём"),
-        remark(U"style", U"weak", 1, U"Плотная пунктуация"),
-        remark(U"style", U"weak", 2, U"Плотная пунктуация"),
+        remark(Category::style, Severity::strong, 1, U"Неизвестный приём"),
+        remark(Category::style, Severity::weak, 1, U"Плотная пунктуация"),
+        remark(Category::style, Severity::weak, 2, U"Плотная пунктуация"),
     };
     EXPECT_EQ(build_style_map(result, given),
               U"L длинные слова   A абстракция   B обрыв   R повтор начала   P пунктуация\n"
@@ -208,7 +208,7 @@ TEST(Maps, StyleMapWithoutRemarksOrWithoutLines) {
     EXPECT_EQ(lines[5], U"12 · ");
 
     AnalysisResult empty;
-    empty.remarks = {remark(U"style", U"medium", 1, U"Скопление длинных слов")};
+    empty.remarks = {remark(Category::style, Severity::medium, 1, U"Скопление длинных слов")};
     EXPECT_EQ(style_map_text(empty),
               U"L длинные слова   A абстракция   B обрыв   R повтор начала   P пунктуация\n"
               U"L 1   A 0   B 0   R 0   P 0\n"

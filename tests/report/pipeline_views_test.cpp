@@ -79,8 +79,8 @@ TEST(PipelineViews, MapsAndTablesAgreeWithTheRemarksOfEveryTestPoem) {
         const auto technical = technical_table_rows(result);
         EXPECT_EQ(technical.size(), static_cast<std::size_t>(std::count_if(
                                         result.remarks.begin(), result.remarks.end(), [](const Remark& h) {
-                                            return h.category == U"spelling" || h.category == U"technical" ||
-                                                   h.category == U"repetition";
+                                            return h.category == Category::spelling || h.category == Category::technical ||
+                                                   h.category == Category::repetition;
                                         })));
         EXPECT_NO_THROW((void)build_report_json(result).dump());
     }

@@ -9,20 +9,42 @@
 
 namespace tarvelin::test {
 
-inline Remark remark(std::u32string category, std::u32string severity, int line, std::u32string title = U"",
-                        std::u32string message = U"", std::u32string fragment = U"",
-                        std::optional<std::u32string> decision = std::nullopt) {
+// The kind of a remark the program titles so; a title it does not write gets
+// a kind with no marker or check of its own.
+inline RemarkKind kind_of_title(std::u32string_view title) {
+    const std::pair<std::u32string_view, RemarkKind> titles[] = {
+        {U"Сильное ритмическое отклонение", RemarkKind::strong_deviation},
+        {U"Умеренное ритмическое отклонение", RemarkKind::medium_deviation},
+        {U"Резкий обрыв после длинной строки", RemarkKind::abrupt_cut},
+        {U"Повтор подряд", RemarkKind::repeated_word},
+        {U"Возможная орфографическая ошибка", RemarkKind::possible_misspelling},
+        {U"Сильная пунктуационная экспрессия", RemarkKind::expressive_punctuation},
+        {U"Плотная пунктуация", RemarkKind::dense_punctuation},
+        {U"Скопление длинных слов", RemarkKind::long_words},
+        {U"Тяжёлая абстрактная конструкция", RemarkKind::abstract_words},
+        {U"Повтор начального слова", RemarkKind::repeated_opening},
+        {U"Резкий монтажный переход", RemarkKind::abrupt_transition},
+    };
+    for (const auto& [t, kind] : titles)
+        if (t == title) return kind;
+    return RemarkKind::medium_deviation;
+}
+
+inline Remark remark(Category category, Severity severity, int line, std::u32string title = U"",
+                     std::u32string message = U"", std::u32string fragment = U"",
+                     std::optional<Decision> decision = std::nullopt) {
     Remark h;
-    h.id = U"id-" + category + U"-" + number_text(line);
-    h.category = std::move(category);
-    h.severity = std::move(severity);
+    h.id = U"id-" + std::u32string(key(category)) + U"-" + number_text(line);
+    h.category = category;
+    h.severity = severity;
+    h.kind = kind_of_title(title);
     h.line_number = line;
     h.start = text_position(line, 0);
     h.end = text_position_end(line);
     h.title = std::move(title);
     h.message = std::move(message);
     h.fragment = std::move(fragment);
-    h.decision = std::move(decision);
+    h.decision = decision;
     return h;
 }
 

@@ -39,11 +39,12 @@ TEST(ReportJson, RowsCarryNumbersAndLineDetailsAscendByLineNumber) {
     result.lines = {line_record(2, 12, 4.5), line_record(10, 3, -4.5)};
     result.total_lines = 2;
     result.average_syllables = 7.5;
-    Remark strong = remark(U"rhythm", U"strong", 10, U"Сильное ритмическое отклонение", U"Слишком коротко.", U"Да");
-    Remark spelling = remark(U"spelling", U"medium", 2, U"Возможная орфографическая ошибка",
+    Remark strong = remark(Category::rhythm, Severity::strong, 10, U"Сильное ритмическое отклонение", U"Слишком коротко.", U"Да");
+    Remark spelling = remark(Category::spelling, Severity::medium, 2, U"Возможная орфографическая ошибка",
                                 U"Опечатка. Варианты: ночь, ноч.", U"Ночъ");
     spelling.id = U"0011223344556677";
-    Remark doubled = remark(U"repetition", U"medium", 10, U"Повтор подряд", U"Слово повторяется подряд.", U"да");
+    spelling.suggestions = {U"ночь", U"ноч"};
+    Remark doubled = remark(Category::repetition, Severity::medium, 10, U"Повтор подряд", U"Слово повторяется подряд.", U"да");
     result.remarks = {strong, doubled, spelling};
 
     const ordered_json report = build_report_json(result);

@@ -9,26 +9,30 @@ using namespace tarvelin::test;
 TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
     AnalysisResult result;
     result.remarks = {
-        remark(U"rhythm", U"strong", 4),
-        remark(U"rhythm", U"medium", 2),
-        remark(U"spelling", U"medium", 4, U"", U"", U"", U"ignored"),
-        remark(U"style", U"info", 9),
-        remark(U"rhythm", U"strong", 4),
-        remark(U"mystery", U"weak", 2),
+        remark(Category::rhythm, Severity::strong, 4),
+        remark(Category::rhythm, Severity::medium, 2),
+        remark(Category::spelling, Severity::medium, 4, U"", U"", U"", Decision::ignored),
+        remark(Category::style, Severity::info, 9),
+        remark(Category::rhythm, Severity::strong, 4),
+        remark(Category::metre, Severity::weak, 2),
     };
     const VisualSummary summary = build_visual_summary(result);
 
     EXPECT_EQ(summary.category_counts,
-              (std::map<std::u32string, int>{{U"rhythm", 3}, {U"spelling", 1}, {U"style", 1}, {U"mystery", 1}}));
-    EXPECT_EQ(summary.severity_counts,
-              (std::map<std::u32string, int>{{U"strong", 2}, {U"medium", 2}, {U"info", 1}, {U"weak", 1}}));
+              (std::map<Category, int>{
+                  {Category::rhythm, 3}, {Category::spelling, 1}, {Category::style, 1}, {Category::metre, 1}}));
+    EXPECT_EQ(summary.severity_counts, (std::map<Severity, int>{{Severity::strong, 2},
+                                                                {Severity::medium, 2},
+                                                                {Severity::info, 1},
+                                                                {Severity::weak, 1}}));
     EXPECT_EQ(summary.line_issue_index, (std::map<int, int>{{2, 2}, {4, 3}, {9, 1}}));
     EXPECT_EQ(summary.top_lines, (std::vector<std::pair<int, int>>{{4, 3}, {2, 2}, {9, 1}}));
 
-    std::vector<std::u32string> keys;
-    for (const auto& [key, row] : summary.category_rows) keys.push_back(key);
-    EXPECT_EQ(keys, (std::vector<std::u32string>{U"rhythm", U"technical", U"spelling", U"repetition", U"style",
-                                                 U"editorial"}));
+    std::vector<Category> keys;
+    for (const auto& [category, row] : summary.category_rows) keys.push_back(category);
+    EXPECT_EQ(keys, (std::vector<Category>{Category::rhythm, Category::technical, Category::spelling,
+                                           Category::repetition, Category::style, Category::editorial}))
+        << "the metre's breaks have no row of the category table";
     const CategoryRow& rhythm = summary.category_rows[0].second;
     EXPECT_EQ(rhythm.total, 3);
     EXPECT_EQ(rhythm.strong, 2);
@@ -36,7 +40,7 @@ TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
     EXPECT_EQ(rhythm.weak, 0);
     EXPECT_EQ(rhythm.lines, (std::vector<int>{2, 4}));
     const CategoryRow& style = summary.category_rows[4].second;
-    EXPECT_EQ(style.total, 1) << "an unknown severity counts in the total only";
+    EXPECT_EQ(style.total, 1) << "info counts in the total only";
     EXPECT_EQ(style.strong + style.medium + style.weak, 0);
     EXPECT_EQ(summary.category_rows[1].second.total, 0);
     EXPECT_TRUE(summary.category_rows[1].second.lines.empty());
@@ -44,7 +48,7 @@ TEST(SummaryView, VisualSummaryCountsEveryHighlightWhateverItsDecision) {
 
 TEST(SummaryView, TopLinesSortByCountThenByLineNumber) {
     AnalysisResult result;
-    for (int line : {7, 3, 7, 3, 7, 3, 1, 12}) result.remarks.push_back(remark(U"rhythm", U"medium", line));
+    for (int line : {7, 3, 7, 3, 7, 3, 1, 12}) result.remarks.push_back(remark(Category::rhythm, Severity::medium, line));
     EXPECT_EQ(build_visual_summary(result).top_lines,
               (std::vector<std::pair<int, int>>{{3, 3}, {7, 3}, {1, 1}, {12, 1}}));
 }
@@ -57,9 +61,9 @@ TEST(SummaryView, MetricsBlockAlignsValuesInColumnEighteen) {
     result.average_syllables = 111.0 / 12.0;  // exactly 9.25
     result.stanzas.resize(3);
     result.remarks = {
-        remark(U"rhythm", U"strong", 1), remark(U"rhythm", U"medium", 2), remark(U"spelling", U"medium", 2),
-        remark(U"style", U"medium", 3),  remark(U"editorial", U"weak", 3), remark(U"editorial", U"medium", 5),
-        remark(U"technical", U"strong", 6),
+        remark(Category::rhythm, Severity::strong, 1), remark(Category::rhythm, Severity::medium, 2), remark(Category::spelling, Severity::medium, 2),
+        remark(Category::style, Severity::medium, 3),  remark(Category::editorial, Severity::weak, 3), remark(Category::editorial, Severity::medium, 5),
+        remark(Category::technical, Severity::strong, 6),
     };
     const std::u32string expected =
         U"Строк            12\n"
@@ -123,7 +127,7 @@ TEST(SummaryView, BarLengthDividesFirstThenRoundsHalvesToEven) {
     };
     for (const Case& c : cases) {
         VisualSummary summary;
-        summary.category_counts = {{U"rhythm", c.m}, {U"spelling", c.n}};
+        summary.category_counts = {{Category::rhythm, c.m}, {Category::spelling, c.n}};
         const auto lines = text_lines(format_distribution_bars(summary));
         ASSERT_GE(lines.size(), 3u);
         EXPECT_EQ(lines[1], U"ритмика      " + blocks(18) + U" " + number_text(c.m));
@@ -135,9 +139,9 @@ TEST(SummaryView, BarLengthDividesFirstThenRoundsHalvesToEven) {
 TEST(SummaryView, DistributionBarsFollowTheirOwnOrders) {
     AnalysisResult result;
     result.remarks = {
-        remark(U"repetition", U"medium", 1), remark(U"rhythm", U"strong", 1),  remark(U"rhythm", U"strong", 2),
-        remark(U"rhythm", U"medium", 3),     remark(U"editorial", U"weak", 4), remark(U"technical", U"weak", 5),
-        remark(U"style", U"info", 6),
+        remark(Category::repetition, Severity::medium, 1), remark(Category::rhythm, Severity::strong, 1),  remark(Category::rhythm, Severity::strong, 2),
+        remark(Category::rhythm, Severity::medium, 3),     remark(Category::editorial, Severity::weak, 4), remark(Category::technical, Severity::weak, 5),
+        remark(Category::style, Severity::info, 6),
     };
     const std::u32string expected =
         U"Категории\n"
@@ -161,39 +165,40 @@ TEST(SummaryView, DistributionBarsFollowTheirOwnOrders) {
 
 TEST(SummaryView, LargestCountIncludesCategoriesWithoutABar) {
     VisualSummary summary;
-    summary.category_counts = {{U"mystery", 4}, {U"rhythm", 1}};
-    summary.severity_counts = {{U"critical", 4}, {U"weak", 1}};
+    summary.category_counts = {{Category::metre, 4}, {Category::rhythm, 1}};
+    summary.severity_counts = {{Severity::strong, 4}, {Severity::weak, 1}};
     EXPECT_EQ(format_distribution_bars(summary),
               U"Категории\n"
               U"ритмика      ████               1\n"
               U"\n"
               U"Сила\n"
+              U"сильное      ██████████████████ 4\n"
               U"слабое       ████               1");
 }
 
 TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
     AnalysisResult result;
     result.remarks = {
-        remark(U"rhythm", U"strong", 3, U"Сильное ритмическое отклонение"),
-        remark(U"repetition", U"medium", 3, U"Повтор подряд"),
-        remark(U"rhythm", U"strong", 3, U"Резкий обрыв после длинной строки"),
-        remark(U"spelling", U"medium", 3, U"Возможная орфографическая ошибка"),
-        remark(U"style", U"medium", 4, U"Скопление длинных слов"),
-        remark(U"editorial", U"weak", 3, U"Повтор начального слова"),
-        remark(U"editorial", U"medium", 3, U"Резкий монтажный переход"),
-        remark(U"repetition", U"medium", 3, U"Повтор подряд"),
+        remark(Category::rhythm, Severity::strong, 3, U"Сильное ритмическое отклонение"),
+        remark(Category::repetition, Severity::medium, 3, U"Повтор подряд"),
+        remark(Category::rhythm, Severity::strong, 3, U"Резкий обрыв после длинной строки"),
+        remark(Category::spelling, Severity::medium, 3, U"Возможная орфографическая ошибка"),
+        remark(Category::style, Severity::medium, 4, U"Скопление длинных слов"),
+        remark(Category::editorial, Severity::weak, 3, U"Повтор начального слова"),
+        remark(Category::editorial, Severity::medium, 3, U"Резкий монтажный переход"),
+        remark(Category::repetition, Severity::medium, 3, U"Повтор подряд"),
     };
     EXPECT_EQ(line_reason_labels(result, 3),
               (std::vector<std::u32string>{U"ритм", U"повтор", U"орфография", U"R", U"B"}));
 
     AnalysisResult styled;
     styled.remarks = {
-        remark(U"mystery", U"medium", 2, U"Скопление длинных слов"),
-        remark(U"style", U"medium", 2, U"Скопление длинных слов"),
-        remark(U"style", U"medium", 2, U"Тяжёлая абстрактная конструкция"),
-        remark(U"technical", U"weak", 2, U"Плотная пунктуация"),
-        remark(U"technical", U"medium", 2, U"Сильная пунктуационная экспрессия"),
-        remark(U"editorial", U"weak", 2, U"Что-то другое"),
+        remark(Category::metre, Severity::medium, 2, U"Скопление длинных слов"),
+        remark(Category::style, Severity::medium, 2, U"Скопление длинных слов"),
+        remark(Category::style, Severity::medium, 2, U"Тяжёлая абстрактная конструкция"),
+        remark(Category::technical, Severity::weak, 2, U"Плотная пунктуация"),
+        remark(Category::technical, Severity::medium, 2, U"Сильная пунктуационная экспрессия"),
+        remark(Category::editorial, Severity::weak, 2, U"Что-то другое"),
     };
     EXPECT_EQ(line_reason_labels(styled, 2), (std::vector<std::u32string>{U"L", U"A", U"пунктуация", U"•"}));
     EXPECT_TRUE(line_reason_labels(styled, 5).empty());
@@ -201,10 +206,10 @@ TEST(SummaryView, LineReasonLabelsKeepFirstOccurrences) {
 
 TEST(SummaryView, CategoryRowsSkipEmptyCategoriesAndListEightLines) {
     AnalysisResult result;
-    for (int line = 10; line >= 1; --line) result.remarks.push_back(remark(U"style", U"medium", line));
-    result.remarks.push_back(remark(U"style", U"strong", 2));
-    result.remarks.push_back(remark(U"rhythm", U"weak", 5, U"", U"", U"", U"ignored"));
-    result.remarks.push_back(remark(U"mystery", U"weak", 5));
+    for (int line = 10; line >= 1; --line) result.remarks.push_back(remark(Category::style, Severity::medium, line));
+    result.remarks.push_back(remark(Category::style, Severity::strong, 2));
+    result.remarks.push_back(remark(Category::rhythm, Severity::weak, 5, U"", U"", U"", Decision::ignored));
+    result.remarks.push_back(remark(Category::metre, Severity::weak, 5));
     const auto rows = category_table_rows(build_visual_summary(result));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"ритмика", U"1", U"0", U"0", U"1", U"5"}));
@@ -215,10 +220,10 @@ TEST(SummaryView, CategoryRowsSkipEmptyCategoriesAndListEightLines) {
 
 TEST(SummaryView, TopLineRowsAreKeyedByLineAndLimitedToEight) {
     AnalysisResult result;
-    for (int line = 1; line <= 10; ++line) result.remarks.push_back(remark(U"rhythm", U"medium", line));
-    result.remarks.push_back(remark(U"repetition", U"medium", 7, U"Повтор подряд"));
-    result.remarks.push_back(remark(U"style", U"medium", 7, U"Тяжёлая абстрактная конструкция"));
-    result.remarks.push_back(remark(U"spelling", U"medium", 9));
+    for (int line = 1; line <= 10; ++line) result.remarks.push_back(remark(Category::rhythm, Severity::medium, line));
+    result.remarks.push_back(remark(Category::repetition, Severity::medium, 7, U"Повтор подряд"));
+    result.remarks.push_back(remark(Category::style, Severity::medium, 7, U"Тяжёлая абстрактная конструкция"));
+    result.remarks.push_back(remark(Category::spelling, Severity::medium, 9));
     const VisualSummary summary = build_visual_summary(result);
     const auto rows = top_line_rows(result, summary);
     ASSERT_EQ(rows.size(), 8u);

@@ -139,7 +139,7 @@ TEST(VerseTab, RowsOfKnownPoems) {
 
 TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
     VerseAnalysis a = sample();
-    const BreakDecisions decisions{{verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]), U"authorial_device"}};
+    const BreakDecisions decisions{{verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]), Decision::authorial_device}};
     const std::vector<VerseRow> rows = verse_table_rows(a, decisions);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"1", U"-/--/--/", U"4", U"мужское", U"a",
@@ -160,7 +160,7 @@ TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
 
 TEST(VerseTab, LineExplanation) {
     const VerseAnalysis a = sample();
-    const BreakDecisions decisions{{verse_break_id(a.lines[1], a.lines[1].scan.breaks[0]), U"ignored"}};
+    const BreakDecisions decisions{{verse_break_id(a.lines[1], a.lines[1].scan.breaks[0]), Decision::ignored}};
     EXPECT_EQ(to_utf8(verse_line_explanation(a, 1, decisions, U"Решение сохранено: игнорируется.")),
               to_utf8(U"Строка 3\n"
                       U"Над реко́ю мгла́ легла́\n"
@@ -267,8 +267,8 @@ TEST(VerseBreaks, DecisionLogLineExactBytes) {
     EXPECT_EQ(remark.id, verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]));
     EXPECT_EQ(remark.start, U"1.11");
     EXPECT_EQ(remark.end, U"1.18");
-    ASSERT_TRUE(log.append_feedback(U"authorial_device", remark, U"Прогулка").written);
-    ASSERT_TRUE(log.append_feedback(U"accepted_problem",
+    ASSERT_TRUE(log.append_feedback(Decision::authorial_device, remark, U"Прогулка").written);
+    ASSERT_TRUE(log.append_feedback(Decision::accepted_problem,
                                     verse_break_remark(a.lines[1], a.lines[1].scan.breaks[0]), U"Прогулка")
                     .written);
     EXPECT_EQ(testing::read_bytes(file),
@@ -292,7 +292,7 @@ TEST(VerseMarks, StressesBreaksAndRhymeGroups) {
     VerseAnalysis a = sample();
     const std::u32string ignored = verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]);
     const std::u32string kept = verse_break_id(a.lines[1], a.lines[1].scan.breaks[0]);
-    const std::vector<VerseLineMarks> marks = verse_marks(a, {{ignored, U"ignored"}, {kept, U"check_later"}});
+    const std::vector<VerseLineMarks> marks = verse_marks(a, {{ignored, Decision::ignored}, {kept, Decision::check_later}});
     ASSERT_EQ(marks.size(), 3U);
 
     EXPECT_EQ(marks[0].line_number, 1);
@@ -301,7 +301,7 @@ TEST(VerseMarks, StressesBreaksAndRhymeGroups) {
     EXPECT_EQ(marks[1].breaks[0].column, 5U);
     EXPECT_EQ(marks[1].breaks[0].kind, BreakKind::missing_stress);
     EXPECT_EQ(marks[1].breaks[0].id, kept);
-    EXPECT_EQ(marks[1].breaks[0].decision, std::optional<std::u32string>(U"check_later"));
+    EXPECT_EQ(marks[1].breaks[0].decision, std::optional<Decision>(Decision::check_later));
 
     ASSERT_EQ(marks[1].stresses.size(), 3U);
     EXPECT_EQ(marks[1].stresses[1].column, 13U);

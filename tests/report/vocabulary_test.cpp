@@ -7,46 +7,33 @@ using namespace tarvelin;
 using tarvelin::test::remark;
 using tarvelin::test::show;
 
-TEST(Vocabulary, CategoryAndSeverityLabelsFallBackToTheBareKey) {
-    struct Case {
-        std::u32string key;
-        std::u32string label;
+TEST(Vocabulary, CategorySeverityAndDecisionLabels) {
+    const std::pair<Category, std::u32string> categories[] = {
+        {Category::rhythm, U"ритмика"},     {Category::technical, U"техника"}, {Category::spelling, U"орфография"},
+        {Category::repetition, U"повтор"}, {Category::style, U"стиль"},       {Category::editorial, U"редактор"},
+        {Category::metre, U"метр"},
     };
-    const Case categories[] = {
-        {U"rhythm", U"ритмика"},  {U"technical", U"техника"}, {U"spelling", U"орфография"},
-        {U"repetition", U"повтор"}, {U"style", U"стиль"},     {U"editorial", U"редактор"},
-        {U"mystery", U"mystery"}, {U"Rhythm", U"Rhythm"},     {U"", U""},
-    };
-    for (const Case& c : categories) EXPECT_EQ(category_label(c.key), c.label) << show(c.key);
+    for (const auto& [category, label] : categories) EXPECT_EQ(category_label(category), label) << show(label);
 
-    const Case severities[] = {
-        {U"info", U"инфо"},         {U"weak", U"слабое"},   {U"medium", U"среднее"},
-        {U"strong", U"сильное"},    {U"high", U"high"},     {U"low", U"low"},
+    const std::pair<Severity, std::u32string> severities[] = {
+        {Severity::info, U"инфо"},
+        {Severity::weak, U"слабое"},
+        {Severity::medium, U"среднее"},
+        {Severity::strong, U"сильное"},
     };
-    for (const Case& c : severities) EXPECT_EQ(severity_label(c.key), c.label) << show(c.key);
-}
+    for (const auto& [severity, label] : severities) EXPECT_EQ(severity_label(severity), label) << show(label);
 
-TEST(Vocabulary, DecisionStatusIsUndecidedForAbsentAndUnknownKeysButConfirmationShowsTheKey) {
-    struct Case {
-        std::optional<std::u32string> key;
-        std::u32string status;
-        std::u32string confirmation;  // only for present keys
+    const std::pair<std::optional<Decision>, std::u32string> decisions[] = {
+        {std::nullopt, U"не решено"},
+        {Decision::accepted_problem, U"принято как проблема"},
+        {Decision::authorial_device, U"авторский приём"},
+        {Decision::ignored, U"игнорируется"},
+        {Decision::check_later, U"проверить позже"},
+        {Decision::added_to_dictionary, U"добавлено в словарь"},
     };
-    const Case cases[] = {
-        {std::nullopt, U"не решено", U""},
-        {U"accepted_problem", U"принято как проблема", U"принято как проблема"},
-        {U"authorial_device", U"авторский приём", U"авторский приём"},
-        {U"ignored", U"игнорируется", U"игнорируется"},
-        {U"check_later", U"проверить позже", U"проверить позже"},
-        {U"added_to_dictionary", U"добавлено в словарь", U"добавлено в словарь"},
-        {U"rejected", U"не решено", U"rejected"},
-        {U"", U"не решено", U""},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(decision_status_label(c.key), c.status) << show(c.key.value_or(U"<absent>"));
-        if (c.key) {
-            EXPECT_EQ(decision_confirmation_label(*c.key), c.confirmation) << show(*c.key);
-        }
+    for (const auto& [decision, label] : decisions) {
+        EXPECT_EQ(decision_status_label(decision), label) << show(label);
+        if (decision) EXPECT_EQ(decision_confirmation_label(*decision), label) << show(label);
     }
 }
 
@@ -54,21 +41,26 @@ TEST(Vocabulary, FilterLabelsLetTheirCategoriesThroughAndUnknownLabelsLetEveryth
     EXPECT_EQ(filter_categories(U"Все"), std::nullopt);
     EXPECT_EQ(filter_categories(U"Что-то"), std::nullopt);
     EXPECT_EQ(filter_categories(U"Техника"),
-              (std::vector<std::u32string>{U"technical", U"spelling", U"repetition"}));
-    EXPECT_EQ(filter_categories(U"Стиль"), (std::vector<std::u32string>{U"style", U"editorial"}));
+              (std::vector<Category>{Category::technical, Category::spelling, Category::repetition}));
+    EXPECT_EQ(filter_categories(U"Стиль"), (std::vector<Category>{Category::style, Category::editorial}));
 
     struct Case {
         std::u32string label;
-        std::u32string category;
+        Category category;
         bool through;
     };
     const Case cases[] = {
-        {U"Все", U"mystery", true},       {U"Ритмика", U"rhythm", true},   {U"Ритмика", U"style", false},
-        {U"Орфография", U"spelling", true}, {U"Орфография", U"technical", false},
-        {U"Повторы", U"repetition", true}, {U"Стиль", U"editorial", true}, {U"ритмика", U"style", true},
+        {U"Все", Category::metre, true},
+        {U"Ритмика", Category::rhythm, true},
+        {U"Ритмика", Category::style, false},
+        {U"Орфография", Category::spelling, true},
+        {U"Орфография", Category::technical, false},
+        {U"Повторы", Category::repetition, true},
+        {U"Стиль", Category::editorial, true},
+        {U"ритмика", Category::style, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(filter_lets_through(c.label, c.category), c.through) << show(c.label) << " " << show(c.category);
+        EXPECT_EQ(filter_lets_through(c.label, c.category), c.through) << show(c.label) << " " << show(std::u32string(key(c.category)));
     }
 
     std::vector<std::u32string_view> offered;
@@ -78,133 +70,130 @@ TEST(Vocabulary, FilterLabelsLetTheirCategoriesThroughAndUnknownLabelsLetEveryth
 }
 
 TEST(Vocabulary, TechnicalMarkerByCategory) {
-    EXPECT_EQ(technical_marker(remark(U"spelling", U"medium", 1)), U'S');
-    EXPECT_EQ(technical_marker(remark(U"repetition", U"medium", 1)), U'R');
-    EXPECT_EQ(technical_marker(remark(U"technical", U"weak", 1)), U'P');
-    EXPECT_EQ(technical_marker(remark(U"rhythm", U"strong", 1)), U'P');
-    EXPECT_EQ(technical_marker(remark(U"mystery", U"weak", 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(Category::spelling, Severity::medium, 1)), U'S');
+    EXPECT_EQ(technical_marker(remark(Category::repetition, Severity::medium, 1)), U'R');
+    EXPECT_EQ(technical_marker(remark(Category::technical, Severity::weak, 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(Category::rhythm, Severity::strong, 1)), U'P');
+    EXPECT_EQ(technical_marker(remark(Category::metre, Severity::weak, 1)), U'P');
 }
 
-TEST(Vocabulary, StyleMarkerTestsTheLowerCasedTitleInOrder) {
-    struct Case {
-        std::u32string title;
-        char32_t marker;
+TEST(Vocabulary, StyleMarkerFollowsTheKindWhateverTheTitle) {
+    const std::pair<RemarkKind, char32_t> cases[] = {
+        {RemarkKind::long_words, U'L'},
+        {RemarkKind::abstract_words, U'A'},
+        {RemarkKind::repeated_opening, U'R'},
+        {RemarkKind::abrupt_transition, U'B'},
+        {RemarkKind::abrupt_cut, U'B'},
+        {RemarkKind::expressive_punctuation, U'P'},
+        {RemarkKind::dense_punctuation, U'P'},
+        {RemarkKind::strong_deviation, U'•'},
+        {RemarkKind::repeated_word, U'•'},
+        {RemarkKind::stress_on_weak, U'•'},
     };
-    const Case cases[] = {
-        {U"Скопление длинных слов", U'L'},
-        {U"Тяжёлая абстрактная конструкция", U'A'},
-        {U"Повтор начального слова", U'R'},
-        {U"Резкий монтажный переход", U'B'},
-        {U"Резкий обрыв после длинной строки", U'B'},
-        {U"Сильная пунктуационная экспрессия", U'P'},
-        {U"Плотная пунктуация", U'P'},
-        {U"РЕЗКИЙ ОБРЫВ", U'B'},
-        {U"ТЯЖЁЛАЯ АБСТРАКТНАЯ", U'A'},
-        {U"Сильное ритмическое отклонение", U'•'},
-        {U"", U'•'},
-        // Precedence: the earlier test wins when several words occur.
-        {U"абстракция длинных обрывов", U'L'},
-        {U"переход начального абстракт", U'A'},
-        {U"пунктуация начального", U'R'},
-        {U"обрыв пунктуации", U'P'},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(style_marker(remark(U"style", U"medium", 1, c.title)), c.marker) << show(c.title);
+    for (const auto& [kind, marker] : cases) {
+        Remark h = remark(Category::style, Severity::medium, 1);
+        h.kind = kind;
+        EXPECT_EQ(style_marker(h), marker) << static_cast<int>(kind);
+        // Rewording the title, even into another kind's words, changes nothing.
+        h.title = U"Скопление длинных слов, абстракция, обрыв";
+        EXPECT_EQ(style_marker(h), marker) << static_cast<int>(kind);
     }
 }
 
 TEST(Vocabulary, HeatSymbolIsTheStrongestSeverity) {
     struct Case {
         const char* name;
-        std::vector<std::u32string> severities;
+        std::vector<Severity> severities;
         char32_t symbol;
     };
     const Case cases[] = {
         {"none", {}, U'·'},
-        {"weak and medium", {U"weak", U"medium"}, U'▓'},
-        {"two weak", {U"weak", U"weak"}, U'░'},
-        {"strong after weak", {U"weak", U"strong", U"medium"}, U'█'},
-        {"unknown severity only", {U"info"}, U'░'},
+        {"weak and medium", {Severity::weak, Severity::medium}, U'▓'},
+        {"two weak", {Severity::weak, Severity::weak}, U'░'},
+        {"strong after weak", {Severity::weak, Severity::strong, Severity::medium}, U'█'},
+        {"info only", {Severity::info}, U'░'},
     };
     for (const Case& c : cases) {
         std::vector<Remark> remarks;
-        for (const auto& s : c.severities) remarks.push_back(remark(U"style", s, 1));
+        for (const Severity s : c.severities) remarks.push_back(remark(Category::style, s, 1));
         EXPECT_EQ(heat_symbol(remarks), c.symbol) << c.name;
     }
 }
 
 TEST(Vocabulary, DetailMarkerByCategory) {
     struct Case {
-        std::u32string category;
-        std::u32string severity;
+        Category category;
+        Severity severity;
         std::u32string title;
         char32_t marker;
     };
     const Case cases[] = {
-        {U"rhythm", U"medium", U"Умеренное ритмическое отклонение", U'•'},
-        {U"rhythm", U"strong", U"Сильное ритмическое отклонение", U'!'},
-        {U"rhythm", U"weak", U"", U'•'},
-        {U"technical", U"medium", U"Сильная пунктуационная экспрессия", U'P'},
-        {U"spelling", U"medium", U"Возможная орфографическая ошибка", U'S'},
-        {U"repetition", U"medium", U"Повтор подряд", U'R'},
-        {U"style", U"medium", U"Скопление длинных слов", U'L'},
-        {U"editorial", U"medium", U"Резкий монтажный переход", U'B'},
-        {U"editorial", U"weak", U"Без слова-признака", U'•'},
-        {U"mystery", U"strong", U"Скопление длинных слов", U'i'},
+        {Category::rhythm, Severity::medium, U"Умеренное ритмическое отклонение", U'•'},
+        {Category::rhythm, Severity::strong, U"Сильное ритмическое отклонение", U'!'},
+        {Category::rhythm, Severity::weak, U"", U'•'},
+        {Category::technical, Severity::medium, U"Сильная пунктуационная экспрессия", U'P'},
+        {Category::spelling, Severity::medium, U"Возможная орфографическая ошибка", U'S'},
+        {Category::repetition, Severity::medium, U"Повтор подряд", U'R'},
+        {Category::style, Severity::medium, U"Скопление длинных слов", U'L'},
+        {Category::editorial, Severity::medium, U"Резкий монтажный переход", U'B'},
+        {Category::editorial, Severity::weak, U"Без слова-признака", U'•'},
+        {Category::metre, Severity::strong, U"Скопление длинных слов", U'i'},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(detail_marker(remark(c.category, c.severity, 1, c.title)), c.marker) << show(c.category);
+        EXPECT_EQ(detail_marker(remark(c.category, c.severity, 1, c.title)), c.marker) << show(std::u32string(key(c.category)));
     }
 }
 
-TEST(Vocabulary, CheckActionPrefersTitlesThenCategories) {
+TEST(Vocabulary, CheckActionByKindThenByCategory) {
     struct Case {
-        std::u32string category;
-        std::u32string title;
+        Category category;
+        RemarkKind kind;
         std::u32string action;
     };
     const Case cases[] = {
-        {U"editorial", U"Резкий монтажный переход", U"прочитать переход вслух."},
-        {U"style", U"Тяжёлая абстрактная конструкция", U"проверить, не теряется ли образ."},
-        // The title rule beats the category rule.
-        {U"rhythm", U"Резкий монтажный переход", U"прочитать переход вслух."},
-        {U"rhythm", U"Резкий обрыв после длинной строки", U"прочитать вместе с соседними строками."},
-        {U"spelling", U"Возможная орфографическая ошибка", U"сверить слово или добавить в словарь."},
-        {U"repetition", U"Повтор подряд", U"проверить, намеренный ли повтор."},
-        {U"technical", U"Плотная пунктуация", U"проверить звучание вслух."},
-        {U"style", U"Скопление длинных слов", U"проверить звучание вслух."},
-        {U"editorial", U"Повтор начального слова", U"проверить звучание вслух."},
-        {U"editorial", U"резкий монтажный переход", U"проверить звучание вслух."},
-        {U"mystery", U"", U"проверить звучание вслух."},
+        {Category::editorial, RemarkKind::abrupt_transition, U"прочитать переход вслух."},
+        {Category::style, RemarkKind::abstract_words, U"проверить, не теряется ли образ."},
+        {Category::rhythm, RemarkKind::abrupt_cut, U"прочитать вместе с соседними строками."},
+        {Category::rhythm, RemarkKind::strong_deviation, U"прочитать вместе с соседними строками."},
+        {Category::spelling, RemarkKind::possible_misspelling, U"сверить слово или добавить в словарь."},
+        {Category::repetition, RemarkKind::repeated_word, U"проверить, намеренный ли повтор."},
+        {Category::technical, RemarkKind::dense_punctuation, U"проверить звучание вслух."},
+        {Category::style, RemarkKind::long_words, U"проверить звучание вслух."},
+        {Category::editorial, RemarkKind::repeated_opening, U"проверить звучание вслух."},
+        {Category::metre, RemarkKind::stress_on_weak, U"проверить звучание вслух."},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(check_action(remark(c.category, U"medium", 1, c.title)), c.action) << show(c.title);
+        Remark h = remark(c.category, Severity::medium, 1);
+        h.kind = c.kind;
+        EXPECT_EQ(check_action(h), c.action) << show(c.action);
+        h.title = U"Резкий монтажный переход";
+        EXPECT_EQ(check_action(h), c.action) << "a reworded title: " << show(c.action);
     }
 }
 
 TEST(Vocabulary, TagForHighlightFallsBackToTheMediumTagThenTechnicalMedium) {
     struct Case {
-        std::u32string category;
-        std::u32string severity;
+        Category category;
+        Severity severity;
         std::u32string tag;
     };
     const Case cases[] = {
-        {U"repetition", U"strong", U"repetition_medium"},
-        {U"repetition", U"weak", U"repetition_medium"},
-        {U"rhythm", U"weak", U"rhythm_medium"},
-        {U"rhythm", U"strong", U"rhythm_strong"},
-        {U"spelling", U"weak", U"spelling_medium"},
-        {U"style", U"weak", U"style_medium"},
-        {U"style", U"info", U"style_medium"},
-        {U"editorial", U"weak", U"editorial_weak"},
-        {U"technical", U"strong", U"technical_strong"},
-        {U"technical", U"info", U"technical_medium"},
-        {U"mystery", U"strong", U"technical_medium"},
-        {U"mystery", U"medium", U"technical_medium"},
+        {Category::repetition, Severity::strong, U"repetition_medium"},
+        {Category::repetition, Severity::weak, U"repetition_medium"},
+        {Category::rhythm, Severity::weak, U"rhythm_medium"},
+        {Category::rhythm, Severity::strong, U"rhythm_strong"},
+        {Category::spelling, Severity::weak, U"spelling_medium"},
+        {Category::style, Severity::weak, U"style_medium"},
+        {Category::style, Severity::info, U"style_medium"},
+        {Category::editorial, Severity::weak, U"editorial_weak"},
+        {Category::technical, Severity::strong, U"technical_strong"},
+        {Category::technical, Severity::info, U"technical_medium"},
+        {Category::metre, Severity::strong, U"technical_medium"},
+        {Category::metre, Severity::medium, U"technical_medium"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(tag_for_remark(remark(c.category, c.severity, 1)), c.tag)
-            << show(c.category) << " " << show(c.severity);
+            << show(std::u32string(key(c.category))) << " " << show(std::u32string(key(c.severity)));
     }
     for (std::u32string_view tag : HIGHLIGHT_TAGS) EXPECT_TRUE(is_highlight_tag(tag)) << show(std::u32string(tag));
 }

@@ -54,8 +54,8 @@ void age(const fs::path& path) {
 
 Remark sample_highlight() {
     Remark h;
-    h.category = U"style";
-    h.severity = U"info";
+    h.category = Category::style;
+    h.severity = Severity::info;
     h.line_number = 1;
     h.fragment = U"тайный фрагмент";
     return h;
@@ -84,7 +84,7 @@ TEST(DataFolderLock, EveryWriterWaitsThenRefusesInRussianWithNothingWritten) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
     EXPECT_THROW(corpus.save_text(U"стих"), StorageError);
     EXPECT_THROW(corpus.clear(), StorageError);
-    const AppendResult appended = log.append_feedback(U"ignored", sample_highlight(), U"стих");
+    const AppendResult appended = log.append_feedback(Decision::ignored, sample_highlight(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_NE(appended.failure.value_or(U"").find(U"занята"), std::u32string::npos);
 
@@ -219,13 +219,13 @@ TEST(DecisionLogLinks, NeverWrittenThroughALink) {
     fs::remove(paths.feedback_log);
     fs::create_symlink(outside, paths.feedback_log);  // dangling
     const FeedbackManager log(paths.feedback_log, fixed_clock(NOON), quick_lock());
-    AppendResult appended = log.append_feedback(U"accepted_problem", sample_highlight(), U"стих");
+    AppendResult appended = log.append_feedback(Decision::accepted_problem, sample_highlight(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_NE(appended.failure.value_or(U"").find(U"символическая ссылка"), std::u32string::npos);
     EXPECT_FALSE(fs::exists(outside));
 
     write_bytes(outside, "");  // now the link leads to a file
-    appended = log.append_feedback(U"accepted_problem", sample_highlight(), U"стих");
+    appended = log.append_feedback(Decision::accepted_problem, sample_highlight(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_EQ(read_bytes(outside), "");
 }

@@ -15,8 +15,8 @@ using namespace tarvelin::testing;
 Remark sample_highlight() {
     Remark h;
     h.id = U"0123456789abcdef";
-    h.category = U"style";
-    h.severity = U"medium";
+    h.category = Category::style;
+    h.severity = Severity::medium;
     h.line_number = 12;
     h.start = U"12.0";
     h.end = U"12.5";
@@ -34,7 +34,7 @@ protected:
 };
 
 TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
-    const auto [ok, error] = log.append_feedback(U"authorial_device", sample_highlight(), U"Зимнее утро");
+    const auto [ok, error] = log.append_feedback(Decision::authorial_device, sample_highlight(), U"Зимнее утро");
     EXPECT_TRUE(ok);
     EXPECT_FALSE(error.has_value());
     EXPECT_EQ(read_bytes(file),
@@ -45,15 +45,15 @@ TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
               "\"poem_title\": \"Зимнее утро\", \"poem_id\": null, \"note\": \"\"}\n");
 }
 
-TEST_F(DecisionLog, AppendsInOrderWithIdNoteAndAnyDecisionKey) {
-    ASSERT_TRUE(log.append_feedback(U"ignored", sample_highlight(), U"А").written);
-    ASSERT_TRUE(log.append_feedback(U"my_own_key", sample_highlight(), U"Б", U"id-7", U"заметка").written);
+TEST_F(DecisionLog, AppendsInOrderWithIdAndNote) {
+    ASSERT_TRUE(log.append_feedback(Decision::ignored, sample_highlight(), U"А").written);
+    ASSERT_TRUE(log.append_feedback(Decision::added_to_dictionary, sample_highlight(), U"Б", U"id-7", U"заметка").written);
     const std::string bytes = read_bytes(file);
     const auto first_end = bytes.find('\n');
     ASSERT_NE(first_end, std::string::npos);
     const std::string second = bytes.substr(first_end + 1);
     EXPECT_NE(bytes.substr(0, first_end).find("\"decision\": \"ignored\""), std::string::npos);
-    EXPECT_NE(second.find("\"decision\": \"my_own_key\""), std::string::npos);
+    EXPECT_NE(second.find("\"decision\": \"added_to_dictionary\""), std::string::npos);
     EXPECT_TRUE(second.ends_with("\"poem_title\": \"Б\", \"poem_id\": \"id-7\", \"note\": \"заметка\"}\n")) << second;
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
 }
@@ -89,7 +89,7 @@ TEST_F(DecisionLog, RecordThatDoesNotFitLeavesNoPartOfItself) {
     AppendResult result;
     {
         FileSizeLimit limit(40);
-        result = log.append_feedback(U"ignored", sample_highlight(), U"Стих");
+        result = log.append_feedback(Decision::ignored, sample_highlight(), U"Стих");
     }
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.failure.has_value());

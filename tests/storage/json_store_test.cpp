@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "storage/file_io.h"
+#include "text/json_depth.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {
@@ -88,8 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
     Files, StrictRead,
     ::testing::Values(ReadCase{"IndentedObject", "{\n  \"words\": [\"кот\"]\n}", StoredFileState::valid},
                       ReadCase{"AnyWhitespace", " { \"words\" :[ ] } \n", StoredFileState::valid},
-                      ReadCase{"DepthAtLimit", nested_arrays(MAX_STORED_JSON_DEPTH), StoredFileState::valid},
-                      ReadCase{"DepthBeyondLimit", nested_arrays(MAX_STORED_JSON_DEPTH + 1), StoredFileState::damaged},
+                      // The top-level array and MAX_JSON_DEPTH levels below it.
+                      ReadCase{"DepthAtLimit", nested_arrays(MAX_JSON_DEPTH + 1), StoredFileState::valid},
+                      ReadCase{"DepthBeyondLimit", nested_arrays(MAX_JSON_DEPTH + 2), StoredFileState::damaged},
                       ReadCase{"AbsurdDepth", nested_arrays(200000), StoredFileState::damaged},
                       ReadCase{"ByteOrderMark", "\xEF\xBB\xBF[]", StoredFileState::damaged},
                       ReadCase{"InvalidUtf8InString", "[\"\xD0\"]", StoredFileState::damaged},
