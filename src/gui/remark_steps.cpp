@@ -20,9 +20,9 @@ namespace {
 
 // Decisions that settle a remark: the walk passes them by. Accepted problems
 // and those left for later still wait for the author.
-bool is_settled(const std::optional<std::u32string>& decision) {
-    return decision && (*decision == U"ignored" || *decision == U"authorial_device" ||
-                        *decision == U"added_to_dictionary");
+bool is_settled(const std::optional<Decision>& decision) {
+    return decision && (*decision == Decision::ignored || *decision == Decision::authorial_device ||
+                        *decision == Decision::added_to_dictionary);
 }
 
 }  // namespace

@@ -72,6 +72,10 @@ int ReportTable::floor_width(int column) const {
     return floor;
 }
 
+bool ReportTable::stretches(int column) const {
+    return column >= 0 && static_cast<std::size_t>(column) < stretches_.size() && stretches_[static_cast<std::size_t>(column)];
+}
+
 int ReportTable::designed_width(int column) const {
     if (column < 0 || static_cast<std::size_t>(column) >= designed_widths_.size()) return 0;
     return designed_widths_[static_cast<std::size_t>(column)];

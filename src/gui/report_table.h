@@ -50,6 +50,8 @@ public:
     // The width a column was given (by design or by the user dragging its
     // edge), before any stretching.
     [[nodiscard]] int designed_width(int column) const;
+    // Whether a column shares out the width beyond the designed ones.
+    [[nodiscard]] bool stretches(int column) const;
     // The least width of a column: its title and its widest usual entry whole.
     [[nodiscard]] int floor_width(int column) const;
 

@@ -135,7 +135,7 @@ void ReadabilityTest::readable_at_size() {
                  qPrintable(QStringLiteral("%1: %2 px of columns in %3 px").arg(t.table).arg(total).arg(table->viewport()->width())));
         for (int r = 0; r < table->topLevelItemCount(); ++r)
             for (int c = 0; c < table->columnCount(); ++c) {
-                if (table->designed_width(c) >= 190) continue;  // the stretching text columns may cut
+                if (table->stretches(c)) continue;  // the stretching text columns may cut
                 const QString entry = table->topLevelItem(r)->text(c);
                 QVERIFY2(table->fontMetrics().horizontalAdvance(entry) + 6 <= header->sectionSize(c),
                          qPrintable(QStringLiteral("%1: \"%2\" cut").arg(t.table, entry)));

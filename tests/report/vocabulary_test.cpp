@@ -33,7 +33,9 @@ TEST(Vocabulary, CategorySeverityAndDecisionLabels) {
     };
     for (const auto& [decision, label] : decisions) {
         EXPECT_EQ(decision_status_label(decision), label) << show(label);
-        if (decision) EXPECT_EQ(decision_confirmation_label(*decision), label) << show(label);
+        if (decision) {
+            EXPECT_EQ(decision_confirmation_label(*decision), label) << show(label);
+        }
     }
 }
 
