@@ -37,11 +37,11 @@ constexpr KindSpec KIND_SPECS[] = {
 
 Remark make(RemarkKind kind, int line, std::u32string start, std::u32string end, std::u32string message) {
     Remark h;
-    for (const KindSpec& spec : KIND_SPECS) {
-        if (spec.kind != kind) continue;
-        h.category = spec.category;
-        h.severity = spec.severity;
-        h.title = spec.title;
+    for (const KindSpec& row : KIND_SPECS) {
+        if (row.kind != kind) continue;
+        h.category = row.category;
+        h.severity = row.severity;
+        h.title = row.title;
     }
     h.kind = kind;
     h.line_number = line;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <optional>
-#include <ranges>
 #include <utility>
 
 #include <QAbstractTextDocumentLayout>
@@ -23,6 +22,21 @@
 namespace tarvelin::gui {
 
 namespace {
+
+// The items from first to last for a range-for; std::ranges::subrange does
+// not compile with clang over this standard library.
+template <class Iterator>
+struct IteratorRange {
+    Iterator first;
+    Iterator last;
+    [[nodiscard]] Iterator begin() const { return first; }
+    [[nodiscard]] Iterator end() const { return last; }
+};
+
+template <class Iterator>
+IteratorRange<Iterator> iterate(Iterator first, Iterator last) {
+    return {first, last};
+}
 
 // Soft tints that stay apart from one another and from the remark marks.
 constexpr std::array<const char*, 6> RHYME_TINTS{"#F4D9A8", "#CADFF0", "#D3E8C8", "#E6D0EC", "#F2CFCF", "#CFE5E0"};
@@ -176,7 +190,7 @@ void VerseOverlay::place_margin() {
 void VerseOverlay::paint_under_text(QPainter& painter) {
     const auto [first, last] =
         items_between(endings_, visible_positions(editor_), [](const Ending& e) { return e.from; });
-    for (const Ending& ending : std::ranges::subrange(first, last)) {
+    for (const Ending& ending : iterate(first, last)) {
         const QColor tint = rhyme_tint(ending.group);
         // One box per visual line the ending spans.
         std::optional<QRectF> box;
@@ -205,7 +219,7 @@ void VerseOverlay::paint_over_text(QPainter& painter) {
     const std::pair<int, int> visible = visible_positions(editor_);
     const auto [stress_begin, stress_end] =
         items_between(stresses_, visible, [](const Stress& s) { return s.position; });
-    const auto visible_stresses = std::ranges::subrange(stress_begin, stress_end);
+    const auto visible_stresses = iterate(stress_begin, stress_end);
     const auto [beat_begin, beat_end] = items_between(skipped_beats_, visible, [](int p) { return p; });
 
     painter.save();
@@ -222,7 +236,7 @@ void VerseOverlay::paint_over_text(QPainter& painter) {
     }
     painter.setPen(QPen(alert, pen_width));
     painter.setBrush(Qt::NoBrush);
-    for (const int position : std::ranges::subrange(beat_begin, beat_end)) {
+    for (const int position : iterate(beat_begin, beat_end)) {
         const std::optional<Glyph> glyph = glyph_at(editor_, position);
         if (!glyph) continue;
         const qreal radius = std::max<qreal>(2.5, metrics.xHeight() * 0.22);
@@ -248,7 +262,7 @@ void VerseOverlay::paint_margin(QPainter& painter) {
     const QFontMetricsF metrics(margin_->font());
     const auto [first, last] =
         items_between(letters_, visible_positions(editor_), [](const Letter& l) { return l.position; });
-    for (const Letter& letter : std::ranges::subrange(first, last)) {
+    for (const Letter& letter : iterate(first, last)) {
         const std::optional<Glyph> glyph = glyph_at(editor_, letter.position);
         if (!glyph) continue;
         const qreal width = metrics.horizontalAdvance(letter.letter);

@@ -83,10 +83,10 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(6);
     int column = 0;
-    for (const DecisionButton& spec : DECISION_BUTTONS) {
-        auto* button = new QPushButton(QString::fromUtf8(spec.text), buttons);
-        button->setObjectName(QString::fromLatin1(spec.object_name));
-        const Decision decision = spec.decision;
+    for (const DecisionButton& entry : DECISION_BUTTONS) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), buttons);
+        button->setObjectName(QString::fromLatin1(entry.object_name));
+        const Decision decision = entry.decision;
         connect(button, &QPushButton::clicked, this, [this, decision] { request_decision(decision); });
         grid->addWidget(button, 0, column);
         grid->setColumnStretch(column++, 1);
