@@ -275,9 +275,13 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
     }
     double best = kInfinity;
     std::size_t at = 0;
+    // The last word may have fewer choices than the widest word: the states
+    // past them were never reached.
+    const std::span<const Choice> last_choices = choices(lw.words.size() - 1);
     for (std::size_t s = 0; s < states; ++s) {
         if (static_cast<int>(s % distance_codes) < 4) continue;
-        if (choices(lw.words.size() - 1)[s / distance_codes].role == OptionRole::take) continue;
+        const std::size_t choice = s / distance_codes;
+        if (choice >= last_choices.size() || last_choices[choice].role == OptionRole::take) continue;
         if (cost[s] < best) {
             best = cost[s];
             at = s;
