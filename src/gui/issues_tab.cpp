@@ -126,6 +126,20 @@ Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
     return nullptr;
 }
 
+bool TarvelinApp::log_decision(Decision decision, const Remark& remark) {
+    AppendResult appended;
+    try {
+        appended = feedback_manager->append_feedback(decision, remark, current_poem_title());
+    } catch (const std::exception& error) {
+        appended = {false, from_utf8(error.what())};
+    }
+    if (!appended.written)
+        message_boxes().warning(QStringLiteral("Не удалось сохранить решение"),
+                                QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n%1")
+                                    .arg(to_qstring(appended.failure.value_or(std::u32string()))));
+    return appended.written;
+}
+
 bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decision) {
     Remark* selected = find_remark(to_u32(remark_id));
     if (!selected) {
@@ -135,18 +149,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
     Remark& highlight = *selected;
 
     // The log first: a decision that did not reach it is recorded nowhere.
-    AppendResult appended;
-    try {
-        appended = feedback_manager->append_feedback(decision, highlight, current_poem_title());
-    } catch (const std::exception& error) {
-        appended = {false, from_utf8(error.what())};
-    }
-    if (!appended.written) {
-        message_boxes().warning(QStringLiteral("Не удалось сохранить решение"),
-                                QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n%1")
-                                    .arg(to_qstring(appended.failure.value_or(std::u32string()))));
-        return false;
-    }
+    if (!log_decision(decision, highlight)) return false;
 
     highlight.decision = decision;
     issues_tab->update_row(highlight);

@@ -143,6 +143,9 @@ private:
     // add_word of the word list; a failed write is shown in a warning box and
     // gives nothing, otherwise whether the word was added.
     std::optional<bool> add_to_dictionary(const std::u32string& word);
+    // One line in the decision log; a failed write is shown in a warning box
+    // and gives false.
+    bool log_decision(Decision decision, const Remark& remark);
     // Tells the author that a damaged file was renamed and a new one written.
     void report_set_aside(const DamagedFileSetAside& set_aside);
     // "Сохранить в корпус": the editor's text through the corpus commands.

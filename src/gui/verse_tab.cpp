@@ -98,18 +98,7 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
     const Remark remark = verse_break_remark(line, line.scan.breaks[static_cast<std::size_t>(break_index)]);
 
     // The log first: a decision that did not reach it is recorded nowhere.
-    AppendResult appended;
-    try {
-        appended = feedback_manager->append_feedback(decision, remark, current_poem_title());
-    } catch (const std::exception& error) {
-        appended = {false, from_utf8(error.what())};
-    }
-    if (!appended.written) {
-        message_boxes().warning(QStringLiteral("Не удалось сохранить решение"),
-                                QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n%1")
-                                    .arg(to_qstring(appended.failure.value_or(std::u32string()))));
-        return;
-    }
+    if (!log_decision(decision, remark)) return;
 
     break_decisions[remark.id] = decision;
     verse_tab->show_analysis(*last_verse, break_decisions);
