@@ -17,6 +17,7 @@ enum class CheckStage {
     languagetool,      // the request to LanguageTool: 0 of 1, then 1 of 1
     spelling,          // distinct words looked up in the dictionary
     suggestions,       // unknown words whose suggestions are found
+    verse,             // metre and rhymes, after the analysis: 0 of 1, then 1 of 1
 };
 
 struct CheckProgress {

@@ -14,7 +14,9 @@ CheckOutput run_check(CheckInput input, SpellingAnalyzer& analyzer, const CheckC
     CheckOutput output{analyze_poem(std::move(input.text), analyzer, input.ignored_words, control), std::nullopt};
     if (input.lexicon) {
         control.throw_if_stopped();
+        control.report(CheckStage::verse, 0, 1);
         output.verse = verse::analyze_verse(output.result.text, *input.lexicon);
+        control.report(CheckStage::verse, 1, 1);
     }
     return output;
 }

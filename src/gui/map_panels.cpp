@@ -51,9 +51,17 @@ void RhythmPanel::set_map(const QString& text) {
     // An empty format: the view's own font and colour.
     const QTextCharFormat plain;
 
-    map_->clear();
-    QTextCursor cursor(map_->document());
-    // One edit: the map is laid out once, not after every piece.
+    // The map is built in a document of its own, which no view lays out while
+    // it is filled, and then handed to the view whole: the view lays a whole
+    // new document out in steps from the event loop, the visible rows first,
+    // where pieces inserted into its shown document would be laid out at once.
+    QTextDocument* shown = map_->document();
+    auto* document = new QTextDocument(map_);
+    document->setDefaultFont(shown->defaultFont());
+    document->setDefaultTextOption(shown->defaultTextOption());
+    document->setDocumentMargin(shown->documentMargin());
+    document->setUndoRedoEnabled(false);
+    QTextCursor cursor(document);
     cursor.beginEditBlock();
     const QChar marker_char(static_cast<char16_t>(RHYTHM_STRONG_MARKER));
     const QStringList pieces = text.split(marker_char);
@@ -63,9 +71,12 @@ void RhythmPanel::set_map(const QString& text) {
         cursor.insertText(pieces[i], plain);
     }
     cursor.endEditBlock();
-    // The view's own cursor was pushed along by the insertions: the map is
-    // read from its first line, as after any replacement.
-    map_->moveCursor(QTextCursor::Start);
+    // The view deletes only the document it made itself; the earlier maps
+    // are this panel's.
+    const bool ours = shown->parent() == map_;
+    // Shown from its first line, as after any replacement.
+    map_->setDocument(document);
+    if (ours) delete shown;
 }
 
 StylePanel::StylePanel(QWidget* parent)

@@ -133,6 +133,9 @@ void TarvelinApp::on_check_progress(const CheckProgress& progress) {
     case CheckStage::suggestions:
         step = QStringLiteral("Варианты исправлений: найдены для %1 из %2 слов").arg(progress.done).arg(progress.total);
         break;
+    case CheckStage::verse:
+        step = QStringLiteral("Проверка: метр и рифмы…");
+        break;
     }
     const int total = static_cast<int>(std::max<std::size_t>(progress.total, 1));
     check_progress->setRange(0, total);
