@@ -39,6 +39,7 @@
 #include "gui/main_window.h"
 #include "gui/text_views.h"
 #include "storage/paths.h"
+#include "verse/stress_lexicon.h"
 
 extern char** environ;
 
@@ -98,13 +99,15 @@ void set_line_counters(benchmark::State& state, const std::u32string& text) {
                                                                   benchmark::Counter::kInvert);
 }
 
-// The engine alone, as the window's worker calls it, spelling off.
+// The engine alone, as the window's worker calls it (the analysis and the
+// verse analysis), spelling off.
 void BM_BareEngine(benchmark::State& state) {
     const std::u32string text = large_copies(static_cast<int>(state.range(0)));
     SpellingAnalyzer analyzer;
+    const verse::StressLexicon lexicon = verse::StressLexicon::load(TARVELIN_STRESS_LEXICON);
     for (auto _ : state) {
-        AnalysisResult r = analyze_poem(text_for_analysis(text), analyzer, {});
-        benchmark::DoNotOptimize(r);
+        CheckOutput output = run_check(CheckInput{text_for_analysis(text), {}, &lexicon}, analyzer, CheckControl{});
+        benchmark::DoNotOptimize(output);
     }
     set_line_counters(state, text);
 }
@@ -117,6 +120,7 @@ void BM_WindowCheck(benchmark::State& state) {
     const std::u32string text = large_copies(static_cast<int>(state.range(0)));
     BenchWindow w(&analyzer_without_spelling, text);
     w.tabs()->setCurrentIndex(static_cast<int>(ReportTab::Issues));
+    w.check();  // the stress lexicon is read once per window, on its first check
     for (auto _ : state) w.check();
     set_line_counters(state, text);
 }

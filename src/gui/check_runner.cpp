@@ -3,6 +3,7 @@
 #include <exception>
 #include <utility>
 
+#include <QMetaMethod>
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -63,7 +64,7 @@ void CheckRunner::start(CheckInput input) {
 }
 
 void CheckRunner::stop() {
-    if (!running_) return;
+    if (!running_ || showing_) return;
     stop_.request_stop();
     // A check still waiting for the analyzer has no worker to wait for.
     if (!analyzer_) {
@@ -82,6 +83,7 @@ void CheckRunner::shut_down() {
     check_watcher_.waitForFinished();
     analyzer_watcher_.waitForFinished();
     running_ = false;
+    showing_ = false;
 }
 
 void CheckRunner::on_analyzer_made() {
@@ -130,8 +132,18 @@ void CheckRunner::on_check_finished() {
 }
 
 void CheckRunner::end_check(CheckOutcome outcome) {
-    running_ = false;
     outcome_ = std::move(outcome);
+    showing_ = true;
+    if (isSignalConnected(QMetaMethod::fromSignal(&CheckRunner::outcomeReady)))
+        Q_EMIT outcomeReady();
+    else
+        finish();
+}
+
+void CheckRunner::finish() {
+    if (!running_ || !showing_) return;
+    running_ = false;
+    showing_ = false;
     Q_EMIT checkEnded();
 }
 

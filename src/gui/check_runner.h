@@ -66,25 +66,37 @@ public:
     [[nodiscard]] bool analyzer_ready() const { return analyzer_ != nullptr; }
     // What the analyzer reported when it was made; nothing before that.
     [[nodiscard]] std::optional<std::u32string> startup_warning() const;
-    // A check was asked for and has not ended (it may still wait for the analyzer).
+    // A check was asked for and has not ended (it may still wait for the
+    // analyzer, or its outcome is being shown).
     [[nodiscard]] bool running() const { return running_; }
+    // The worker has ended and the window is showing the outcome.
+    [[nodiscard]] bool showing_outcome() const { return showing_; }
     [[nodiscard]] bool waiting_for_analyzer() const { return running_ && !analyzer_; }
 
     // Starts a check; ignored while one runs. It waits for the analyzer if
     // that is still being made.
     void start(CheckInput input);
-    // Asks the running check to stop; checkEnded follows once the worker has.
+    // Asks the running check to stop; outcomeReady follows once the worker
+    // has. Nothing once the outcome is being shown.
     void stop();
+    // The window has shown the outcome (in as many steps as it took): the
+    // check has ended, checkEnded follows.
+    void finish();
     // Stops a running check and waits until no worker is left, the search for
     // the analyzer included. Nothing is reported afterwards.
     void shut_down();
 
-    // The outcome of the check that has just ended; valid in checkEnded.
+    // The outcome of the check whose worker has just ended; valid in outcomeReady.
     [[nodiscard]] CheckOutcome take_outcome() { return std::move(outcome_); }
 
 Q_SIGNALS:
     void analyzerReady();
     void progressed(tarvelin::CheckProgress progress);
+    // The worker has ended (or a check waiting for the analyzer was stopped):
+    // take_outcome() and show it, then finish(). Without a receiver the check
+    // ends at once.
+    void outcomeReady();
+    // The check has ended and its outcome is shown: nothing of it is left to do.
     void checkEnded();
 
 private:
@@ -101,6 +113,7 @@ private:
     std::optional<CheckInput> pending_;
     std::stop_source stop_;
     bool running_ = false;
+    bool showing_ = false;
     bool shut_down_ = false;
     CheckOutcome outcome_;
 };

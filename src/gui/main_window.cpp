@@ -132,7 +132,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     connect(check_runner, &CheckRunner::analyzerReady, this, &TarvelinApp::on_analyzer_ready);
     connect(check_runner, &CheckRunner::progressed, this, &TarvelinApp::on_check_progress);
-    connect(check_runner, &CheckRunner::checkEnded, this, &TarvelinApp::on_check_ended);
+    connect(check_runner, &CheckRunner::outcomeReady, this, &TarvelinApp::on_check_ended);
     connect(text_input->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });

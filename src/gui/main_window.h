@@ -163,11 +163,16 @@ private:
     // stopped and the new one follows it.
     void recheck();
     void on_check_progress(const CheckProgress& progress);
+    // The worker has ended: its result shown, dropped or reported.
     void on_check_ended();
     void on_analyzer_ready();
     // The button, Esc and the progress bar as a check starts or ends.
     void show_check_running(bool running);
+    // Puts the result into the tabs one tab per turn of the event loop, so
+    // that a long text's result never holds the window for long; the check
+    // ends with the last step.
     void apply_result(CheckOutput output);
+    void apply_next_step();
     // The line chosen in the summary: every remark of it marked and explained.
     void on_summary_line_selected(int line_number);
     // A remark chosen in the technical table: selected, shown and marked.
@@ -231,6 +236,9 @@ private:
     std::u32string checked_text;
     bool edited_during_check = false;
     bool recheck_after_stop = false;
+    // What is left of putting a result into the tabs, in order.
+    std::vector<std::function<void()>> apply_steps;
+    std::size_t next_apply_step = 0;
     // A failed check gives the status line back as it was.
     QString status_before_check;
     // What editor_text() read last; dropped by every change of the text.

@@ -18,6 +18,7 @@
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "analysis/pipeline.h"
@@ -153,42 +154,75 @@ void TarvelinApp::on_check_ended() {
     checked_text.clear();
     if (recheck_after_stop) {
         recheck_after_stop = false;
+        check_runner->finish();
         if (!strip(editor_text().text).empty()) {
             start_check();
             return;
         }
     }
+    if (outcome.kind == CheckOutcome::Kind::done && !edited) {
+        apply_result(std::move(*outcome.output));
+        return;
+    }
     if (outcome.kind == CheckOutcome::Kind::stopped) {
         set_status(QStringLiteral("Проверка остановлена"));
-        return;
-    }
-    if (edited) {
+    } else if (edited) {
         set_status(QStringLiteral("Текст изменён во время проверки"));
-        return;
-    }
-    if (outcome.kind == CheckOutcome::Kind::failed) {
-        // The previous result, tabs and marks stay as they were.
+    } else {
+        // Failed: the previous result, tabs and marks stay as they were.
         set_status(status_before_check);
         message_boxes().warning(QStringLiteral("Проверка не выполнена"),
                                 QStringLiteral("Текст не удалось проверить.\n\nПричина: %1").arg(outcome.failure));
-        return;
     }
-    apply_result(std::move(*outcome.output));
+    check_runner->finish();
 }
 
 void TarvelinApp::apply_result(CheckOutput output) {
     last_result = std::move(output.result);
     last_verse = std::move(output.verse);
-    tech_tab->show_result(*last_result);
-    rhythm_tab->show_result(*last_result);
-    editor_tab->show_result(*last_result);
-    summary_tab->show_result(*last_result);
-    show_verse_result();
-    refresh_issue_list();
-    on_tab_changed();
-    // The analysis is no edit: the text-change handling must not discard it.
-    text_input->document()->setModified(false);
-    set_status(QStringLiteral("Анализ выполнен"));
+    // The check runs on while the steps do; an edit meanwhile is noticed.
+    checked_text = editor_text().text;
+    apply_steps = {
+        [this] { tech_tab->show_result(*last_result); },
+        [this] { rhythm_tab->show_result(*last_result); },
+        [this] { editor_tab->show_result(*last_result); },
+        [this] { summary_tab->show_result(*last_result); },
+        [this] { show_verse_result(); },
+        [this] { refresh_issue_list(); },
+        [this] {
+            on_tab_changed();
+            // The analysis is no edit: the text-change handling must not discard it.
+            text_input->document()->setModified(false);
+            set_status(QStringLiteral("Анализ выполнен"));
+        },
+    };
+    next_apply_step = 0;
+    apply_next_step();
+}
+
+void TarvelinApp::apply_next_step() {
+    const bool edited = edited_during_check && editor_text().text != checked_text;
+    if (edited || !last_result) {
+        // The text changed under the result: it goes, as after any edit.
+        apply_steps.clear();
+        edited_during_check = false;
+        checked_text.clear();
+        if (last_result) forget_result();
+        marks->show_categories(nullptr, std::nullopt);
+        set_status(QStringLiteral("Текст изменён во время проверки"));
+        check_runner->finish();
+        return;
+    }
+    apply_steps[next_apply_step++]();
+    if (next_apply_step < apply_steps.size()) {
+        // The window answers between two steps.
+        QTimer::singleShot(0, this, &TarvelinApp::apply_next_step);
+        return;
+    }
+    apply_steps.clear();
+    edited_during_check = false;
+    checked_text.clear();
+    check_runner->finish();
 }
 
 // ---------------------------------------------------------------- summary

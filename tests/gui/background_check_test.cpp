@@ -12,6 +12,7 @@
 #include <thread>
 
 #include <QLabel>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
@@ -156,6 +157,8 @@ class BackgroundCheckTest : public QObject {
 private Q_SLOTS:
     void running_check_shows_its_steps_and_leaves_the_editor_usable();
     void typing_during_a_check_drops_its_result();
+    void verse_step_is_shown_last();
+    void typing_while_the_result_is_shown_drops_it();
     void stopping_ends_the_work_data();
     void stopping_ends_the_work();
     void second_start_while_one_runs_starts_nothing();
@@ -232,6 +235,85 @@ void BackgroundCheckTest::typing_during_a_check_drops_its_result() {
     QVERIFY(wait_for_check(w));
     QCOMPARE(status(w), QStringLiteral("Анализ выполнен"));
     QVERIFY(remark_rows(w) > 0);
+}
+
+void BackgroundCheckTest::verse_step_is_shown_last() {
+    // GIVEN a window whose check runs freely
+    auto backends = std::make_shared<Backends>();
+    Window w = window_with_gated_dictionary(backends);
+    const OpenGatesAtEnd gates{backends};
+    backends->suggestions_gate.open();
+    insert_into_editor(w.app, POEM);
+    auto* runner = child<CheckRunner>(w, "check_runner");
+    auto* progress = child<QProgressBar>(w, "check_progress");
+    QStringList steps;
+    int last_bar_percent = -1;
+    // After the window's own handler: what it shows for each step.
+    QObject::connect(runner, &CheckRunner::progressed, w.app, [&] {
+        if (steps.isEmpty() || steps.back() != status(w)) steps << status(w);
+        last_bar_percent = progress->value() * 100 / std::max(1, progress->maximum());
+    });
+
+    // WHEN a check runs to its end
+    analyze_button(w)->click();
+    QVERIFY(wait_for_check(w));
+
+    // THEN metre and rhymes are a step of their own, after the spelling, and
+    // the bar is full once they are done
+    QVERIFY2(steps.size() >= 3, qPrintable(steps.join(QStringLiteral(" | "))));
+    QCOMPARE(steps.front(), QStringLiteral("Проверка: ритмика и стиль…"));
+    QCOMPARE(steps.back(), QStringLiteral("Проверка: метр и рифмы…"));
+    QCOMPARE(steps.count(QStringLiteral("Проверка: метр и рифмы…")), 1);
+    QVERIFY(steps.contains(QStringLiteral("Варианты исправлений: найдены для %1 из %1 слов").arg(POEM_WORDS)));
+    QCOMPARE(last_bar_percent, 100);
+    QCOMPARE(status(w), QStringLiteral("Анализ выполнен"));
+    QVERIFY(!child<QLabel>(w, "verse_summary")->text().isEmpty());
+}
+
+void BackgroundCheckTest::typing_while_the_result_is_shown_drops_it() {
+    // GIVEN a check whose worker has ended, its result going into the tabs
+    auto backends = std::make_shared<Backends>();
+    Window w = window_with_gated_dictionary(backends);
+    const OpenGatesAtEnd gates{backends};
+    backends->suggestions_gate.open();
+    w.root->show();
+    insert_into_editor(w.app, POEM);
+    auto* runner = child<CheckRunner>(w, "check_runner");
+    auto* editor = child<PoemEditor>(w, "text_input");
+    QSignalSpy ended(runner, &CheckRunner::checkEnded);
+    bool running_while_shown = false;
+    int ended_while_shown = -1;
+    // After the window's own handler, which has put in the first part.
+    QMetaObject::Connection once;
+    once = QObject::connect(runner, &CheckRunner::outcomeReady, w.app, [&] {
+        QObject::disconnect(once);
+        running_while_shown = runner->running();
+        ended_while_shown = static_cast<int>(ended.size());
+        // WHEN the author types before the rest is in
+        editor->moveCursor(QTextCursor::End);
+        type_text(editor, QStringLiteral("!"));
+    });
+    analyze_button(w)->click();
+    QVERIFY(wait_for_check(w));
+
+    // THEN the check had not ended while its result went in
+    QVERIFY(running_while_shown);
+    QCOMPARE(ended_while_shown, 0);
+    QCOMPARE(ended.size(), 1);
+    // and the window holds no part of the result: no rows, marks or metre
+    QCOMPARE(status(w), QStringLiteral("Текст изменён во время проверки"));
+    QCOMPARE(remark_rows(w), 0);
+    QCOMPARE(marked_range_count(w.app), 0);
+    QCOMPARE(child<QTreeWidget>(w, "verse_table")->topLevelItemCount(), 0);
+    QVERIFY(tarvelin::gui::testing::editor_raw_text(w.app).endsWith(QStringLiteral("проснись!")));
+    QCOMPARE(analyze_button(w)->text(), QStringLiteral("Проверить текст"));
+
+    // and the next check is whole again
+    analyze_button(w)->click();
+    QVERIFY(wait_for_check(w));
+    QCOMPARE(status(w), QStringLiteral("Анализ выполнен"));
+    QVERIFY(remark_rows(w) > 0);
+    QCOMPARE(child<QTreeWidget>(w, "verse_table")->topLevelItemCount(), 3);
 }
 
 void BackgroundCheckTest::stopping_ends_the_work_data() {
