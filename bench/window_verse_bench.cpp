@@ -19,6 +19,7 @@
 
 #include "analysis/pipeline.h"
 #include "bench_texts.h"
+#include "gui/check_runner.h"
 #include "gui/main_window.h"
 #include "gui/text_views.h"
 #include "storage/paths.h"
@@ -69,12 +70,15 @@ struct BenchWindow {
         QCoreApplication::processEvents();
     }
 
-    // A check by the button, until the tab «Метр» shows its result.
+    // A check by the button, until it has ended with the tab «Метр» showing
+    // its result.
     void check() {
         QLabel* summary = child<QLabel>(window.get(), "verse_summary");
+        auto* runner = window->findChild<CheckRunner*>(QStringLiteral("check_runner"));
         summary->clear();
         child<QPushButton>(window.get(), "analyze_button")->click();
-        while (summary->text().isEmpty()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+        while (summary->text().isEmpty() || runner->running())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
 
     int tab_index(const QString& label) {

@@ -1,6 +1,7 @@
 #include "gui/highlight_layer.h"
 
 #include <algorithm>
+#include <limits>
 
 #include <QAbstractTextDocumentLayout>
 #include <QList>
@@ -44,7 +45,43 @@ std::vector<DocumentRange> without(const std::vector<DocumentRange>& ranges, int
 
 }  // namespace
 
-HighlightLayer::HighlightLayer(QTextEdit* editor) : editor_(editor) {}
+namespace {
+
+// Up to this many marks, all of them are extra selections whatever is shown.
+constexpr std::size_t ALL_MARKS_DRAWN_UP_TO = 1000;
+
+}  // namespace
+
+HighlightLayer::HighlightLayer(QTextEdit* editor) : editor_(editor) {
+    // Many marks: the part drawn follows what is shown.
+    const auto follow = [this] {
+        if (batch_depth_ > 0 || drawn_.second < 0) return;
+        std::size_t count = 0;
+        for (const Tag& tag : tags_) count += tag.ranges.size();
+        const DocumentRange wanted = drawn_part(count);
+        if (wanted != drawn_) refresh();
+    };
+    QObject::connect(editor_->verticalScrollBar(), &QScrollBar::valueChanged, editor_, follow);
+    QObject::connect(editor_->verticalScrollBar(), &QScrollBar::rangeChanged, editor_, follow);
+}
+
+DocumentRange HighlightLayer::drawn_part(std::size_t mark_count) const {
+    if (mark_count <= ALL_MARKS_DRAWN_UP_TO) return {0, std::numeric_limits<int>::max()};
+    const QWidget* viewport = editor_->viewport();
+    const int height = std::max(viewport->height(), 1);
+    // Whole blocks, so that a small scroll keeps the same part.
+    const QTextBlock first = editor_->cursorForPosition(QPoint(0, -height)).block();
+    const QTextBlock last = editor_->cursorForPosition(QPoint(viewport->width(), 2 * height)).block();
+    const int step = 64;  // blocks: the part moves in steps, not with every line
+    int first_number = std::max(0, first.blockNumber() / step * step);
+    int last_number = (last.blockNumber() / step + 1) * step;
+    const QTextDocument* document = editor_->document();
+    const QTextBlock from = document->findBlockByNumber(first_number);
+    const QTextBlock to = document->findBlockByNumber(std::min(last_number, document->blockCount() - 1));
+    return {from.isValid() ? from.position() : 0,
+            to.isValid() && last_number < document->blockCount() ? to.position() + to.length()
+                                                                 : std::numeric_limits<int>::max()};
+}
 
 HighlightLayer::Tag* HighlightLayer::find(const QString& name) {
     for (Tag& tag : tags_)
@@ -144,6 +181,9 @@ void HighlightLayer::refresh() {
     flush_pending();
     // Extra selections are painted in list order, later over earlier: the
     // order of the tags is the order of the list.
+    std::size_t count = 0;
+    for (const Tag& tag : tags_) count += tag.ranges.size();
+    drawn_ = drawn_part(count);
     QList<QTextEdit::ExtraSelection> selections;
     for (const Tag& tag : tags_) {
         QTextCharFormat format;
@@ -151,6 +191,7 @@ void HighlightLayer::refresh() {
         if (tag.look.underline) format.setFontUnderline(true);
         for (const QTextCursor& cursor : tag.ranges) {
             if (!cursor.hasSelection()) continue;
+            if (cursor.selectionEnd() <= drawn_.first || cursor.selectionStart() >= drawn_.second) continue;
             selections.append(QTextEdit::ExtraSelection{cursor, format});
         }
     }

@@ -1,7 +1,10 @@
 // Named tags over an editor, drawn as extra selections. A tag is a set of
 // characters with a look; tags are drawn in the order they were configured,
 // later ones above earlier ones. Nothing is written into the document, so the
-// marks touch neither the undo history nor the modified flag.
+// marks touch neither the undo history nor the modified flag. Of many marks
+// (a long text) only those in and around the visible part are handed to the
+// editor, again after each scroll or resize: Qt works out the screen area of
+// every extra selection it is given.
 #pragma once
 
 #include <utility>
@@ -70,8 +73,13 @@ private:
     void store_ranges(Tag& tag, std::vector<DocumentRange> ranges);
     void flush_pending();
     void refresh();
+    // The document positions worth drawing: everything while the marks are
+    // few, otherwise the visible part with a screen above and below.
+    [[nodiscard]] DocumentRange drawn_part(std::size_t mark_count) const;
 
     QTextEdit* editor_;
+    // The part of the document the extra selections were made for.
+    DocumentRange drawn_{0, -1};
     int batch_depth_ = 0;
     std::vector<Tag> tags_;
 };
