@@ -120,10 +120,13 @@ TEST(TextStats, Utf8EdgesKeepTheirStrictnessAndReplacementPerByte) {
         std::size_t at = 99;
         const std::optional<std::u32string> strict = decode_utf8(c.bytes, &at);
         EXPECT_EQ(strict.has_value(), !c.bad_at);
-        if (c.bad_at) EXPECT_EQ(at, *c.bad_at);
-        else EXPECT_EQ(*strict, c.lenient);
+        if (c.bad_at) {
+            EXPECT_EQ(at, *c.bad_at);
+        } else {
+            EXPECT_EQ(*strict, c.lenient);
+            EXPECT_EQ(to_utf8(c.lenient), c.bytes);
+        }
         EXPECT_EQ(from_utf8(c.bytes), c.lenient);
-        if (!c.bad_at) EXPECT_EQ(to_utf8(c.lenient), c.bytes);
     }
 }
 
