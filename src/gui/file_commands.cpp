@@ -33,10 +33,13 @@ const QString SAVE_CHANGES = QStringLiteral("Сохранить изменени
 const QString UNTITLED_FILE_NAME = QStringLiteral("Без названия.txt");
 // Typing pauses this long before the draft is written.
 constexpr int DRAFT_DELAY_MS = 1000;
-// The worker may wait a while for the data folder's lock; the window never does.
+// The draft may wait a while for the data folder's lock, never as long as a
+// save the author asked for.
 constexpr std::chrono::milliseconds DRAFT_LOCK_WAIT{2000};
 
-std::filesystem::path to_path(const QString& path) { return std::filesystem::path(QFile::encodeName(path).toStdString()); }
+std::filesystem::path to_path(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
 
 QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
 
@@ -198,13 +201,11 @@ void TarvelinApp::on_text_edited(int chars_removed, int chars_added) {
 void TarvelinApp::restore_draft() {
     const DraftLoad draft = drafts->load();
     if (draft.problem) {
-        const QString problem = QString::fromStdString(*draft.problem);
-        if (draft.text)
-            message_boxes().warning(QStringLiteral("Черновик восстановлен не полностью"),
-                                    QStringLiteral("%1\n\n%2").arg(problem, QString::fromStdString(drafts->path().string())));
-        else
-            message_boxes().warning(QStringLiteral("Черновик не восстановлен"),
-                                    QStringLiteral("%1\n\n%2").arg(problem, QString::fromStdString(drafts->path().string())));
+        const QString text = QStringLiteral("%1\n\n%2").arg(QString::fromStdString(*draft.problem),
+                                                            QString::fromStdString(drafts->path().string()));
+        message_boxes().warning(draft.text ? QStringLiteral("Черновик восстановлен не полностью")
+                                           : QStringLiteral("Черновик не восстановлен"),
+                                text);
     }
     if (draft.text && !draft.text->empty()) {
         QTextDocument* document = text_input->document();
@@ -260,7 +261,7 @@ QString TarvelinApp::flush_draft() {
     draft_changed_while_writing = false;
     draft_write->waitForFinished();
     if (!pending) return {};
-    return write_draft(*drafts, draft_text(text_input->document()->toRawText()), DEFAULT_LOCK_WAIT);
+    return write_draft(*drafts, draft_text(text_input->document()->toRawText()), DRAFT_LOCK_WAIT);
 }
 
 void TarvelinApp::clear_draft() {

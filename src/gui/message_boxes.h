@@ -23,8 +23,12 @@ public:
     [[nodiscard]] virtual bool warning_with_check_box(const QString& title, const QString& text,
                                                       const QString& check_box_text) = 0;
     // «Сохранить» / «Не сохранять» / «Отмена»; a box closed without an answer
-    // is «Отмена».
-    [[nodiscard]] virtual SaveChoice ask_save_changes(const QString& title, const QString& text) = 0;
+    // is «Отмена». Boxes that cannot ask (benchmarks) keep the text: «Отмена».
+    [[nodiscard]] virtual SaveChoice ask_save_changes(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+        return SaveChoice::cancel;
+    }
 };
 
 // Modal Qt message boxes over a parent window, with Russian button texts

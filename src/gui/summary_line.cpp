@@ -38,7 +38,7 @@ QSize SummaryLine::minimumSizeHint() const {
 QString SummaryLine::shown_text() const {
     if (!summary_) return text();
     const QFontMetrics metrics = fontMetrics();
-    const int room = contentsRect().width() - 2 * margin() - 2 * indent();
+    const int room = contentsRect().width() - 2 * margin();
     if (metrics.horizontalAdvance(text()) <= room) return text();
     // Whole words off the end ("рифмовка AbAb CdCd …"), never half a scheme.
     QString shown = text();
