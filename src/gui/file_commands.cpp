@@ -18,7 +18,7 @@
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
-#include "analysis/text_stats.h"
+#include "text/lines.h"
 #include "gui/window_settings.h"
 #include "storage/draft_store.h"
 #include "storage/file_io.h"
