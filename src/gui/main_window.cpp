@@ -37,6 +37,7 @@
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "gui/window_settings.h"
+#include "storage/draft_store.h"
 #include "storage/feedback_manager.h"
 #include "storage/paths.h"
 
@@ -53,12 +54,16 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
 const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
+const QString DRAFT_RESTORED = QStringLiteral("Восстановлен черновик");
 
 }  // namespace
 
 TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
-    : QMainWindow(parent), message_boxes_(std::move(services.message_boxes)) {
+    : QMainWindow(parent),
+      message_boxes_(std::move(services.message_boxes)),
+      file_dialogs_(std::move(services.file_dialogs)) {
     if (!message_boxes_) message_boxes_ = std::make_unique<QtMessageBoxes>(this);
+    if (!file_dialogs_) file_dialogs_ = std::make_unique<QtFileDialogs>(this);
 
     setObjectName(QStringLiteral("tarvelin_root"));
     setWindowTitle(QStringLiteral("Tarvelin"));
@@ -92,6 +97,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
     feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
+    drafts = std::make_unique<DraftStore>(paths.data_dir);
 
     // Nothing may read a data file before the folder is prepared.
     try {
@@ -116,7 +122,10 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     connect_panels();
     bind_shortcuts();
     bind_remark_step_shortcuts();
+    bind_file_shortcuts();
     restore_layout();
+    restore_draft();
+    update_title();
 
     // Connected only now, so that adding the tabs did not run the handler.
     connect(report_tabs, &QTabWidget::currentChanged, this, [this] { on_tab_changed(); });
@@ -136,7 +145,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     connect(text_input->document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });
-    set_status(CONNECTING_TO_LANGUAGETOOL);
+    set_status(draft_restored ? DRAFT_RESTORED : CONNECTING_TO_LANGUAGETOOL);
     // The search starts with the event loop: on a busy machine it would
     // otherwise take the processor from building and showing the window.
     QTimer::singleShot(0, check_runner, &CheckRunner::start_search);
@@ -146,6 +155,9 @@ TarvelinApp::~TarvelinApp() {
     // A check still running is stopped and waited for before anything it
     // could report to is gone.
     check_runner->shut_down();
+    // The draft's worker uses the store; the last change is written now.
+    // The draft's worker uses the store; a change not yet written is written now.
+    (void)flush_draft();
 }
 
 void TarvelinApp::on_analyzer_ready() {
@@ -154,7 +166,10 @@ void TarvelinApp::on_analyzer_ready() {
     // A check waiting for the analyzer says what it does itself, and a status
     // set since start-up stays unless LanguageTool is missing.
     if (!check_runner->running()) {
-        if (unavailable)
+        // The restored draft is said as well, not overwritten.
+        if (unavailable && status_text == DRAFT_RESTORED)
+            set_status(DRAFT_RESTORED + QStringLiteral(". ") + LANGUAGETOOL_UNAVAILABLE);
+        else if (unavailable)
             set_status(LANGUAGETOOL_UNAVAILABLE);
         else if (status_text == CONNECTING_TO_LANGUAGETOOL)
             set_status(STATUS_READY);

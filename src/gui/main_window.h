@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include <QFutureWatcher>
 #include <QMainWindow>
 #include <QPoint>
 #include <QString>
@@ -17,6 +18,7 @@
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"
 #include "gui/editor_text.h"
+#include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
 #include "gui/theme.h"
 #include "report/verse_view.h"
@@ -34,9 +36,11 @@ class QPushButton;
 class QShortcut;
 class QTabWidget;
 class QTextEdit;
+class QTimer;
 class QWidget;
 
 namespace tarvelin {
+class DraftStore;
 class FeedbackManager;
 class UserDictionaryManager;
 }  // namespace tarvelin
@@ -79,6 +83,8 @@ struct TarvelinAppServices {
     std::function<std::unique_ptr<SpellingAnalyzer>()> make_spelling_analyzer;
     // Empty: Qt's modal message boxes over the window.
     std::unique_ptr<MessageBoxes> message_boxes;
+    // Empty: Qt's file dialogs over the window.
+    std::unique_ptr<FileDialogs> file_dialogs;
     // The folder of the word list, the corpus and the decision log. Absent:
     // the user's own data folder, found from the home directory.
     std::optional<std::filesystem::path> data_dir;
@@ -102,6 +108,7 @@ enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus
 //   issues_tab.cpp     the selected remark, decisions, tabs and clicks
 //   text_commands.cpp  text changes, clipboard and shortcuts
 //   window_memory.cpp  the layout remembered between runs
+//   file_commands.cpp  opening and saving files, dropped files, the draft
 //   remark_steps.cpp   F8 and Shift+F8
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
@@ -223,6 +230,36 @@ private:
     void restore_layout();
     void save_layout();
 
+    // ---------------------------------------------- file_commands.cpp
+    void bind_file_shortcuts();
+    // Ctrl+O: asks for a file and opens it.
+    void open_file_from_dialog();
+    // Opens the file in place of the editor's text, after the question about
+    // unsaved changes; a dropped file comes here too.
+    void open_file(const QString& path);
+    // Ctrl+S: saves back to the file the text came from, or asks where.
+    bool save_file();
+    // Ctrl+Shift+S: asks where, then saves there.
+    bool save_file_as();
+    bool write_file(const QString& path);
+    // «Сохранить изменения?» before the text is replaced or the window closed.
+    // Nothing: no question was needed. Otherwise the author's answer, and
+    // cancel also when the save failed or its dialog was cancelled. Text
+    // from no file is asked about only before it is replaced.
+    std::optional<SaveChoice> settle_unsaved_changes(bool replacing_text);
+    void update_title();
+    void on_text_edited(int chars_removed, int chars_added);
+    // The draft of the editor's text: restored once at start, saved about a
+    // second after each change on a worker, written at once on closing.
+    // restore_draft also starts the saving.
+    void restore_draft();
+    void save_draft();
+    void on_draft_saved();
+    // Waits for a draft being written, then writes a change not yet written;
+    // a Russian error or nothing.
+    [[nodiscard]] QString flush_draft();
+    void clear_draft();
+
     // ----------------------------------------------- remark_steps.cpp
     void bind_remark_step_shortcuts();
     // Selects the next (or the previous) active remark in text order.
@@ -248,7 +285,18 @@ private:
     std::unique_ptr<CorpusCommands> corpus_commands;
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
+    std::unique_ptr<FileDialogs> file_dialogs_;
     std::unique_ptr<WindowSettings> settings;
+    // The file the editor's text came from or was last saved to, and whether
+    // the text changed since (the title's mark).
+    std::optional<QString> current_file;
+    std::unique_ptr<DraftStore> drafts;
+    QTimer* draft_timer = nullptr;  // restarted by each change
+    // The draft being written on a worker; gives a Russian error or nothing.
+    QFutureWatcher<QString>* draft_write = nullptr;
+    bool draft_changed_while_writing = false;
+    bool draft_error_shown = false;
+    bool draft_restored = false;
     std::optional<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
     std::optional<verse::VerseAnalysis> last_verse;

@@ -8,6 +8,9 @@ class QWidget;
 
 namespace tarvelin::gui {
 
+// The answers to «Сохранить изменения?».
+enum class SaveChoice { save, discard, cancel };
+
 class MessageBoxes {
 public:
     virtual ~MessageBoxes() = default;
@@ -19,6 +22,13 @@ public:
     // A warning with a check box under its text; whether the author ticked it.
     [[nodiscard]] virtual bool warning_with_check_box(const QString& title, const QString& text,
                                                       const QString& check_box_text) = 0;
+    // «Сохранить» / «Не сохранять» / «Отмена»; a box closed without an answer
+    // is «Отмена». Boxes that cannot ask (benchmarks) keep the text: «Отмена».
+    [[nodiscard]] virtual SaveChoice ask_save_changes(const QString& title, const QString& text) {
+        (void)title;
+        (void)text;
+        return SaveChoice::cancel;
+    }
 };
 
 // Modal Qt message boxes over a parent window, with Russian button texts
@@ -32,6 +42,7 @@ public:
     [[nodiscard]] bool ask_yes_no(const QString& title, const QString& text) override;
     [[nodiscard]] bool warning_with_check_box(const QString& title, const QString& text,
                                               const QString& check_box_text) override;
+    [[nodiscard]] SaveChoice ask_save_changes(const QString& title, const QString& text) override;
 
 private:
     QWidget* parent_;

@@ -82,7 +82,7 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
 
 void SummaryPanel::show_result(const AnalysisResult& result) {
     const VisualSummary summary = build_visual_summary(result);
-    metrics_->setPlainText(to_qstring(format_metrics_block(result, summary)));
+    metrics_->show_rows(to_qstring(format_metrics_block(result, summary)));
     bars_->setPlainText(to_qstring(format_distribution_bars(summary)));
 
     std::vector<TableRow> category_rows;
@@ -97,7 +97,7 @@ void SummaryPanel::show_result(const AnalysisResult& result) {
 }
 
 void SummaryPanel::clear() {
-    metrics_->setPlainText(PRESS_CHECK_FIRST);
+    metrics_->show_hint(PRESS_CHECK_FIRST);
     bars_->setPlainText(QString());
     categories_->clear();
     top_lines_->clear();

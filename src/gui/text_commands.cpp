@@ -66,6 +66,8 @@ void TarvelinApp::clear_text() {
     forget_result();
     marks->clear();
     show_highlight_details(std::nullopt, {});
+    // The author asked for an empty editor: no draft brings the text back.
+    clear_draft();
     set_status(QStringLiteral("Текст очищен"));
 }
 

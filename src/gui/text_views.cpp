@@ -2,7 +2,9 @@
 
 #include <QApplication>
 #include <QFontMetrics>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QUrl>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlockFormat>
@@ -12,6 +14,15 @@
 namespace tarvelin::gui {
 
 namespace {
+
+// The first local file among dragged data, or empty: a file dragged from a
+// file manager comes as a file: URL.
+QString dragged_file(const QMimeData* data) {
+    if (!data || !data->hasUrls()) return {};
+    for (const QUrl& url : data->urls())
+        if (url.isLocalFile()) return url.toLocalFile();
+    return {};
+}
 
 // Width of the insertion cursor in pixels.
 constexpr int CARET_WIDTH = 2;
@@ -56,7 +67,18 @@ QSize TextView::sizeHint() const {
     return hint;
 }
 
+void TextView::show_hint(const QString& text) {
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setPlainText(text);
+}
+
+void TextView::show_rows(const QString& text) {
+    if (unwrapped_) setLineWrapMode(QTextEdit::NoWrap);
+    setPlainText(text);
+}
+
 void TextView::set_unwrapped(std::optional<int> fewest_columns) {
+    unwrapped_ = true;
     setLineWrapMode(QTextEdit::NoWrap);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     fewest_columns_ = fewest_columns;
@@ -136,6 +158,25 @@ PoemEditor::PoemEditor(QWidget* parent) : TextView(parent), layer_(this) {
 void PoemEditor::mousePressEvent(QMouseEvent* event) {
     if (event->button() == Qt::LeftButton) Q_EMIT first_button_pressed(event->position().toPoint());
     TextView::mousePressEvent(event);
+}
+
+// A dragged file is opened, never inserted as its address; other dragged
+// text is inserted as always.
+void PoemEditor::dragEnterEvent(QDragEnterEvent* event) {
+    if (dragged_file(event->mimeData()).isEmpty()) return TextView::dragEnterEvent(event);
+    event->acceptProposedAction();
+}
+
+void PoemEditor::dragMoveEvent(QDragMoveEvent* event) {
+    if (dragged_file(event->mimeData()).isEmpty()) return TextView::dragMoveEvent(event);
+    event->acceptProposedAction();
+}
+
+void PoemEditor::dropEvent(QDropEvent* event) {
+    const QString file = dragged_file(event->mimeData());
+    if (file.isEmpty()) return TextView::dropEvent(event);
+    event->acceptProposedAction();
+    Q_EMIT file_dropped(file);
 }
 
 void PoemEditor::set_decoration(EditorDecoration* decoration) {

@@ -27,6 +27,11 @@ public:
     // With a count, the view is never narrower than that many characters of
     // its font, so that rows of that length show whole.
     void set_unwrapped(std::optional<int> fewest_columns = std::nullopt);
+    // A sentence to the reader in place of an unwrapped view's rows: wrapped
+    // at the view's width, so that it is read whole without scrolling.
+    void show_hint(const QString& text);
+    // The view's own rows again, unwrapped as set.
+    void show_rows(const QString& text);
     [[nodiscard]] QSize sizeHint() const override;
     [[nodiscard]] QSize minimumSizeHint() const override;
 
@@ -49,6 +54,7 @@ private:
     QColor caret_colour_;
     std::optional<int> preferred_lines_;
     std::optional<int> fewest_columns_;
+    bool unwrapped_ = false;
 };
 
 // Something drawn over the editor's text for a while, never written into the
@@ -77,9 +83,14 @@ Q_SIGNALS:
     // The first mouse button went down at this viewport point; raised before
     // the editor places its cursor, which it then does as always.
     void first_button_pressed(QPoint viewport_point);
+    // A local file was dropped on the editor; the editor inserts nothing.
+    void file_dropped(const QString& path);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void paint_underlay(QPaintEvent* event) override;
     void paint_overlay(QPainter& painter) override;
 

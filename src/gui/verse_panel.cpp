@@ -1,4 +1,5 @@
 #include "gui/verse_panel.h"
+#include "gui/summary_line.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -56,9 +57,8 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     setFrameShape(QFrame::NoFrame);
     QVBoxLayout* layout = column_layout(this, QMargins(10, 10, 10, 10));
 
-    summary_ = make_label(QString(), this);
+    summary_ = new SummaryLine(this);
     summary_->setObjectName(QStringLiteral("verse_summary"));
-    summary_->setWordWrap(true);
     summary_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(summary_);
     layout->addSpacing(8);
@@ -112,7 +112,7 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
 
 void VersePanel::show_analysis(const verse::VerseAnalysis& analysis, const BreakDecisions& decisions) {
     const std::optional<std::size_t> before = selected_line();
-    summary_->setText(to_qstring(verse_tab_summary(analysis)));
+    summary_->show_summary(to_qstring(verse_tab_summary(analysis)));
 
     std::vector<TableRow> rows;
     std::size_t index = 0;
@@ -142,7 +142,7 @@ void VersePanel::show_analysis(const verse::VerseAnalysis& analysis, const Break
 }
 
 void VersePanel::show_message(const QString& text) {
-    summary_->setText(text);
+    summary_->show_message(text);
     break_names_.clear();
     {
         const QSignalBlocker blocker(table_);

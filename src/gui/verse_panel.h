@@ -21,6 +21,8 @@ class QShortcut;
 
 namespace tarvelin::gui {
 
+class SummaryLine;
+
 class ReportTable;
 
 class VersePanel : public QFrame {
@@ -53,7 +55,7 @@ private:
     void fill_breaks(std::optional<std::size_t> line_index);
     void request_decision(Decision decision);
 
-    QLabel* summary_ = nullptr;
+    SummaryLine* summary_ = nullptr;
     ReportTable* table_ = nullptr;
     QComboBox* break_box_ = nullptr;
     std::vector<QPushButton*> decision_buttons_;

@@ -1,5 +1,6 @@
 // What the window remembers between runs: its geometry, the splitters and the
-// last tab, read back at start-up and written when the window closes.
+// last tab, read back at start-up and written when the window closes; and the
+// closing itself, which first settles unsaved changes and the draft.
 #include <QCloseEvent>
 #include <QTabWidget>
 
@@ -41,7 +42,23 @@ void TarvelinApp::save_layout() {
 }
 
 void TarvelinApp::closeEvent(QCloseEvent* event) {
+    const std::optional<SaveChoice> choice = settle_unsaved_changes(false);
+    if (choice == SaveChoice::cancel) {
+        event->ignore();
+        return;
+    }
     save_layout();
+    if (current_file) {
+        // The text is in its file, or the author gave its changes up: no
+        // draft brings it back.
+        clear_draft();
+    } else {
+        // Text in no file comes back at the next start.
+        const QString error = flush_draft();
+        if (!error.isEmpty())
+            message_boxes().warning(QStringLiteral("Черновик не сохранён"),
+                                    QStringLiteral("Последние изменения текста не записаны в черновик: %1").arg(error));
+    }
     QMainWindow::closeEvent(event);
 }
 

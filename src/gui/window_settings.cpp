@@ -10,6 +10,7 @@ namespace {
 const QString GEOMETRY_KEY = QStringLiteral("window/geometry");
 const QString SPLITTER_KEY = QStringLiteral("window/splitters/%1");
 const QString TAB_KEY = QStringLiteral("window/tab");
+const QString FOLDER_KEY = QStringLiteral("files/last_folder");
 const QString LANGUAGETOOL_WARNING_KEY = QStringLiteral("startup/hide_languagetool_warning");
 
 }  // namespace
@@ -46,6 +47,10 @@ void WindowSettings::set_splitter_sizes(const QString& splitter_name, const QLis
 QString WindowSettings::last_tab() const { return settings_.value(TAB_KEY).toString(); }
 
 void WindowSettings::set_last_tab(const QString& tab_name) { settings_.setValue(TAB_KEY, tab_name); }
+
+QString WindowSettings::last_folder() const { return settings_.value(FOLDER_KEY).toString(); }
+
+void WindowSettings::set_last_folder(const QString& folder) { settings_.setValue(FOLDER_KEY, folder); }
 
 bool WindowSettings::languagetool_warning_hidden() const {
     return settings_.value(LANGUAGETOOL_WARNING_KEY, false).toBool();

@@ -1,6 +1,6 @@
 // What the window remembers between runs, kept in the user's settings
 // (QSettings, "Tarvelin/Tarvelin"): where the window stood and how large it
-// was, the splitter panes, the last tab, and whether the author asked not to
+// was, the splitter panes, the last tab, the folder of the last file, and whether the author asked not to
 // be warned again about a missing LanguageTool.
 #pragma once
 
@@ -27,6 +27,11 @@ public:
     // The object name of the report tab shown last.
     [[nodiscard]] QString last_tab() const;
     void set_last_tab(const QString& tab_name);
+
+    // The folder the file dialogs start in: where the last file was opened or
+    // saved. Empty when none was kept.
+    [[nodiscard]] QString last_folder() const;
+    void set_last_folder(const QString& folder);
 
     [[nodiscard]] bool languagetool_warning_hidden() const;
     void set_languagetool_warning_hidden(bool hidden);

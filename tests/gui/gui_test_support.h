@@ -13,12 +13,13 @@
 #include <QTest>
 #include <QWidget>
 
+#include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
 
 namespace tarvelin::gui::testing {
 
 struct ShownBox {
-    QString kind;  // "information", "warning", "error" or "question"
+    QString kind;  // "information", "warning", "error", "question" or "save question"
     QString title;
     QString text;
     bool window_visible = false;  // whether the window was on screen at that moment
@@ -31,6 +32,7 @@ public:
     std::vector<ShownBox> shown;
     std::deque<bool> answers;  // for the questions, in order; none left answers "Нет"
     bool tick_check_box = false;  // the answer of every warning with a check box
+    std::deque<SaveChoice> save_answers;  // for «Сохранить изменения?»; none left answers «Отмена»
     QWidget* window = nullptr;
     // Also written here: the window owns its boxes, and a window whose
     // construction failed takes them along.
@@ -53,6 +55,14 @@ public:
         return tick_check_box;
     }
 
+    SaveChoice ask_save_changes(const QString& title, const QString& text) override {
+        record("save question", title, text);
+        if (save_answers.empty()) return SaveChoice::cancel;
+        const SaveChoice answer = save_answers.front();
+        save_answers.pop_front();
+        return answer;
+    }
+
 Q_SIGNALS:
     void box_shown();
 
@@ -61,6 +71,30 @@ private:
         shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible(), {}});
         if (copy_to) copy_to->push_back(shown.back());
         Q_EMIT box_shown();
+    }
+};
+
+// File dialogs that record where they started and answer from a list.
+struct AskedFile {
+    QString kind;   // "open" or "save"
+    QString start;  // the folder (open) or the proposed path (save)
+};
+
+class RecordingFileDialogs : public FileDialogs {
+public:
+    std::vector<AskedFile> asked;
+    std::deque<QString> answers;  // in order; none left is a cancelled dialog
+
+    QString open_file_name(const QString& folder) override { return answer("open", folder); }
+    QString save_file_name(const QString& proposed_path) override { return answer("save", proposed_path); }
+
+private:
+    QString answer(const char* kind, const QString& start) {
+        asked.push_back({QString::fromLatin1(kind), start});
+        if (answers.empty()) return {};
+        const QString path = answers.front();
+        answers.pop_front();
+        return path;
     }
 };
 

@@ -67,11 +67,12 @@ struct Window {
     std::unique_ptr<TarvelinApp> root;  // the window
     TarvelinApp* app = nullptr;         // the same, by its own name
     RecordingMessageBoxes* boxes = nullptr;
+    RecordingFileDialogs* dialogs = nullptr;
 
     [[nodiscard]] DataPaths paths() const { return data.paths(); }
 };
 
-// A window with recording message boxes, working in a data folder of its own
+// A window with recording message boxes and file dialogs, working in a data folder of its own
 // (a fresh one unless the test prepared one). The spelling analyzer is made
 // on a worker; unless told otherwise this returns once it is ready, so that
 // the window's first status is settled.
@@ -82,7 +83,10 @@ inline Window make_window(std::function<std::unique_ptr<SpellingAnalyzer>()> mak
     window.make_analyzer = make_analyzer;
     auto boxes = std::make_unique<RecordingMessageBoxes>();
     window.boxes = boxes.get();
+    auto dialogs = std::make_unique<RecordingFileDialogs>();
+    window.dialogs = dialogs.get();
     TarvelinAppServices services;
+    services.file_dialogs = std::move(dialogs);
     services.make_spelling_analyzer = std::move(make_analyzer);
     services.message_boxes = std::move(boxes);
     services.data_dir = window.data.path();

@@ -1,0 +1,33 @@
+// The window asks for file names through this interface, so that tests can
+// answer without a real dialog.
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace tarvelin::gui {
+
+class FileDialogs {
+public:
+    virtual ~FileDialogs() = default;
+    // The file to open, starting in that folder; empty when the author cancelled.
+    [[nodiscard]] virtual QString open_file_name(const QString& folder) = 0;
+    // Where to save, starting at that path (a folder and a proposed name);
+    // empty when the author cancelled.
+    [[nodiscard]] virtual QString save_file_name(const QString& proposed_path) = 0;
+};
+
+// Qt's own file dialogs over a parent window: the same on every desktop, in
+// Russian with Qt's translation installed.
+class QtFileDialogs final : public FileDialogs {
+public:
+    explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
+    [[nodiscard]] QString open_file_name(const QString& folder) override;
+    [[nodiscard]] QString save_file_name(const QString& proposed_path) override;
+
+private:
+    QWidget* parent_;
+};
+
+}  // namespace tarvelin::gui
