@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 namespace tarvelin::verse {
@@ -65,6 +66,16 @@ LineScan describe(const LineWords& lw, const Reading& r, double cost, bool metri
     LineScan scan;
     scan.cost = cost;
     scan.scheme.reserve(static_cast<std::size_t>(lw.syllables));
+    // One allocation each: a vector grown a stress at a time costs more than the scan.
+    std::size_t stressed = 0, guessed = 0;
+    for (std::size_t w = 0; w < lw.words.size(); ++w) {
+        const StressOption& o = lw.choices_of(w)[static_cast<std::size_t>(r.option[w])].option;
+        const auto count = static_cast<std::size_t>(std::popcount(o.mask & ((1ull << lw.words[w].syllables) - 1)));
+        stressed += count;
+        if (o.guessed) guessed += count;
+    }
+    scan.stresses.reserve(stressed);
+    if (guessed > 0) scan.guessed.reserve(guessed);
     int last = -1;
     for (std::size_t w = 0; w < lw.words.size(); ++w) {
         const LineWord& word = lw.words[w];
@@ -203,8 +214,10 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
     std::vector<double>& next = buf.next;
     cost.assign(states, kInfinity);
     next.resize(states);
-    std::vector<AccentualBack>& back = buf.accentual_back;  // one block: syllable p, state s at p * states + s
-    back.assign(S * states, AccentualBack{});
+    // One block: syllable p, state s at p * states + s. Only the states a
+    // syllable reaches are written, and only those are read back.
+    std::vector<AccentualBack>& back = buf.accentual_back;
+    if (back.size() < S * states) back.resize(S * states);
     std::vector<int>& word_of = buf.word_of;
     std::vector<int>& local = buf.local;
     word_of.resize(S);
@@ -216,7 +229,8 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         }
     auto index = [&](int code, int choice) { return static_cast<std::size_t>(choice) * distance_codes + code; };
     for (std::size_t p = 0; p < S; ++p) {
-        std::fill(next.begin(), next.end(), kInfinity);
+        // The next syllable reads only the states of this word's choices.
+        std::fill(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(choices(static_cast<std::size_t>(word_of[p])).size() * distance_codes), kInfinity);
         const int w = word_of[p];
         const int k = local[p];
         const LineWord& word = lw.words[static_cast<std::size_t>(w)];
@@ -256,7 +270,8 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         } else {
             const std::span<const Choice> before = choices(static_cast<std::size_t>(k > 0 ? w : w - 1));
             std::size_t from = 0;
-            for (int choice = 0; choice < static_cast<int>(max_choices); ++choice) {
+            // States past the previous word's own choices were never reached.
+            for (int choice = 0; choice < static_cast<int>(before.size()); ++choice) {
                 for (int code = 0; code < distance_codes; ++code, ++from) {
                     if (cost[from] == kInfinity) continue;
                     if (k > 0) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <charconv>
+#include <bit>
 #include <fstream>
+#include <memory>
 
 namespace tarvelin::verse {
 
@@ -62,15 +64,17 @@ StressLexicon StressLexicon::load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw LexiconError("словарь ударений не найден: " + path.string());
     const std::streamoff size = in.tellg();
-    std::string bytes;
+    if (size < 0) throw LexiconError("словарь ударений не читается: " + path.string());
+    // Not zeroed first: every byte is read over at once.
+    const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
     if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
         in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        in.read(bytes.get(), size);
+        got = static_cast<std::size_t>(in.gcount());
     }
-    if (in.bad() || size < 0) throw LexiconError("словарь ударений не читается: " + path.string());
-    return parse(bytes);
+    if (in.bad()) throw LexiconError("словарь ударений не читается: " + path.string());
+    return parse(std::string_view(bytes.get(), got));
 }
 
 namespace {
@@ -128,6 +132,9 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
     std::string previous;  // codes, ё kept as kYoCode
     std::string word;
     std::string key;
+    // Per letter of the previous form: how many vowels stand before it, and where its vowels stand.
+    std::array<int, 257> vowels_before{};
+    std::array<std::uint8_t, 40> vowel_at{};
     std::size_t line_number = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -147,10 +154,13 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         std::size_t i = read_letters(line, 1, word, line_number);
         if (word.empty() || i == line.size()) damaged(line_number, "нет слова или ударения");
         if (word.size() > 255) damaged(line_number, "слишком длинное слово");
-        std::array<std::uint8_t, 40> vowel_at{};
-        int vowels = 0;
-        for (std::size_t k = 0; k < word.size() && vowels < 40; ++k)
-            if (word[k] == kYoCode || is_vowel_code(word[k])) vowel_at[vowels++] = static_cast<std::uint8_t>(k);
+        // The shared letters' vowels are the previous form's: only the rest is counted.
+        int vowels = vowels_before[static_cast<std::size_t>(shared)];
+        for (std::size_t k = static_cast<std::size_t>(shared); k < word.size(); ++k) {
+            vowels_before[k] = vowels;
+            if (vowels < 40 && (word[k] == kYoCode || is_vowel_code(word[k]))) vowel_at[static_cast<std::size_t>(vowels++)] = static_cast<std::uint8_t>(k);
+        }
+        vowels_before[word.size()] = vowels;
         // `previous` is the last form's letters, and the first `shared` agree.
         const std::string_view rest = std::string_view(word).substr(static_cast<std::size_t>(shared));
         const std::string_view previous_rest = std::string_view(previous).substr(static_cast<std::size_t>(shared));
@@ -198,12 +208,18 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         lexicon.folded_letters_ += key;
     }
     std::stable_sort(lexicon.folded_.begin(), lexicon.folded_.end(), by_letters(lexicon.folded_letters_));
-    std::sort(lexicon.suffixes_.begin(), lexicon.suffixes_.end(),
-              [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; });
+    auto by_key = [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; };
+    if (!std::is_sorted(lexicon.suffixes_.begin(), lexicon.suffixes_.end(), by_key))
+        std::sort(lexicon.suffixes_.begin(), lexicon.suffixes_.end(), by_key);
     // A hash index over the forms: a text's words are looked up one by one,
     // and a binary search over 180,000 forms misses the cache at every step.
+    // A slot holds the entry's number + 1 in its low bits and the top bits of
+    // its hash above them: half the memory of a hash beside a number, which
+    // the load pays for in page faults, and still one entry read per lookup.
     std::size_t slots = 1024;
     while (slots < lexicon.entries_.size() * 5 / 4) slots *= 2;
+    if (lexicon.entries_.size() >= (std::size_t{1} << 31)) throw LexiconError("словарь ударений слишком велик");
+    lexicon.entry_bits_ = std::bit_width(lexicon.entries_.size());
     lexicon.index_.assign(slots, 0);
     // In batches whose slots are fetched ahead: the writes land all over the table.
     constexpr std::size_t kBatch = 16;
@@ -218,7 +234,7 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         for (std::size_t b = 0; b < count; ++b) {
             std::size_t i = hashes[b] & mask;
             while (lexicon.index_[i] != 0) i = (i + 1) & mask;
-            lexicon.index_[i] = (static_cast<std::uint64_t>(hashes[b]) << 32) | (first + b + 1);
+            lexicon.index_[i] = lexicon.slot_tag(hashes[b]) | static_cast<std::uint32_t>(first + b + 1);
         }
     }
     return lexicon;
@@ -234,9 +250,11 @@ const StressLexicon::Entry* StressLexicon::search(const std::vector<Entry>& list
 const StressLexicon::Entry* StressLexicon::indexed(std::string_view codes) const {
     const std::uint32_t hash = hash_codes(codes);
     const std::size_t mask = index_.size() - 1;
+    const std::uint32_t tag = slot_tag(hash);
+    const std::uint32_t number_mask = (std::uint32_t{1} << entry_bits_) - 1;
     for (std::size_t i = hash & mask; index_[i] != 0; i = (i + 1) & mask) {
-        if (static_cast<std::uint32_t>(index_[i] >> 32) != hash) continue;
-        const Entry& e = entries_[static_cast<std::uint32_t>(index_[i]) - 1];
+        if ((index_[i] & ~number_mask) != tag) continue;
+        const Entry& e = entries_[(index_[i] & number_mask) - 1];
         if (letters(e, letters_) == codes) return &e;
     }
     return nullptr;

@@ -67,7 +67,12 @@ private:
     std::string folded_letters_;
     std::vector<Entry> folded_;
     std::vector<SuffixSlot> suffixes_;  // sorted by key
-    std::vector<std::uint64_t> index_;  // hash << 32 | entry + 1; 0: an empty slot
+    // The hash's top bits above entry + 1 (entry_bits_ of them); 0: an empty slot.
+    std::vector<std::uint32_t> index_;
+    int entry_bits_ = 1;
+    [[nodiscard]] std::uint32_t slot_tag(std::uint32_t hash) const {
+        return entry_bits_ >= 32 ? 0 : hash & ~((std::uint32_t{1} << entry_bits_) - 1);
+    }
 };
 
 // One byte per letter of the Russian alphabet (ё folded to е); 0 for anything else.

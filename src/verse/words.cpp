@@ -176,20 +176,35 @@ WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
     if (raw.empty()) return {};
     if ((used_ + 1) * 2 > slots_.size()) grow();
     const std::uint32_t hash = hash_of(raw);
-    const std::size_t mask = slots_.size() - 1;
+    std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (; slots_[i].length != 0; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return slot.reading;
+    }
+    // A capital at the start of a line changes nothing in how a word is
+    // read (only a capital vowel inside it is the author's mark): Ветер is
+    // read as ветер, and the lexicon is asked once for both.
+    Reading reading;
+    if (is_cyrillic(raw[0]) && !is_lower_cyrillic(raw[0]) &&
+        std::none_of(raw.begin() + 1, raw.end(), [](char32_t c) { return is_cyrillic(c) && !is_lower_cyrillic(c); })) {
+        std::u32string lowered(raw);
+        lowered[0] = lower_cyrillic(lowered[0]);
+        reading = reading_of(lowered);
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        mask = slots_.size() - 1;
+        for (i = hash & mask; slots_[i].length != 0; i = (i + 1) & mask) {}
+    } else {
+        reading = read_word(raw);
     }
     Slot& slot = slots_[i];
     slot.hash = hash;
     slot.key = static_cast<std::uint32_t>(keys_.size());
     slot.length = static_cast<std::uint32_t>(raw.size());
     keys_ += raw;
-    slot.reading = read_word(raw);
+    slot.reading = reading;
     ++used_;
-    return slot.reading;
+    return reading;
 }
 
 void WordReader::read(std::u32string_view line, LineWords& out) {
