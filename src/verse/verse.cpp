@@ -169,21 +169,25 @@ struct Linker {
 
 void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
     const std::size_t n = lines.size();
-    std::vector<RhymeSound> sounds(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const LineScan& s = out.lines[i].scan;
-        if (!s.stresses.empty()) sounds[i] = rhyme_sound(out.lines[i].text, s.stresses.back());
-    }
+    // Only the last kRhymeReach lines are compared with a line: their sounds
+    // live in a ring whose storage serves the whole poem.
+    std::array<RhymeSound, kRhymeReach + 1> ring;
+    auto sound_of = [&ring](std::size_t i) -> RhymeSound& { return ring[i % ring.size()]; };
     Linker link{std::vector<int>(n)};
     std::iota(link.parent.begin(), link.parent.end(), 0);
     std::vector<bool> paired(n, false);
     for (std::size_t j = 0; j < n; ++j) {
+        const LineScan& s = out.lines[j].scan;
+        if (s.stresses.empty())
+            sound_of(j) = RhymeSound{};
+        else
+            rhyme_sound(out.lines[j].text, s.stresses.back(), sound_of(j));
         // The nearest earlier line with the best rhyme within the stanza.
         int best = -1;
         RhymeQuality best_quality = RhymeQuality::assonance;
         for (std::size_t back = 1; back <= kRhymeReach && back <= j; ++back) {
             const std::size_t i = j - back;
-            const std::optional<RhymeQuality> q = compare_rhyme(sounds[i], sounds[j]);
+            const std::optional<RhymeQuality> q = compare_rhyme(sound_of(i), sound_of(j));
             if (!q || *q == RhymeQuality::assonance) continue;
             // Across a stanza's end only an exact rhyme carries on (AbAb CbCb).
             if (lines[i].stanza != lines[j].stanza && *q != RhymeQuality::exact) continue;

@@ -173,9 +173,11 @@ void WordReader::grow() {
 }
 
 WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
-    if (raw.empty()) return {};
+    return raw.empty() ? Reading{} : reading_of(raw, hash_of(raw));
+}
+
+WordReader::Reading WordReader::reading_of(std::u32string_view raw, std::uint32_t hash) {
     if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint32_t hash = hash_of(raw);
     std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (; slots_[i].length != 0; i = (i + 1) & mask) {
@@ -213,6 +215,7 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
     out.choices.clear();
     out.syllables = 0;
     line_readings_.clear();
+    spans_.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         if (!is_cyrillic(line[i])) {
@@ -223,7 +226,21 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         // into parts that are scanned as words of their own (кто-то, сине-зелёный).
         std::size_t j = i;
         while (j < line.size() && (line[j] == kAcute || is_cyrillic(line[j]))) ++j;
-        Reading reading = reading_of(line.substr(i, j - i));
+        spans_.push_back({i, j, 0});
+        i = j;
+        if (i < line.size() && line[i] == U'-') ++i;
+    }
+    // The line's words are looked for in the table all at once: each lookup
+    // waits on memory, and fetched together they wait once. Room is made
+    // first (a word may add itself and its lower-case form).
+    while ((used_ + 2 * spans_.size() + 1) * 2 > slots_.size()) grow();
+    for (Span& span : spans_) {
+        span.hash = hash_of(line.substr(span.begin, span.end - span.begin));
+        __builtin_prefetch(&slots_[span.hash & (slots_.size() - 1)]);
+    }
+    for (const Span& span : spans_) {
+        i = span.begin;
+        Reading reading = reading_of(line.substr(i, span.end - i), span.hash);
         if (reading.syllables > 0) {
             const bool after_hyphen = i > 0 && line[i - 1] == U'-' && i > 1 && is_cyrillic(line[i - 2]);
             if (after_hyphen && reading.hyphen_particle) {
@@ -244,8 +261,6 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
             out.words.push_back(word);
             line_readings_.push_back(reading);
         }
-        i = j;
-        if (i < line.size() && line[i] == U'-') ++i;
     }
     const std::size_t n = out.words.size();
     for (std::size_t w = 0; w < n; ++w) {
