@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <bit>
 #include <fstream>
 #include <memory>
@@ -126,9 +127,14 @@ void StressLexicon::add_suffix_line(std::string_view line, std::size_t line_numb
 
 StressLexicon StressLexicon::parse(std::string_view bytes) {
     StressLexicon lexicon;
-    lexicon.entries_.reserve(bytes.size() / 8);
-    lexicon.letters_.reserve(bytes.size() + bytes.size() / 4);  // front coding shares about a fifth
+    // Records are about one and a half times the front-coded lines.
+    lexicon.records_.reserve(bytes.size() * 2);
     bool sorted = true;
+    std::size_t current = std::string::npos;  // the record being filled
+    StressCandidates stresses;                // its stresses, written into it when it is done
+    auto close_record = [&] {
+        if (current != std::string::npos) std::memcpy(&lexicon.records_[current + 1], &stresses, sizeof stresses);
+    };
     std::string previous;  // codes, ё kept as kYoCode
     std::string word;
     std::string key;
@@ -164,13 +170,17 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         // `previous` is the last form's letters, and the first `shared` agree.
         const std::string_view rest = std::string_view(word).substr(static_cast<std::size_t>(shared));
         const std::string_view previous_rest = std::string_view(previous).substr(static_cast<std::size_t>(shared));
-        if (lexicon.entries_.empty() || rest != previous_rest) {
-            if (!lexicon.entries_.empty() && previous_rest > rest) sorted = false;
-            lexicon.entries_.push_back({static_cast<std::uint32_t>(lexicon.letters_.size()),
-                                        static_cast<std::uint8_t>(word.size()), {}});
-            lexicon.letters_ += word;
+        if (lexicon.count_ == 0 || rest != previous_rest) {
+            if (lexicon.count_ != 0 && previous_rest > rest) sorted = false;
+            close_record();
+            current = lexicon.records_.size();
+            lexicon.records_.push_back(static_cast<char>(word.size()));
+            lexicon.records_.append(sizeof(StressCandidates), '\0');
+            lexicon.records_ += word;
+            stresses = {};
+            ++lexicon.count_;
         }
-        StressCandidates& entry = lexicon.entries_.back().stresses;
+        StressCandidates& entry = stresses;
         for (; i < line.size(); ++i) {
             const int v = digit_value(line[i]);
             if (v < 0 || v > vowels) damaged(line_number, "неверный номер ударной гласной");
@@ -190,23 +200,42 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         }
         previous.swap(word);
     }
-    if (lexicon.entries_.empty()) throw LexiconError("словарь ударений пуст или повреждён");
+    close_record();
+    if (lexicon.count_ == 0) throw LexiconError("словарь ударений пуст или повреждён");
+    if (lexicon.records_.size() >= (std::size_t{1} << 31)) throw LexiconError("словарь ударений слишком велик");
+    // The records in the order of their letters: the file's own order, or
+    // (a file written by hand) sorted, equal forms kept in the file's order.
+    std::vector<std::uint32_t> order;
+    if (!sorted) {
+        for (std::size_t at = 0; at < lexicon.records_.size(); at += kRecordHead + static_cast<unsigned char>(lexicon.records_[at]))
+            order.push_back(static_cast<std::uint32_t>(at));
+        std::stable_sort(order.begin(), order.end(), [&lexicon](std::uint32_t a, std::uint32_t b) {
+            return lexicon.record_letters(a) < lexicon.record_letters(b);
+        });
+    }
+    auto each_record = [&](auto&& visit) {
+        if (sorted) {
+            for (std::size_t at = 0; at < lexicon.records_.size(); at += kRecordHead + static_cast<unsigned char>(lexicon.records_[at]))
+                visit(static_cast<std::uint32_t>(at));
+        } else {
+            for (std::uint32_t at : order) visit(at);
+        }
+    };
     auto by_letters = [](const std::string& block) {
         return [&block](const Entry& a, const Entry& b) {
             return std::string_view(block).substr(a.offset, a.length) < std::string_view(block).substr(b.offset, b.length);
         };
     };
-    if (!sorted) std::stable_sort(lexicon.entries_.begin(), lexicon.entries_.end(), by_letters(lexicon.letters_));
-    for (const Entry& e : lexicon.entries_) {
-        const std::string_view w = lexicon.letters(e, lexicon.letters_);
-        if (w.find(kYoCode) == std::string_view::npos) continue;
+    each_record([&](std::uint32_t at) {
+        const std::string_view w = lexicon.record_letters(at);
+        if (w.find(kYoCode) == std::string_view::npos) return;
         key.assign(w);
         for (char& c : key)
             if (c == kYoCode) c = 6;
         lexicon.folded_.push_back({static_cast<std::uint32_t>(lexicon.folded_letters_.size()),
-                                   static_cast<std::uint8_t>(key.size()), e.stresses});
+                                   static_cast<std::uint8_t>(key.size()), lexicon.record_stresses(at)});
         lexicon.folded_letters_ += key;
-    }
+    });
     std::stable_sort(lexicon.folded_.begin(), lexicon.folded_.end(), by_letters(lexicon.folded_letters_));
     auto by_key = [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; };
     if (!std::is_sorted(lexicon.suffixes_.begin(), lexicon.suffixes_.end(), by_key))
@@ -217,26 +246,30 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
     // its hash above them: half the memory of a hash beside a number, which
     // the load pays for in page faults, and still one entry read per lookup.
     std::size_t slots = 1024;
-    while (slots < lexicon.entries_.size() * 5 / 4) slots *= 2;
-    if (lexicon.entries_.size() >= (std::size_t{1} << 31)) throw LexiconError("словарь ударений слишком велик");
-    lexicon.entry_bits_ = std::bit_width(lexicon.entries_.size());
+    while (slots < lexicon.count_ * 5 / 4) slots *= 2;
+    lexicon.entry_bits_ = std::bit_width(lexicon.records_.size());
     lexicon.index_.assign(slots, 0);
     // In batches whose slots are fetched ahead: the writes land all over the table.
     constexpr std::size_t kBatch = 16;
     std::array<std::uint32_t, kBatch> hashes{};
+    std::array<std::uint32_t, kBatch> records{};
+    std::size_t pending = 0;
     const std::size_t mask = slots - 1;
-    for (std::size_t first = 0; first < lexicon.entries_.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, lexicon.entries_.size() - first);
-        for (std::size_t b = 0; b < count; ++b) {
-            hashes[b] = hash_codes(lexicon.letters(lexicon.entries_[first + b], lexicon.letters_));
-            __builtin_prefetch(&lexicon.index_[hashes[b] & mask], 1);
-        }
-        for (std::size_t b = 0; b < count; ++b) {
+    auto insert_pending = [&] {
+        for (std::size_t b = 0; b < pending; ++b) {
             std::size_t i = hashes[b] & mask;
             while (lexicon.index_[i] != 0) i = (i + 1) & mask;
-            lexicon.index_[i] = lexicon.slot_tag(hashes[b]) | static_cast<std::uint32_t>(first + b + 1);
+            lexicon.index_[i] = lexicon.slot_tag(hashes[b]) | (records[b] + 1);
         }
-    }
+        pending = 0;
+    };
+    each_record([&](std::uint32_t at) {
+        hashes[pending] = hash_codes(lexicon.record_letters(at));
+        records[pending] = at;
+        __builtin_prefetch(&lexicon.index_[hashes[pending] & mask], 1);
+        if (++pending == kBatch) insert_pending();
+    });
+    insert_pending();
     return lexicon;
 }
 
@@ -247,17 +280,27 @@ const StressLexicon::Entry* StressLexicon::search(const std::vector<Entry>& list
     return it != list.end() && letters(*it, block) == codes ? &*it : nullptr;
 }
 
-const StressLexicon::Entry* StressLexicon::indexed(std::string_view codes) const {
+std::optional<StressCandidates> StressLexicon::indexed(std::string_view codes) const {
     const std::uint32_t hash = hash_codes(codes);
     const std::size_t mask = index_.size() - 1;
     const std::uint32_t tag = slot_tag(hash);
     const std::uint32_t number_mask = (std::uint32_t{1} << entry_bits_) - 1;
     for (std::size_t i = hash & mask; index_[i] != 0; i = (i + 1) & mask) {
         if ((index_[i] & ~number_mask) != tag) continue;
-        const Entry& e = entries_[(index_[i] & number_mask) - 1];
-        if (letters(e, letters_) == codes) return &e;
+        const std::uint32_t at = (index_[i] & number_mask) - 1;
+        if (record_letters(at) == codes) return record_stresses(at);
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+void StressLexicon::prefetch(std::u32string_view lower_word) const {
+    std::uint32_t h = 2166136261u;  // hash_codes, without building the codes
+    for (char32_t c : lower_word) {
+        const char code = c == U'ё' ? kYoCode : letter_code(c);
+        if (code == 0) return;
+        h = (h ^ static_cast<unsigned char>(code)) * 16777619u;
+    }
+    __builtin_prefetch(&index_[h & (index_.size() - 1)]);
 }
 
 const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {
@@ -275,13 +318,13 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
         exact.push_back(c == U'ё' ? kYoCode : code);
         folded.push_back(code);
     }
-    const Entry* as_written = indexed(exact);
+    const std::optional<StressCandidates> as_written = indexed(exact);
     const Entry* with_yo = folded == exact ? search(folded_, folded_letters_, folded) : nullptr;
-    if (as_written == nullptr && with_yo == nullptr) return std::nullopt;
-    if (with_yo == nullptr) return as_written->stresses;
-    if (as_written == nullptr) return with_yo->stresses;
+    if (!as_written && with_yo == nullptr) return std::nullopt;
+    if (with_yo == nullptr) return as_written;
+    if (!as_written) return with_yo->stresses;
     // все and всё: both readings stand.
-    StressCandidates merged = as_written->stresses;
+    StressCandidates merged = *as_written;
     for (int k = 0; k < with_yo->stresses.count && merged.count < merged.vowel.size(); ++k) {
         const auto v = with_yo->stresses.vowel[static_cast<std::size_t>(k)];
         bool have = false;

@@ -172,6 +172,15 @@ void WordReader::grow() {
     }
 }
 
+bool WordReader::known(std::u32string_view raw, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].length != 0; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return true;
+    }
+    return false;
+}
+
 WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
     return raw.empty() ? Reading{} : reading_of(raw, hash_of(raw));
 }
@@ -237,6 +246,15 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
     for (Span& span : spans_) {
         span.hash = hash_of(line.substr(span.begin, span.end - span.begin));
         __builtin_prefetch(&slots_[span.hash & (slots_.size() - 1)]);
+    }
+    // The same for the lexicon, for the words met for the first time.
+    for (const Span& span : spans_) {
+        const std::u32string_view raw = line.substr(span.begin, span.end - span.begin);
+        if (known(raw, span.hash)) continue;
+        prefetch_lower_.clear();
+        for (char32_t c : raw)
+            if (c != kAcute) prefetch_lower_.push_back(lower_cyrillic(c));
+        lexicon_.prefetch(prefetch_lower_);
     }
     for (const Span& span : spans_) {
         i = span.begin;

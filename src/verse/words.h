@@ -94,6 +94,7 @@ private:
     };
     Reading reading_of(std::u32string_view raw);
     Reading reading_of(std::u32string_view raw, std::uint32_t hash);
+    [[nodiscard]] bool known(std::u32string_view raw, std::uint32_t hash) const;
     Reading read_word(std::u32string_view raw);
     void grow();
 
@@ -110,6 +111,7 @@ private:
     };
     std::vector<Span> spans_;  // the words of the line being read
     std::u32string lower_;  // scratch for read_word
+    std::u32string prefetch_lower_;  // scratch for read
 };
 
 [[nodiscard]] LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon);
