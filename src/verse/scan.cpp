@@ -228,6 +228,19 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
             local[static_cast<std::size_t>(lw.words[w].first_syllable) + k] = static_cast<int>(k);
         }
     auto index = [&](int code, int choice) { return static_cast<std::size_t>(choice) * distance_codes + code; };
+    // Per distance code: whether a beat may fall here, and the code after a
+    // syllable without one (-1: none, the upbeat is too long).
+    std::array<bool, 16> beat_ok{};
+    std::array<int, 16> no_beat_to{};
+    for (int code = 0; code < distance_codes; ++code) {
+        const bool started = code >= 4;
+        const int d = code - 4;
+        beat_ok[static_cast<std::size_t>(code)] = (!started && code <= max_anacrusis) || (started && d >= 1 && d <= max_interval);
+        int to_code = -1;
+        if (!started && code + 1 <= max_anacrusis) to_code = code + 1;
+        if (started) to_code = 4 + std::min(d + 1, max_interval + 1);
+        no_beat_to[static_cast<std::size_t>(code)] = to_code;
+    }
     for (std::size_t p = 0; p < S; ++p) {
         // The next syllable reads only the states of this word's choices.
         std::fill(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(choices(static_cast<std::size_t>(word_of[p])).size() * distance_codes), kInfinity);
@@ -238,29 +251,26 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         const double unstressed_beat = word.kind == WordKind::function_mono ? 0.3 : 1.0;
         const double stress_off_beat = weak_cost(word.kind);
         // Inlined by hand: it runs for every state of every syllable of the text.
+        AccentualBack* const back_row = back.data() + p * states;
         auto relax = [&](std::size_t from, double base, int code, int choice) __attribute__((always_inline)) {
             const bool stressed = (here[static_cast<std::size_t>(choice)].option.mask >> k) & 1u;
-            const bool started = code >= 4;
-            const int d = code - 4;
             // a beat here
-            if ((!started && code <= max_anacrusis) || (started && d >= 1 && d <= max_interval)) {
+            if (beat_ok[static_cast<std::size_t>(code)]) {
                 const double total = base + (stressed ? 0.0 : unstressed_beat);
                 const std::size_t to = index(4, choice);
                 if (total < next[to]) {
                     next[to] = total;
-                    back[p * states + to] = {static_cast<int>(from), true};
+                    back_row[to] = {static_cast<int>(from), true};
                 }
             }
             // no beat here
-            int to_code = -1;
-            if (!started && code + 1 <= max_anacrusis) to_code = code + 1;
-            if (started) to_code = 4 + std::min(d + 1, max_interval + 1);
+            const int to_code = no_beat_to[static_cast<std::size_t>(code)];
             if (to_code >= 0) {
                 const double total = base + (stressed ? stress_off_beat : 0.0);
                 const std::size_t to = index(to_code, choice);
                 if (total < next[to]) {
                     next[to] = total;
-                    back[p * states + to] = {static_cast<int>(from), false};
+                    back_row[to] = {static_cast<int>(from), false};
                 }
             }
         };

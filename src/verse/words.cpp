@@ -172,13 +172,13 @@ void WordReader::grow() {
     }
 }
 
-bool WordReader::known(std::u32string_view raw, std::uint32_t hash) const {
+const WordReader::Slot* WordReader::known(std::u32string_view raw, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = hash & mask; slots_[i].length != 0; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
-        if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return true;
+        if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return &slot;
     }
-    return false;
+    return nullptr;
 }
 
 WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
@@ -247,10 +247,20 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         span.hash = hash_of(line.substr(span.begin, span.end - span.begin));
         __builtin_prefetch(&slots_[span.hash & (slots_.size() - 1)]);
     }
-    // The same for the lexicon, for the words met for the first time.
+    // Then the letters the slots point to, to compare them.
+    for (const Span& span : spans_) {
+        const Slot& slot = slots_[span.hash & (slots_.size() - 1)];
+        if (slot.length != 0) __builtin_prefetch(keys_.data() + slot.key);
+    }
+    // Then what a known word's reading points to, and the lexicon's entry
+    // for a word met for the first time.
     for (const Span& span : spans_) {
         const std::u32string_view raw = line.substr(span.begin, span.end - span.begin);
-        if (known(raw, span.hash)) continue;
+        if (const Slot* slot = known(raw, span.hash)) {
+            __builtin_prefetch(&offsets_[slot->reading.first_offset]);
+            __builtin_prefetch(&options_[slot->reading.first_option]);
+            continue;
+        }
         prefetch_lower_.clear();
         for (char32_t c : raw)
             if (c != kAcute) prefetch_lower_.push_back(lower_cyrillic(c));

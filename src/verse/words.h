@@ -94,7 +94,7 @@ private:
     };
     Reading reading_of(std::u32string_view raw);
     Reading reading_of(std::u32string_view raw, std::uint32_t hash);
-    [[nodiscard]] bool known(std::u32string_view raw, std::uint32_t hash) const;
+    [[nodiscard]] const Slot* known(std::u32string_view raw, std::uint32_t hash) const;
     Reading read_word(std::u32string_view raw);
     void grow();
 
