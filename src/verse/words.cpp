@@ -22,8 +22,18 @@ constexpr std::array<std::u32string_view, N> sorted(std::array<std::u32string_vi
 }
 
 template <std::size_t N>
-bool in_sorted(const std::array<std::u32string_view, N>& words, std::u32string_view word) {
-    return std::binary_search(words.begin(), words.end(), word);
+constexpr std::size_t longest(const std::array<std::u32string_view, N>& words) {
+    std::size_t n = 0;
+    for (std::u32string_view w : words) n = std::max(n, w.size());
+    return n;
+}
+
+// A word longer than every word of the list is not searched for: most of a
+// text's words are.
+template <const auto& kWords>
+bool in_sorted(std::u32string_view word) {
+    static constexpr std::size_t kLongest = longest(kWords);
+    return word.size() <= kLongest && std::binary_search(kWords.begin(), kWords.end(), word);
 }
 
 // Words that lean on their neighbours and carry a stress only when the
@@ -50,9 +60,9 @@ constexpr auto kWeakPolysyllables = sorted(std::to_array<std::u32string_view>({
 // Prepositions that may take the stress of a short word after them (на́ гору).
 constexpr auto kTakingStress = sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от"}));
 
-bool is_function_word(std::u32string_view w) { return in_sorted(kFunctionWords, w); }
-bool is_weak_polysyllable(std::u32string_view w) { return in_sorted(kWeakPolysyllables, w); }
-bool can_take_stress(std::u32string_view w) { return in_sorted(kTakingStress, w); }
+bool is_function_word(std::u32string_view w) { return in_sorted<kFunctionWords>(w); }
+bool is_weak_polysyllable(std::u32string_view w) { return in_sorted<kWeakPolysyllables>(w); }
+bool can_take_stress(std::u32string_view w) { return in_sorted<kTakingStress>(w); }
 
 constexpr std::array<std::u32string_view, 22> kPrefixes = {
     U"пере", U"недо", U"раз", U"рас", U"без", U"бес", U"при", U"пре", U"про", U"под", U"над", U"не",
