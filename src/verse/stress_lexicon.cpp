@@ -319,7 +319,10 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
         folded.push_back(code);
     }
     const std::optional<StressCandidates> as_written = indexed(exact);
-    const Entry* with_yo = folded == exact ? search(folded_, folded_letters_, folded) : nullptr;
+    // Every form under folded_ has an е where its ё stood: a word without е is not there.
+    const Entry* with_yo = folded == exact && folded.find(static_cast<char>(6)) != std::string::npos
+                               ? search(folded_, folded_letters_, folded)
+                               : nullptr;
     if (!as_written && with_yo == nullptr) return std::nullopt;
     if (with_yo == nullptr) return as_written;
     if (!as_written) return with_yo->stresses;
