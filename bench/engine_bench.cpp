@@ -3,7 +3,13 @@
 // prints the 10×/1× ratios).
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
 #include <ostream>
+#include <string>
 
 #include "analysis/pipeline.h"
 #include "analysis/spelling_backends.h"
@@ -51,6 +57,36 @@ void BM_ReportBuilders(benchmark::State& state) {
     state.counters["highlights"] = static_cast<double>(result.remarks.size());
 }
 BENCHMARK(BM_ReportBuilders)->ArgName("copies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
+
+// UTF-8 at the edges on large.txt of the shared corpus (large-2000.txt where
+// it is not at hand): strict decoding as files are read, and encoding back.
+std::string large_bytes() {
+    std::filesystem::path source = TARVELIN_LARGE_POEM;
+    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
+    std::ifstream in(source, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+void BM_DecodeUtf8(benchmark::State& state) {
+    const std::string bytes = large_bytes();
+    for (auto _ : state) {
+        std::optional<std::u32string> text = decode_utf8(bytes);
+        benchmark::DoNotOptimize(text);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_DecodeUtf8)->Unit(benchmark::kMillisecond);
+
+void BM_EncodeUtf8(benchmark::State& state) {
+    const std::string bytes = large_bytes();
+    const std::u32string text = from_utf8(bytes);
+    for (auto _ : state) {
+        std::string encoded = to_utf8(text);
+        benchmark::DoNotOptimize(encoded);
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_EncodeUtf8)->Unit(benchmark::kMillisecond);
 
 // The text with an emoji (two UTF-16 units) opening every seventh line, and a
 // LanguageTool reply with `matches` matches spread over its words, offsets

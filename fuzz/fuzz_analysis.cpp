@@ -28,7 +28,7 @@ using namespace tarvelin;
 
 [[noreturn]] void broken(const char* what, const Remark& h) {
     std::fprintf(stderr, "invariant broken: %s (id %s, %s..%s, line %d)\n", what, to_utf8(h.id).c_str(),
-                 to_utf8(h.start).c_str(), to_utf8(h.end).c_str(), h.line_number);
+                 to_utf8(h.start.key()).c_str(), to_utf8(h.end.key()).c_str(), h.line_number);
     std::abort();
 }
 
@@ -59,18 +59,9 @@ private:
     std::string seed_;
 };
 
-std::optional<std::size_t> column_of(const std::u32string& position, int line_number) {
-    const std::size_t dot = position.find(U'.');
-    if (dot == std::u32string::npos) return std::nullopt;
-    if (to_utf8(position.substr(0, dot)) != std::to_string(line_number)) return std::nullopt;
-    const std::u32string column = position.substr(dot + 1);
-    if (column.empty() || column.size() > 9) return std::nullopt;
-    std::size_t value = 0;
-    for (char32_t c : column) {
-        if (c < U'0' || c > U'9') return std::nullopt;
-        value = value * 10 + (c - U'0');
-    }
-    return value;
+std::optional<std::size_t> column_of(const TextPosition& position, int line_number) {
+    if (position.line != line_number) return std::nullopt;
+    return position.column;
 }
 
 void check_highlights(const AnalysisResult& result) {
@@ -85,7 +76,7 @@ void check_highlights(const AnalysisResult& result) {
         const std::optional<std::size_t> start = column_of(h.start, h.line_number);
         if (!start) broken("start not on the remark's line", h);
         std::u32string named;
-        if (to_utf8(h.end) == std::to_string(h.line_number) + ".end") {
+        if (h.end == TextPosition::line_end(h.line_number)) {
             named = strip(line);
         } else {
             const std::optional<std::size_t> end = column_of(h.end, h.line_number);

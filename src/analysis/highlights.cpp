@@ -35,7 +35,7 @@ constexpr KindSpec KIND_SPECS[] = {
     {RemarkKind::abrupt_transition, Category::editorial, Severity::medium, U"Резкий монтажный переход"},
 };
 
-Remark make(RemarkKind kind, int line, std::u32string start, std::u32string end, std::u32string message) {
+Remark make(RemarkKind kind, int line, TextPosition start, TextPosition end, std::u32string message) {
     Remark h;
     for (const KindSpec& row : KIND_SPECS) {
         if (row.kind != kind) continue;
@@ -45,14 +45,14 @@ Remark make(RemarkKind kind, int line, std::u32string start, std::u32string end,
     }
     h.kind = kind;
     h.line_number = line;
-    h.start = std::move(start);
-    h.end = std::move(end);
+    h.start = start;
+    h.end = end;
     h.message = std::move(message);
     return h;
 }
 
 Remark whole_line(RemarkKind kind, int line, std::u32string message) {
-    return make(kind, line, text_position(line, 0), text_position_end(line), std::move(message));
+    return make(kind, line, TextPosition::at(line, 0), TextPosition::line_end(line), std::move(message));
 }
 
 std::vector<int> abrupt_cut_lines(const AnalysisResult& result) {
@@ -91,8 +91,8 @@ void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std
         for (std::size_t i = 0; i < runs.size(); ++i) {
             std::u32string word = to_lower(line.substr(runs[i].start, runs[i].end - runs[i].start));
             if (i > 0 && word == previous)
-                out.push_back(make(RemarkKind::repeated_word, number, text_position(number, runs[i].start),
-                                   text_position(number, runs[i].end),
+                out.push_back(make(RemarkKind::repeated_word, number, TextPosition::at(number, runs[i].start),
+                                   TextPosition::at(number, runs[i].end),
                                    U"Слово повторяется подряд. Если это не анафора или намеренный приём, стоит "
                                    U"проверить."));
             previous = std::move(word);
@@ -127,7 +127,7 @@ IssuePosition find_issue_position(FoldedLines& text_lines, const std::u32string&
             const std::size_t at = text_lines.at(i).find(needle);
             if (at == std::u32string::npos) continue;
             const int n = text_lines.lines[i].first;
-            return {n, text_position(n, at), text_position(n, at + needle.size())};
+            return {n, TextPosition::at(n, at), TextPosition::at(n, at + needle.size())};
         }
     }
     const auto words = extract_russian_words(f);
@@ -137,11 +137,11 @@ IssuePosition find_issue_position(FoldedLines& text_lines, const std::u32string&
             for (const WordRun& r : word_runs(line)) {
                 if (r.end - r.start != w.size()) continue;
                 if (to_lower(std::u32string_view(line).substr(r.start, r.end - r.start)) == w)
-                    return {n, text_position(n, r.start), text_position(n, r.end)};
+                    return {n, TextPosition::at(n, r.start), TextPosition::at(n, r.end)};
             }
         }
     }
-    return {1, U"1.0", U"1.end"};
+    return {1, TextPosition::at(1, 0), TextPosition::line_end(1)};
 }
 
 std::u32string spelling_message(const SpellingIssue& issue) {
@@ -162,12 +162,12 @@ void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& o
     FoldedLines folded{text_lines, {}};
     for (const SpellingIssue& issue : result.spelling_issues) {
         IssuePosition pos;
-        if (issue.line_number && issue.start && !issue.start->empty() && issue.end && !issue.end->empty())
+        if (issue.line_number && issue.start && issue.end)
             pos = {*issue.line_number, *issue.start, *issue.end};
         else
             pos = find_issue_position(folded, issue.word);
-        Remark& remark = out.emplace_back(make(RemarkKind::possible_misspelling, pos.line_number, std::move(pos.start),
-                                               std::move(pos.end), spelling_message(issue)));
+        Remark& remark = out.emplace_back(make(RemarkKind::possible_misspelling, pos.line_number, pos.start, pos.end,
+                                               spelling_message(issue)));
         remark.suggestions = issue.suggestions;
     }
 }
@@ -178,8 +178,8 @@ void build_punctuation_remarks(const std::vector<std::u32string_view>& lines, st
         ++number;
         const auto runs = find_expressive_punctuation(line);
         for (const PunctuationRun& r : runs)
-            out.push_back(make(RemarkKind::expressive_punctuation, number, text_position(number, r.start),
-                               text_position(number, r.end),
+            out.push_back(make(RemarkKind::expressive_punctuation, number, TextPosition::at(number, r.start),
+                               TextPosition::at(number, r.end),
                                U"Проверьте, не заменяет ли знак саму интонацию."));
         const auto marks = std::count_if(line.begin(), line.end(),
                                          [](char32_t c) { return c == U'!' || c == U'.' || c == U'?'; });
@@ -221,8 +221,8 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
             if (openings[i].empty() || counts[openings[i]] < 2) continue;
             const int number = stanza[i].first;
             const auto runs = word_runs(lines[static_cast<std::size_t>(number - 1)]);
-            out.push_back(make(RemarkKind::repeated_opening, number, text_position(number, 0),
-                               text_position(number, runs.front().end),
+            out.push_back(make(RemarkKind::repeated_opening, number, TextPosition::at(number, 0),
+                               TextPosition::at(number, runs.front().end),
                                U"Повтор может работать как анафора. Проверьте, является ли он намеренным."));
         }
     };
@@ -243,12 +243,6 @@ void build_editorial_remarks(const AnalysisResult& result, const std::vector<std
         out.push_back(whole_line(RemarkKind::abrupt_transition, number,
                                  U"Короткая строка после длинной создаёт обрыв. Если нужен удар, приём можно "
                                  U"оставить."));
-}
-
-// The column of a position, absent for a line's end.
-std::optional<std::size_t> position_column(std::u32string_view position) {
-    const std::optional<TextPosition> parsed = TextPosition::parse(position);
-    return parsed ? parsed->column : std::nullopt;
 }
 
 }  // namespace
@@ -284,20 +278,17 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 namespace {
 
 std::u32string highlight_id(const Remark& h) {
-    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start + U"|" + h.end + U"|" +
-                         h.title + U"|" + h.fragment);
+    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start.key() +
+                         U"|" + h.end.key() + U"|" + h.title + U"|" + h.fragment);
 }
 
 std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& highlight) {
     std::u32string_view line;
     if (highlight.line_number >= 1 && static_cast<std::size_t>(highlight.line_number) <= lines.size())
         line = lines[static_cast<std::size_t>(highlight.line_number - 1)];
-    if (highlight.end.ends_with(U".end")) return strip(line);
-    const auto start = position_column(highlight.start);
-    const auto end = position_column(highlight.end);
-    if (!start || !end) return strip(line);
-    const std::size_t s = std::min(*start, line.size());
-    const std::size_t e = std::min(*end, line.size());
+    if (highlight.start.is_line_end() || highlight.end.is_line_end()) return strip(line);
+    const std::size_t s = std::min(*highlight.start.column, line.size());
+    const std::size_t e = std::min(*highlight.end.column, line.size());
     return s >= e ? std::u32string() : strip(line.substr(s, e - s));
 }
 
@@ -329,7 +320,10 @@ std::vector<Remark> build_remarks(const AnalysisResult& result) {
 
     // Finalise against the lines cut once: cutting the text per highlight would
     // be quadratic on long texts.
-    std::unordered_map<std::u32string, int> seen;
+    // Keyed by views of the first remark's own id with each hash: that id is
+    // never changed and the list no longer grows, so no id is held twice.
+    std::unordered_map<std::u32string_view, int> seen;
+    seen.reserve(all.size());
     for (Remark& h : all) {
         h.fragment = extract_fragment(lines, h);
         h.id = highlight_id(h);

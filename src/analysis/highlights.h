@@ -15,8 +15,8 @@ inline constexpr std::size_t SUGGESTIONS_SHOWN = 5;
 
 struct IssuePosition {
     int line_number = 1;
-    std::u32string start;
-    std::u32string end;
+    TextPosition start;
+    TextPosition end;
 };
 [[nodiscard]] IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines,
                                                  const std::u32string& fragment);

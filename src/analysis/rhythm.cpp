@@ -66,8 +66,8 @@ AnalysisResult analyze_rhythm(std::u32string owned_text) {
                                             m.syllables - average, rhythm_comment(m.syllables, average)});
     }
     for (const LineAnalysis& line : result.lines) {
-        if (line.syllables > average + LONG_OR_SHORT_DEVIATION) result.long_lines.push_back(line);
-        if (line.syllables < average - LONG_OR_SHORT_DEVIATION) result.short_lines.push_back(line);
+        if (line.syllables > average + LONG_OR_SHORT_DEVIATION) result.long_lines.push_back(line.number);
+        if (line.syllables < average - LONG_OR_SHORT_DEVIATION) result.short_lines.push_back(line.number);
     }
 
     int stanza_number = 0;

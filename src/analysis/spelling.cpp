@@ -263,7 +263,7 @@ std::optional<long long> carried_length(const LanguageToolMatch& m) {
 }
 
 PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
-    return {line, text_position(line, start), text_position(line, end)};
+    return {line, TextPosition::at(line, start), TextPosition::at(line, end)};
 }
 
 // Leftmost case-insensitive occurrence of needle in the lines of text for
@@ -312,14 +312,16 @@ namespace {
 PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
                              const std::u32string& fragment) {
     const std::optional<long long> length = carried_length(match);
-    if (match.offset && length && *length != 0) {
+    // A place before the text's start cannot be marked: the match is then
+    // found by its fragment, as one that carries no place.
+    if (match.offset && *match.offset >= 0 && length && *length > 0) {
         const long long offset = *match.offset;
         const std::size_t cut =
             static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
         const auto [line, line_start] = lines.line_of(cut);
         const long long column = offset - static_cast<long long>(line_start);
-        return {line, number_text(line) + U"." + number_text(column),
-                number_text(line) + U"." + number_text(column + *length)};
+        return {line, TextPosition::at(line, static_cast<std::size_t>(column)),
+                TextPosition::at(line, static_cast<std::size_t>(column + *length))};
     }
     if (fragment.empty()) return {};
     return find_in_lines(lines.split(), fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });

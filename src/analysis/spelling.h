@@ -76,8 +76,8 @@ using FallbackFactory = std::function<std::unique_ptr<FallbackChecker>()>;
 // (line number, start, end): all present or all absent.
 struct PositionTriple {
     std::optional<int> line_number;
-    std::optional<std::u32string> start;
-    std::optional<std::u32string> end;
+    std::optional<TextPosition> start;
+    std::optional<TextPosition> end;
 };
 
 class SpellingAnalyzer {

@@ -169,7 +169,7 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
     section(U"ЧТО ТРЕБУЕТ ВНИМАНИЯ");
     std::vector<std::u32string> attention;
     for (std::size_t i = 0; i < result.long_lines.size() && i < 3; ++i)
-        attention.push_back(number_text(result.long_lines[i].number) +
+        attention.push_back(number_text(result.long_lines[i]) +
                             U". Строка сильно длиннее среднего. Возможно, она работает как смысловой перегруз. "
                             U"Стоит проверить, не становится ли тяжесть случайной.");
     for (const StyleWarning& w : result.style_warnings) {
@@ -186,7 +186,11 @@ std::u32string build_editorial_commentary(const AnalysisResult& result) {
         out.push_back(U"Резко перегруженных строк не видно.");
     } else {
         std::vector<const LineAnalysis*> heavy;
-        for (const LineAnalysis& l : result.long_lines) heavy.push_back(&l);
+        for (const int number : result.long_lines) {
+            const auto line = std::lower_bound(result.lines.begin(), result.lines.end(), number,
+                                               [](const LineAnalysis& l, int n) { return l.number < n; });
+            if (line != result.lines.end() && line->number == number) heavy.push_back(&*line);
+        }
         std::stable_sort(heavy.begin(), heavy.end(),
                          [](const LineAnalysis* a, const LineAnalysis* b) { return a->syllables > b->syllables; });
         for (std::size_t i = 0; i < heavy.size() && i < 3; ++i)

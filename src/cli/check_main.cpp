@@ -72,9 +72,8 @@ std::optional<std::string> read_input(const std::string& file, std::string& erro
 }
 
 // Counted from 1 for people; a line's end reads as its first column.
-std::string column_of(const std::u32string& position) {
-    const std::optional<TextPosition> parsed = TextPosition::parse(position);
-    return parsed && parsed->column ? std::to_string(*parsed->column + 1) : "1";
+std::string column_of(const TextPosition& position) {
+    return position.column ? std::to_string(*position.column + 1) : "1";
 }
 
 // The stress lexicon shipped with the program; nullopt after a message on

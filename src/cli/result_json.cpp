@@ -20,17 +20,18 @@ Json optional_value(const std::optional<T>& v) {
         return *v;
 }
 
+// A place as its key ("3.5", "3.end"), null when absent.
+Json optional_key(const std::optional<TextPosition>& position) {
+    if (!position) return nullptr;
+    return to_utf8(position->key());
+}
+
 Json strings(const std::vector<std::u32string>& list) {
     Json out = Json::array();
     for (const auto& s : list) out.push_back(to_utf8(s));
     return out;
 }
 
-Json line_numbers(const std::vector<LineAnalysis>& lines) {
-    Json out = Json::array();
-    for (const LineAnalysis& l : lines) out.push_back(l.number);
-    return out;
-}
 
 }  // namespace
 
@@ -68,8 +69,8 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
         out.value(o);
     }
     out.end_array();
-    out.member("long_lines", line_numbers(r.long_lines));
-    out.member("short_lines", line_numbers(r.short_lines));
+    out.member("long_lines", r.long_lines);
+    out.member("short_lines", r.short_lines);
 
     out.key("stanzas");
     out.begin_array();
@@ -95,8 +96,8 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
         o["suggestions"] = strings(i.suggestions);
         o["source"] = str(i.source);
         o["line_number"] = optional_value(i.line_number);
-        o["start"] = optional_value(i.start);
-        o["end"] = optional_value(i.end);
+        o["start"] = optional_key(i.start);
+        o["end"] = optional_key(i.end);
         out.value(o);
     }
     out.end_array();
@@ -132,8 +133,8 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
         o["category"] = to_utf8(key(h.category));
         o["severity"] = to_utf8(key(h.severity));
         o["line_number"] = h.line_number;
-        o["start"] = str(h.start);
-        o["end"] = str(h.end);
+        o["start"] = str(h.start.key());
+        o["end"] = str(h.end.key());
         o["title"] = str(h.title);
         o["message"] = str(h.message);
         o["fragment"] = str(h.fragment);

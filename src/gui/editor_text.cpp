@@ -43,24 +43,12 @@ EditorText read_editor_text(const QTextDocument& document) {
     return result;
 }
 
-std::optional<std::size_t> EditorText::code_point_index(std::u32string_view position) const {
-    const std::optional<TextPosition> parsed = TextPosition::parse(position);
-    if (!parsed) return std::nullopt;
-    return code_point_index(*parsed);
-}
-
 std::size_t EditorText::code_point_index(const TextPosition& position) const {
     if (position.line < 1) return line_starts.empty() ? 0 : line_starts.front();
     if (static_cast<std::size_t>(position.line) > line_starts.size()) return text.size();
     const std::size_t index = static_cast<std::size_t>(position.line) - 1;
     if (!position.column) return line_ends[index];
     return std::min(line_starts[index] + *position.column, line_ends[index]);
-}
-
-std::optional<int> EditorText::document_position(std::u32string_view position) const {
-    const std::optional<std::size_t> index = code_point_index(position);
-    if (!index) return std::nullopt;
-    return document_offsets[*index];
 }
 
 int EditorText::document_position(const TextPosition& position) const {

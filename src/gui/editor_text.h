@@ -1,5 +1,5 @@
 // The editor's text as the author wrote it, and the map from text positions
-// ("{line}.{column}", "{line}.end") to positions in the editor's document.
+// (line and column, or a line's end) to positions in the editor's document.
 //
 // QTextEdit::toPlainText() rewrites the text (a no-break space becomes a space,
 // U+2028 a line feed), and Qt counts UTF-16 units while the analysis counts code
@@ -31,9 +31,7 @@ struct EditorText {
 
     // Code point index named by a text position: a column past the end of its
     // line is the end of that line, a line past the last one the end of the
-    // text. Absent when the position is not well formed.
-    [[nodiscard]] std::optional<std::size_t> code_point_index(std::u32string_view position) const;
-    [[nodiscard]] std::optional<int> document_position(std::u32string_view position) const;
+    // text.
     [[nodiscard]] std::size_t code_point_index(const TextPosition& position) const;
     [[nodiscard]] int document_position(const TextPosition& position) const;
     // The line (from 1) holding a document position; 0 for an empty text.

@@ -303,8 +303,8 @@ Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const Brea
     h.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
     h.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
     h.line_number = line.number;
-    h.start = text_position(line.number, place.word_start);
-    h.end = text_position(line.number, place.word_end);
+    h.start = TextPosition::at(line.number, place.word_start);
+    h.end = TextPosition::at(line.number, place.word_end);
     h.title = capitalised(break_kind_text(b.kind));
     h.message = capitalised(break_text(line.text, b)) + U", столбец " +
                 number_text(static_cast<long long>(b.column) + 1) + U". " + break_meaning(b.kind);

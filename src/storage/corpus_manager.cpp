@@ -5,8 +5,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_stats.h"
 #include "storage/json_store.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <system_error>
 
-#include "analysis/text_stats.h"
 #include "storage/file_io.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -2,6 +2,7 @@
 
 #include "storage/file_io.h"
 #include "storage/json_store.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

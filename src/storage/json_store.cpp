@@ -5,8 +5,8 @@
 #include <cerrno>
 #include <string>
 
-#include "analysis/text_stats.h"
 #include "text/json_depth.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

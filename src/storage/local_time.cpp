@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <ctime>
 
-#include "analysis/text_stats.h"
+#include "text/utf8.h"
+
 
 namespace tarvelin {
 

@@ -17,9 +17,10 @@
 #include <cstdint>
 #endif
 
-#include "analysis/text_stats.h"
 #include "storage/file_io.h"
 #include "storage/folder_lock.h"
+#include "text/case_mapping.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -11,8 +11,8 @@
 #include <system_error>
 #include <vector>
 
-#include "analysis/text_stats.h"
 #include "storage/file_io.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -2,8 +2,10 @@
 
 #include <utility>
 
-#include "analysis/text_stats.h"
 #include "storage/json_store.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

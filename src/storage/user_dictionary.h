@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "storage/json_store.h"
 #include "storage/local_time.h"
 

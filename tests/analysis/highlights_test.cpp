@@ -40,8 +40,8 @@ TEST(Highlights, IdHashesTheJoinedFields) {
     Remark h;
     h.category = Category::rhythm;
     h.line_number = 4;
-    h.start = U"4.0";
-    h.end = U"4.end";
+    h.start = TextPosition::at(4, 0);
+    h.end = TextPosition::line_end(4);
     h.title = U"Сильное ритмическое отклонение";
     finalize_remark(U"a\nb\nc\n  Ночь тиха  ", h);
     EXPECT_EQ(h.fragment, U"Ночь тиха");
@@ -66,8 +66,8 @@ TEST(Highlights, StrongRhythmMessageAndAbruptCutTriple) {
     for (const auto& h : cut)
         if (h.line_number == 2) {
             on_line_2.push_back(h.title);
-            EXPECT_EQ(h.start, U"2.0");
-            EXPECT_EQ(h.end, U"2.end");
+            EXPECT_EQ(h.start.key(), U"2.0");
+            EXPECT_EQ(h.end.key(), U"2.end");
             ids.insert(h.id);
         }
     EXPECT_EQ(on_line_2, (std::vector<std::u32string>{U"Умеренное ритмическое отклонение",
@@ -88,10 +88,10 @@ TEST(Highlights, RepetitionWithinALineOnly) {
     const auto all = highlights_of(U"Да, да, да!\nсвет\nСвет ночь");
     const auto rep = titled(all, U"Повтор подряд");
     ASSERT_EQ(rep.size(), 2u);
-    EXPECT_EQ(rep[0].start, U"1.4");
-    EXPECT_EQ(rep[0].end, U"1.6");
-    EXPECT_EQ(rep[1].start, U"1.8");
-    EXPECT_EQ(rep[1].end, U"1.10");
+    EXPECT_EQ(rep[0].start.key(), U"1.4");
+    EXPECT_EQ(rep[0].end.key(), U"1.6");
+    EXPECT_EQ(rep[1].start.key(), U"1.8");
+    EXPECT_EQ(rep[1].end.key(), U"1.10");
     EXPECT_EQ(rep[0].fragment, U"да");
     EXPECT_EQ(rep[1].fragment, U"да");
     // Digits and hyphens between words keep them neighbours.
@@ -118,8 +118,8 @@ TEST(Highlights, PunctuationRunsAndDenseLines) {
         const auto ex = titled(all, U"Сильная пунктуационная экспрессия");
         ASSERT_EQ(ex.size(), c.expressive.size()) << to_utf8(c.line);
         for (std::size_t i = 0; i < ex.size(); ++i) {
-            EXPECT_EQ(ex[i].start, c.expressive[i].first);
-            EXPECT_EQ(ex[i].end, c.expressive[i].second);
+            EXPECT_EQ(ex[i].start.key(), c.expressive[i].first);
+            EXPECT_EQ(ex[i].end.key(), c.expressive[i].second);
         }
         EXPECT_EQ(titled(all, U"Плотная пунктуация").size(), c.dense ? 1u : 0u) << to_utf8(c.line);
     }
@@ -128,34 +128,34 @@ TEST(Highlights, PunctuationRunsAndDenseLines) {
 TEST(Highlights, SpellingPlacementAndMessage) {
     const std::u32string text = U"Первая строка\n  Вторая Строка";
     std::vector<SpellingIssue> issues = {
-        {U"строка", U"Ошибка", {U"а", U"б", U"в", U"г", U"д", U"е"}, U"LanguageTool", 2, U"2.9", U"2.15"},
+        {U"строка", U"Ошибка", {U"а", U"б", U"в", U"г", U"д", U"е"}, U"LanguageTool", 2, TextPosition::at(2, 9), TextPosition::at(2, 15)},
         {U"СТРОКА", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
-        {U"вторая строка", U"Ошибка", {}, U"LanguageTool", 2, U"", U""},
+        {U"вторая строка", U"Ошибка", {}, U"LanguageTool", 2, std::nullopt, std::nullopt},
         {U"нигде", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
         {U"«Вторая» нет", U"Ошибка", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
     };
     const auto sp = titled(highlights_of(text, issues), U"Возможная орфографическая ошибка");
     ASSERT_EQ(sp.size(), 5u);
-    EXPECT_EQ(sp[0].start, U"2.9");
+    EXPECT_EQ(sp[0].start.key(), U"2.9");
     EXPECT_EQ(sp[0].message, U"Ошибка. Варианты: а, б, в, г, д.");
     // The remark carries every suggestion; the message names the first five.
     EXPECT_EQ(sp[0].suggestions, (std::vector<std::u32string>{U"а", U"б", U"в", U"г", U"д", U"е"}));
     EXPECT_EQ(sp[0].kind, RemarkKind::possible_misspelling);
     // Stage 1: case-insensitive literal search in the unstripped lines.
     EXPECT_EQ(sp[1].line_number, 1);
-    EXPECT_EQ(sp[1].start, U"1.7");
-    EXPECT_EQ(sp[1].end, U"1.13");
+    EXPECT_EQ(sp[1].start.key(), U"1.7");
+    EXPECT_EQ(sp[1].end.key(), U"1.13");
     EXPECT_EQ(sp[1].message, U"Ошибка. Варианты: вариантов нет.");
     // Empty positions fall back to the search as well.
-    EXPECT_EQ(sp[2].start, U"2.2");
-    EXPECT_EQ(sp[2].end, U"2.15");
+    EXPECT_EQ(sp[2].start.key(), U"2.2");
+    EXPECT_EQ(sp[2].end.key(), U"2.15");
     // Stage 3: nowhere in the text, so the whole of line 1.
-    EXPECT_EQ(sp[3].start, U"1.0");
-    EXPECT_EQ(sp[3].end, U"1.end");
+    EXPECT_EQ(sp[3].start.key(), U"1.0");
+    EXPECT_EQ(sp[3].end.key(), U"1.end");
     EXPECT_EQ(sp[3].fragment, U"Первая строка");
     // Stage 2: the first Russian word, found as a whole run.
-    EXPECT_EQ(sp[4].start, U"2.2");
-    EXPECT_EQ(sp[4].end, U"2.8");
+    EXPECT_EQ(sp[4].start.key(), U"2.2");
+    EXPECT_EQ(sp[4].end.key(), U"2.8");
 }
 
 TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
@@ -180,8 +180,8 @@ TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
          U"Неизвестное слово «кот». Варианты: кот."},
     };
     for (const Case& c : cases) {
-        const auto sp = titled(highlights_of(U"кот", {{U"кот", c.message, c.suggestions, U"LanguageTool", 1, U"1.0",
-                                                       U"1.3"}}),
+        const auto sp = titled(highlights_of(U"кот", {{U"кот", c.message, c.suggestions, U"LanguageTool", 1,
+                                                       TextPosition::at(1, 0), TextPosition::at(1, 3)}}),
                                U"Возможная орфографическая ошибка");
         ASSERT_EQ(sp.size(), 1u) << c.name;
         EXPECT_EQ(sp[0].message, c.want) << c.name;
@@ -191,23 +191,23 @@ TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
 TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
     const auto lines = numbered_lines(U"домовой\nдом");
     auto p = locate_fragment(lines, U"  ДОМ  ");
-    EXPECT_EQ(p.start, U"1.0");  // the literal search finds it inside "домовой"
+    EXPECT_EQ(p.start.key(), U"1.0");  // the literal search finds it inside "домовой"
     p = locate_fragment(lines, U"дом!");
-    EXPECT_EQ(p.start, U"2.0");  // stage 2 needs a whole run equal to "дом"
-    EXPECT_EQ(p.end, U"2.3");
+    EXPECT_EQ(p.start.key(), U"2.0");  // stage 2 needs a whole run equal to "дом"
+    EXPECT_EQ(p.end.key(), U"2.3");
     p = locate_fragment({}, U"дом");
     EXPECT_EQ(p.line_number, 1);
-    EXPECT_EQ(p.end, U"1.end");
+    EXPECT_EQ(p.end.key(), U"1.end");
 }
 
 TEST(Highlights, OpeningWordSpansIncludeIndentation) {
     const auto all = highlights_of(U"Ночь тиха\n  Ночь тиха\n\nДень\n\nДень");
     const auto op = titled(all, U"Повтор начального слова");
     ASSERT_EQ(op.size(), 2u);
-    EXPECT_EQ(op[0].start, U"1.0");
-    EXPECT_EQ(op[0].end, U"1.4");
-    EXPECT_EQ(op[1].start, U"2.0");
-    EXPECT_EQ(op[1].end, U"2.6");
+    EXPECT_EQ(op[0].start.key(), U"1.0");
+    EXPECT_EQ(op[0].end.key(), U"1.4");
+    EXPECT_EQ(op[1].start.key(), U"2.0");
+    EXPECT_EQ(op[1].end.key(), U"2.6");
     EXPECT_EQ(op[1].fragment, U"Ночь");
     EXPECT_EQ(titled(highlights_of(U"Hello world\nhello there"), U"Повтор начального слова").size(), 2u);
 }
@@ -215,12 +215,12 @@ TEST(Highlights, OpeningWordSpansIncludeIndentation) {
 TEST(Highlights, ExtractFragmentRules) {
     Remark h;
     h.line_number = 1;
-    h.start = U"1.2";
-    h.end = U"1.99";
+    h.start = TextPosition::at(1, 2);
+    h.end = TextPosition::at(1, 99);
     EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"cd");
-    h.end = U"1.1";
+    h.end = TextPosition::at(1, 1);
     EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"");
-    h.start = U"1";
+    h.end = TextPosition::line_end(1);
     EXPECT_EQ(fragment_in_text(U" ab cd ", h), U"ab cd");
     h.line_number = 5;
     EXPECT_EQ(fragment_in_text(U"ab", h), U"");

@@ -95,11 +95,12 @@ TEST(Hunspell, AMisspelledPoemGivesAtMostAHundredWholeWordIssuesInCodePointOrder
         EXPECT_LE(issue.suggestions.size(), 5u);
         ASSERT_TRUE(issue.line_number.has_value());
         const std::u32string& line = lines[static_cast<std::size_t>(*issue.line_number - 1)].second;
-        const std::u32string prefix = number_text(*issue.line_number) + U".";
-        ASSERT_EQ(issue.start->rfind(prefix, 0), 0u);
-        ASSERT_EQ(issue.end->rfind(prefix, 0), 0u);
-        const std::size_t start = std::stoul(to_utf8(issue.start->substr(prefix.size())));
-        const std::size_t end = std::stoul(to_utf8(issue.end->substr(prefix.size())));
+        ASSERT_TRUE(issue.start && issue.end);
+        ASSERT_EQ(issue.start->line, *issue.line_number);
+        ASSERT_EQ(issue.end->line, *issue.line_number);
+        ASSERT_TRUE(issue.start->column && issue.end->column);
+        const std::size_t start = *issue.start->column;
+        const std::size_t end = *issue.end->column;
         ASSERT_LE(end, line.size());
         EXPECT_EQ(to_lower(line.substr(start, end - start)), issue.word);
         EXPECT_TRUE(start == 0 || !is_russian_letter(line[start - 1]));

@@ -6,6 +6,7 @@
 #include "analysis/languagetool_server.h"
 #include "analysis/spelling_backends.h"
 #include "fake_languagetool_server.h"
+#include "position_keys.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -59,8 +60,8 @@ TEST(LanguageToolClient, RecordedReplyGivesTheIssueAndTheRequestIsAsExpected) {
     EXPECT_EQ(issues[0].suggestions, std::vector<std::u32string>{U"русском"});
     EXPECT_EQ(issues[0].source, U"LanguageTool");
     EXPECT_EQ(issues[0].line_number, 1);
-    EXPECT_EQ(issues[0].start, U"1.19");
-    EXPECT_EQ(issues[0].end, U"1.27");
+    EXPECT_EQ(key_of(issues[0].start), U"1.19");
+    EXPECT_EQ(key_of(issues[0].end), U"1.27");
 
     const std::vector<FakeRequest> requests = lt.server().requests();
     ASSERT_EQ(requests.size(), 2u);
@@ -116,8 +117,8 @@ TEST(LanguageToolClient, CraftedReplyWithAnEmojiIsMarkedOnTheRightLetters) {
         EXPECT_EQ(issues[i].word, want[i].word);
         EXPECT_EQ(issues[i].message, want[i].message);
         EXPECT_EQ(issues[i].suggestions.size(), want[i].suggestions);
-        EXPECT_EQ(issues[i].start, want[i].start);
-        EXPECT_EQ(issues[i].end, want[i].end);
+        EXPECT_EQ(key_of(issues[i].start), want[i].start);
+        EXPECT_EQ(key_of(issues[i].end), want[i].end);
     }
     EXPECT_EQ(issues[0].suggestions,
               (std::vector<std::u32string>{U"русском", U"руском", U"русско", U"прусском", U"русскому"}));

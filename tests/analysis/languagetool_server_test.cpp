@@ -11,6 +11,7 @@
 #include "analysis/languagetool_server.h"
 #include "analysis/spelling_backends.h"
 #include "fake_languagetool_server.h"
+#include "position_keys.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;
@@ -101,7 +102,7 @@ TEST(LanguageToolSearch, ALocalInstallationIsStartedOnLoopbackAndStoppedWithTheC
         ASSERT_FALSE(analyzer.startup_warning().has_value()) << to_utf8(*analyzer.startup_warning());
         const auto [issues, warnings] = analyzer.analyze(U"Случайный текст на руусском.", {});
         ASSERT_EQ(issues.size(), 1u);
-        EXPECT_EQ(issues[0].start, U"1.19");
+        EXPECT_EQ(key_of(issues[0].start), U"1.19");
 
         const std::vector<std::string> started = machine.started();
         ASSERT_EQ(started.size(), 7u);

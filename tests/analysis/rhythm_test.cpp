@@ -25,7 +25,7 @@ TEST(Rhythm, FourLinesOfEightEightEightFourteen) {
     EXPECT_EQ(r.lines[0].comment, U"примерно в общем ритме");
     EXPECT_EQ(r.lines[3].comment, U"строка длиннее общего рисунка; стоит проверить, нужен ли такой перегруз");
     ASSERT_EQ(r.long_lines.size(), 1u);
-    EXPECT_EQ(r.long_lines[0].number, 4);
+    EXPECT_EQ(r.long_lines[0], 4);
     EXPECT_TRUE(r.short_lines.empty());
     ASSERT_EQ(r.stanzas.size(), 1u);
     EXPECT_DOUBLE_EQ(r.stanzas[0].average_syllables, 9.5);
@@ -97,5 +97,5 @@ TEST(Rhythm, LongAndShortNeedMoreThanThree) {
                                              line_of(7) + U"\n" + line_of(7));
     ASSERT_EQ(r2.long_lines.size(), 1u);
     ASSERT_EQ(r2.short_lines.size(), 1u);
-    EXPECT_EQ(r2.short_lines[0].number, 3);
+    EXPECT_EQ(r2.short_lines[0], 3);
 }

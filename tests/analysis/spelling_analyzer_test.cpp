@@ -4,6 +4,7 @@
 #include <set>
 
 #include "analysis/spelling.h"
+#include "position_keys.h"
 
 using namespace tarvelin;
 
@@ -77,11 +78,11 @@ struct Place {
 
 const Place NOWHERE{};
 
-void expect_place(const std::optional<int>& line, const std::optional<std::u32string>& start,
-                  const std::optional<std::u32string>& end, const Place& want) {
+void expect_place(const std::optional<int>& line, const std::optional<TextPosition>& start,
+                  const std::optional<TextPosition>& end, const Place& want) {
     EXPECT_EQ(line, want.line);
-    EXPECT_EQ(start, want.start);
-    EXPECT_EQ(end, want.end);
+    EXPECT_EQ(tarvelin::testing::key_of(start), want.start);
+    EXPECT_EQ(tarvelin::testing::key_of(end), want.end);
 }
 
 const std::u32string LT_FAILED_PREFIX =
@@ -201,8 +202,8 @@ TEST(SpellingAnalyzer, EveryMatchIsKeptInLanguageToolOrder) {
     }
     const auto [issues, warnings] = rig.analyzer->analyze(text, {});
     ASSERT_EQ(issues.size(), 150u);
-    EXPECT_EQ(issues.front().start, U"1.149");
-    EXPECT_EQ(issues.back().start, U"1.0");
+    EXPECT_EQ(tarvelin::testing::key_of(issues.front().start), U"1.149");
+    EXPECT_EQ(tarvelin::testing::key_of(issues.back().start), U"1.0");
 }
 
 TEST(SpellingAnalyzer, FailedCheckFallsBackWithTheRuntimeWarning) {

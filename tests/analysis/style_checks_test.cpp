@@ -116,7 +116,8 @@ TEST(StyleChecks, CommentaryHeaviestLinesAndAttentionItems) {
     AnalysisResult r;
     r.average_syllables = 8;
     auto line = [](int n, int s) { return LineAnalysis{n, U"строка " + number_text(n), 2, s, s - 8.0, U""}; };
-    r.long_lines = {line(2, 15), line(5, 17), line(7, 15), line(9, 17)};
+    r.lines = {line(1, 8), line(2, 15), line(3, 8), line(5, 17), line(7, 15), line(9, 17)};
+    r.long_lines = {2, 5, 7, 9};
     r.style_warnings = {
         {1, U"x", U"первое", Severity::medium}, {3, U"x", U"второе", Severity::strong}, {4, U"x", U"третье", Severity::weak},
         {6, U"x", U"четвёртое", Severity::medium}};
@@ -140,7 +141,8 @@ TEST(StyleChecks, CommentaryHeaviestLinesAndAttentionItems) {
 TEST(StyleChecks, CommentaryDevicesAndShortLines) {
     AnalysisResult r;
     r.average_syllables = 8;
-    r.short_lines = {LineAnalysis{3, U"да", 1, 1, -7.0, U""}};
+    r.lines = {LineAnalysis{3, U"да", 1, 1, -7.0, U""}};
+    r.short_lines = {3};
     r.style_warnings = {{2, U"ночь", kOpening, Severity::weak, RemarkKind::repeated_opening},
                         {4, U"!!!", kPunct, Severity::weak, RemarkKind::expressive_punctuation}};
     const auto lines = split(build_editorial_commentary(r));

@@ -94,6 +94,54 @@ TEST(TextStats, Utf8DecodingReportsTheFirstBadByte) {
     EXPECT_EQ(to_utf8(U"Дом 🌙"), "Дом 🌙");
 }
 
+TEST(TextStats, Utf8EdgesKeepTheirStrictnessAndReplacementPerByte) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::optional<std::size_t> bad_at;  // strict decoding: the first bad byte
+        std::u32string lenient;             // from_utf8: one U+FFFD per byte that starts nothing valid
+    };
+    const Case cases[] = {
+        {"two-byte overlong", "a\xC0\x80", 1, U"a\uFFFD\uFFFD"},
+        {"three-byte overlong", "\xE0\x80\x80z", 0, U"\uFFFD\uFFFD\uFFFDz"},
+        {"four-byte overlong", "\xF0\x80\x80\x80", 0, U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"past U+10FFFF", "\xF4\x90\x80\x80", 0, U"\uFFFD\uFFFD\uFFFD\uFFFD"},
+        {"lead byte F5", "я\xF5", 2, U"я\uFFFD"},
+        {"stray continuation", "д\x80м", 2, U"д\uFFFDм"},
+        {"cut sequence before ASCII", "\xE2\x82" "A", 0, U"\uFFFD\uFFFDA"},
+        {"surrogate", "x\xED\xB0\x80", 1, U"x\uFFFD\uFFFD\uFFFD"},
+        {"last before the surrogates", "\xED\x9F\xBF", std::nullopt, U"\uD7FF"},
+        {"first after the surrogates", "\xEE\x80\x80", std::nullopt, U"\uE000"},
+        {"the last code point", "\xF4\x8F\xBF\xBF", std::nullopt, U"\U0010FFFF"},
+        {"nothing", "", std::nullopt, U""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t at = 99;
+        const std::optional<std::u32string> strict = decode_utf8(c.bytes, &at);
+        EXPECT_EQ(strict.has_value(), !c.bad_at);
+        if (c.bad_at) {
+            EXPECT_EQ(at, *c.bad_at);
+        } else {
+            EXPECT_EQ(*strict, c.lenient);
+            EXPECT_EQ(to_utf8(c.lenient), c.bytes);
+        }
+        EXPECT_EQ(from_utf8(c.bytes), c.lenient);
+    }
+}
+
+TEST(TextStats, PositionsAreInReadingOrderWithALinesEndAfterItsColumns) {
+    const TextPosition in_order[] = {TextPosition::at(1, 0),  TextPosition::at(1, 9), TextPosition::at(1, 10),
+                                     TextPosition::line_end(1), TextPosition::at(2, 0), TextPosition::line_end(2),
+                                     TextPosition::at(10, 3)};
+    for (std::size_t i = 0; i < std::size(in_order); ++i)
+        for (std::size_t j = 0; j < std::size(in_order); ++j) {
+            SCOPED_TRACE(to_utf8(in_order[i].key() + U" / " + in_order[j].key()));
+            EXPECT_EQ(in_order[i] < in_order[j], i < j);
+            EXPECT_EQ(in_order[i] == in_order[j], i == j);
+        }
+}
+
 TEST(TextStats, PositionKeysReadBackAndMalformedKeysAreRefused) {
     const TextPosition round_trips[] = {{1, 0}, {3, 5}, {12, std::nullopt}, {0, 0}, {999999999, 123456789012345678}};
     for (const TextPosition& position : round_trips) {
@@ -102,8 +150,8 @@ TEST(TextStats, PositionKeysReadBackAndMalformedKeysAreRefused) {
     }
     EXPECT_EQ(TextPosition({3, 5}).key(), U"3.5");
     EXPECT_EQ(TextPosition({7, std::nullopt}).key(), U"7.end");
-    EXPECT_EQ(text_position(2, 10), U"2.10");
-    EXPECT_EQ(text_position_end(2), U"2.end");
+    EXPECT_EQ(TextPosition::at(2, 10).key(), U"2.10");
+    EXPECT_EQ(TextPosition::line_end(2).key(), U"2.end");
 
     const std::u32string_view refused[] = {
         U"",      U"3",     U"3.",        U".5",          U"a.1",  U"3.x",   U"-1.0",

@@ -19,6 +19,7 @@ using tarvelin::gui::EditorText;
 using tarvelin::gui::HighlightLayer;
 using tarvelin::gui::PoemEditor;
 using tarvelin::gui::TagLook;
+using tarvelin::TextPosition;
 using tarvelin::gui::read_editor_text;
 using tarvelin::gui::to_qstring;
 using tarvelin::gui::to_u32;
@@ -136,10 +137,10 @@ void HighlightLayerTest::positions_name_exact_characters() {
     layer.configure_tag(QStringLiteral("mark"), look("#FFF1B8"));
 
     const EditorText text = read_editor_text(*editor.document());
-    const std::optional<int> from = text.document_position(to_u32(start));
-    const std::optional<int> to = text.document_position(to_u32(end));
+    const std::optional<TextPosition> from = TextPosition::parse(to_u32(start));
+    const std::optional<TextPosition> to = TextPosition::parse(to_u32(end));
     QVERIFY(from && to);
-    layer.add_tag(QStringLiteral("mark"), *from, *to);
+    layer.add_tag(QStringLiteral("mark"), text.document_position(*from), text.document_position(*to));
 
     const Ranges ranges = layer.tag_ranges(QStringLiteral("mark"));
     QCOMPARE(ranges.size(), std::size_t{1});
@@ -155,10 +156,11 @@ void HighlightLayerTest::malformed_positions_are_refused() {
     PoemEditor editor;
     insert_text(editor, QStringLiteral("строка"));
     const EditorText text = read_editor_text(*editor.document());
+    // Keys that name no place never become positions the editor could mark.
     for (const char32_t* position : {U"", U"1", U"x.1", U"1.x", U"1.-2", U"1.2.3"})
-        QVERIFY2(!text.document_position(position), qPrintable(to_qstring(position)));
+        QVERIFY2(!TextPosition::parse(position), qPrintable(to_qstring(position)));
     // A line past the last one is the end of the text.
-    QCOMPARE(text.document_position(U"9.0"), std::optional<int>(6));
+    QCOMPARE(text.document_position(TextPosition::at(9, 0)), 6);
 }
 
 void HighlightLayerTest::line_at_document_position() {

@@ -211,7 +211,7 @@ std::set<QString> expected_tags(const QWidget* app, const std::set<Category>& ca
 
 DocumentRange range_of(const QWidget* app, const Remark& h) {
     const EditorText text = editor_text_of(app);
-    return {*text.document_position(h.start), *text.document_position(h.end)};
+    return {text.document_position(h.start), text.document_position(h.end)};
 }
 
 bool tag_covers(const QWidget* app, const QString& tag, DocumentRange range) {
@@ -220,9 +220,9 @@ bool tag_covers(const QWidget* app, const QString& tag, DocumentRange range) {
     return false;
 }
 
-QPoint point_of(const QWidget* app, std::u32string_view position) {
+QPoint point_of(const QWidget* app, const TextPosition& position) {
     QTextCursor cursor(editor(app)->document());
-    cursor.setPosition(*editor_text_of(app).document_position(position));
+    cursor.setPosition(editor_text_of(app).document_position(position));
     return editor(app)->cursorRect(cursor).center();
 }
 
@@ -547,8 +547,8 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     QCOMPARE(first.id, line_two.front().id);
 
     // GIVEN a click in the middle of line 2
-    const int clicked = *editor_text_of(w.app).document_position(U"2.10");
-    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    const int clicked = editor_text_of(w.app).document_position(TextPosition::at(2, 10));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, TextPosition::at(2, 10)));
     // THEN, as soon as the click has been handled: both remarks explained, the
     // first one's row selected, the editor's cursor where the user clicked,
     // and the selection not yet taken up.
@@ -572,7 +572,7 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
 
     // A second click on the line whose remark is already selected is taken up
     // the same way.
-    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, TextPosition::at(2, 10)));
     QCOMPARE(editor(w.app)->textCursor().position(), clicked);
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, line_two)));
     QTRY_COMPARE(editor(w.app)->textCursor().position(), range.first);
@@ -631,9 +631,8 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     for (const Remark& h : active) active_categories << to_qstring(key(h.category));
     QCOMPARE(active_categories, listed);
 
-    const QString position = QStringLiteral("%1.1").arg(line);
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier,
-                      point_of(w.app, to_u32(position)));
+                      point_of(w.app, TextPosition::at(line, 1)));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     if (selects) {
         QTRY_VERIFY(shows_remark(w.app, active.front()));
@@ -652,8 +651,8 @@ void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
     QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
     set_editor_text(w.app, poem_text(POEM));
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
-    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, U"2.10"));
-    QCOMPARE(editor(w.app)->textCursor().position(), *editor_text_of(w.app).document_position(U"2.10"));
+    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, TextPosition::at(2, 10)));
+    QCOMPARE(editor(w.app)->textCursor().position(), editor_text_of(w.app).document_position(TextPosition::at(2, 10)));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
     QVERIFY(selected_row_id(w.app).isEmpty());
 }
@@ -903,8 +902,8 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     remark.category = category_from_key(to_u32(category)).value();
     remark.severity = Severity::medium;
     remark.line_number = 1;
-    remark.start = U"1.0";
-    remark.end = U"1.4";
+    remark.start = TextPosition::at(1, 0);
+    remark.end = TextPosition::at(1, 4);
     remark.title = U"Возможная ошибка";
     remark.fragment = to_u32(fragment);
     AnalysisResult result;

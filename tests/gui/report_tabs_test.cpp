@@ -711,7 +711,7 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(38, expected)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, expected));
     const EditorText text = editor_text_of(w.app);
-    QCOMPARE(editor(w.app)->textCursor().position(), *text.document_position(U"38.0"));
+    QCOMPARE(editor(w.app)->textCursor().position(), text.document_position(TextPosition::at(38, 0)));
     QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(editor(w.app)));
 
     // WHEN another line is chosen, only its remarks stay marked
@@ -773,7 +773,7 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
 
     QTRY_COMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, {remark}));
-    QCOMPARE(editor(w.app)->textCursor().position(), *editor_text_of(w.app).document_position(remark.start));
+    QCOMPARE(editor(w.app)->textCursor().position(), editor_text_of(w.app).document_position(remark.start));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(remark.line_number, {remark})));
 }
 

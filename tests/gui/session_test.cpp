@@ -231,7 +231,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     const Remark& rhythm = remark(shown, U"Умеренное ритмическое отклонение", 2);
     const Remark& doubled = remark(shown, U"Повтор подряд", 2, U"осень");
     QTextCursor probe(editor(app)->document());
-    probe.setPosition(*editor_text_of(app).document_position(U"2.3"));
+    probe.setPosition(editor_text_of(app).document_position(TextPosition::at(2, 3)));
     QTest::mouseClick(editor(app)->viewport(), Qt::LeftButton, {},
                       editor(app)->cursorRect(probe).center());
     // THEN the line's first remark is selected, shown and marked as selected.
@@ -252,7 +252,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     click_row(app, doubled);
     QCOMPARE(selected_row_id(app), to_qstring(doubled.id));
     const QString doubled_tag = to_qstring(tag_for_remark(doubled));
-    const int doubled_start = *editor_text_of(app).document_position(doubled.start);
+    const int doubled_start = editor_text_of(app).document_position(doubled.start);
     const auto covers_doubled = [&] {
         const auto ranges = editor(app)->highlight_layer().tag_ranges(doubled_tag);
         return std::any_of(ranges.begin(), ranges.end(),

@@ -737,9 +737,9 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
         const std::u32string& source = expected_lines.at(line);
         std::size_t from = 0;
         std::size_t to = source.size();
-        if (h.end.find(U".end") == std::u32string::npos) {
-            from = std::stoul(to_utf8(h.start.substr(h.start.find(U'.') + 1)));
-            to = std::stoul(to_utf8(h.end.substr(h.end.find(U'.') + 1)));
+        if (!h.end.is_line_end()) {
+            from = h.start.column.value();
+            to = *h.end.column;
         }
         const std::u32string expected = source.substr(from, to - from);
         const std::optional<int> start = text.document_position(h.start);

@@ -93,8 +93,8 @@ Remark remark(const char32_t* id, const char32_t* category, const char32_t* seve
     h.category = category_from_key(category).value();
     h.severity = severity_from_key(severity).value();
     h.line_number = line;
-    h.start = start;
-    h.end = end;
+    h.start = TextPosition::parse(start).value();
+    h.end = TextPosition::parse(end).value();
     h.title = U"Заголовок " + std::u32string(id);
     h.message = U"Сообщение " + std::u32string(id);
     if (decision) h.decision = decision_from_key(decision).value();

@@ -126,7 +126,7 @@ TEST(Explanations, SuggestionsAfterAMessageWithItsOwnFullStopAreFound) {
     // builder to the suggestions column and the line's explanation.
     AnalysisResult result = analyze_rhythm(U"Вторая ошибко строка");
     result.spelling_issues = {{U"ошибко", U"Возможная ошибка в слове.", {U"ошибка", U"ошибки"}, U"LanguageTool", 1,
-                               U"1.7", U"1.13"}};
+                               TextPosition::at(1, 7), TextPosition::at(1, 13)}};
     result.remarks = build_remarks(result);
     const auto rows = technical_table_rows(result);
     ASSERT_EQ(rows.size(), 1u);

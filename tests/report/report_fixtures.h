@@ -39,8 +39,8 @@ inline Remark remark(Category category, Severity severity, int line, std::u32str
     h.severity = severity;
     h.kind = kind_of_title(title);
     h.line_number = line;
-    h.start = text_position(line, 0);
-    h.end = text_position_end(line);
+    h.start = TextPosition::at(line, 0);
+    h.end = TextPosition::line_end(line);
     h.title = std::move(title);
     h.message = std::move(message);
     h.fragment = std::move(fragment);

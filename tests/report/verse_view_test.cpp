@@ -265,8 +265,8 @@ TEST(VerseBreaks, DecisionLogLineExactBytes) {
     const VerseAnalysis a = sample();
     const Remark remark = verse_break_remark(a.lines[0], a.lines[0].scan.breaks[0]);
     EXPECT_EQ(remark.id, verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]));
-    EXPECT_EQ(remark.start, U"1.11");
-    EXPECT_EQ(remark.end, U"1.18");
+    EXPECT_EQ(remark.start, TextPosition::at(1, 11));
+    EXPECT_EQ(remark.end, TextPosition::at(1, 18));
     ASSERT_TRUE(log.append_feedback(Decision::authorial_device, remark, U"Прогулка").written);
     ASSERT_TRUE(log.append_feedback(Decision::accepted_problem,
                                     verse_break_remark(a.lines[1], a.lines[1].scan.breaks[0]), U"Прогулка")

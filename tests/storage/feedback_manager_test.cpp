@@ -18,8 +18,8 @@ Remark sample_highlight() {
     h.category = Category::style;
     h.severity = Severity::medium;
     h.line_number = 12;
-    h.start = U"12.0";
-    h.end = U"12.5";
+    h.start = TextPosition::at(12, 0);
+    h.end = TextPosition::at(12, 5);
     h.title = U"Плотная пунктуация";
     h.message = U"Строка «с кавычками» \"так\",\\ и\nпереносом\u2028";
     h.fragment = U"…!?\t";
