@@ -66,6 +66,15 @@ void append_consonant(std::u32string& out, const std::u32string& letters, std::s
 
 RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
     RhymeSound sound;
+    rhyme_sound(line, stressed_column, sound);
+    return sound;
+}
+
+void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound) {
+    sound.support.clear();
+    sound.vowel = 0;
+    sound.tail.clear();
+    sound.syllables_after = 0;
     // The letters from the stressed vowel to the end, words parted by one space
     // (kept between calls: every verse line asks this once).
     thread_local std::u32string letters;
@@ -77,7 +86,7 @@ RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
         else if (c != kAcute && !letters.empty() && letters.back() != U' ')
             letters.push_back(U' ');
     }
-    if (letters.empty()) return sound;
+    if (letters.empty()) return;
     sound.tail.reserve(2 * letters.size());
     const char32_t v = letters[0];
     sound.vowel = stressed_class(v);
@@ -102,7 +111,6 @@ RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
             append_consonant(sound.tail, letters, i);
         }
     }
-    return sound;
 }
 
 namespace {

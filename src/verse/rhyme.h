@@ -18,6 +18,8 @@ struct RhymeSound {
 };
 
 [[nodiscard]] RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column);
+// The same into `sound`, reusing its storage.
+void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound);
 [[nodiscard]] std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b);
 
 }  // namespace tarvelin::verse

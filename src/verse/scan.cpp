@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <limits>
 
 namespace tarvelin::verse {
@@ -65,6 +66,16 @@ LineScan describe(const LineWords& lw, const Reading& r, double cost, bool metri
     LineScan scan;
     scan.cost = cost;
     scan.scheme.reserve(static_cast<std::size_t>(lw.syllables));
+    // One allocation each: a vector grown a stress at a time costs more than the scan.
+    std::size_t stressed = 0, guessed = 0;
+    for (std::size_t w = 0; w < lw.words.size(); ++w) {
+        const StressOption& o = lw.choices_of(w)[static_cast<std::size_t>(r.option[w])].option;
+        const auto count = static_cast<std::size_t>(std::popcount(o.mask & ((1ull << lw.words[w].syllables) - 1)));
+        stressed += count;
+        if (o.guessed) guessed += count;
+    }
+    scan.stresses.reserve(stressed);
+    if (guessed > 0) scan.guessed.reserve(guessed);
     int last = -1;
     for (std::size_t w = 0; w < lw.words.size(); ++w) {
         const LineWord& word = lw.words[w];
@@ -203,8 +214,10 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
     std::vector<double>& next = buf.next;
     cost.assign(states, kInfinity);
     next.resize(states);
-    std::vector<AccentualBack>& back = buf.accentual_back;  // one block: syllable p, state s at p * states + s
-    back.assign(S * states, AccentualBack{});
+    // One block: syllable p, state s at p * states + s. Only the states a
+    // syllable reaches are written, and only those are read back.
+    std::vector<AccentualBack>& back = buf.accentual_back;
+    if (back.size() < S * states) back.resize(S * states);
     std::vector<int>& word_of = buf.word_of;
     std::vector<int>& local = buf.local;
     word_of.resize(S);
@@ -215,8 +228,22 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
             local[static_cast<std::size_t>(lw.words[w].first_syllable) + k] = static_cast<int>(k);
         }
     auto index = [&](int code, int choice) { return static_cast<std::size_t>(choice) * distance_codes + code; };
+    // Per distance code: whether a beat may fall here, and the code after a
+    // syllable without one (-1: none, the upbeat is too long).
+    std::array<bool, 16> beat_ok{};
+    std::array<int, 16> no_beat_to{};
+    for (int code = 0; code < distance_codes; ++code) {
+        const bool started = code >= 4;
+        const int d = code - 4;
+        beat_ok[static_cast<std::size_t>(code)] = (!started && code <= max_anacrusis) || (started && d >= 1 && d <= max_interval);
+        int to_code = -1;
+        if (!started && code + 1 <= max_anacrusis) to_code = code + 1;
+        if (started) to_code = 4 + std::min(d + 1, max_interval + 1);
+        no_beat_to[static_cast<std::size_t>(code)] = to_code;
+    }
     for (std::size_t p = 0; p < S; ++p) {
-        std::fill(next.begin(), next.end(), kInfinity);
+        // The next syllable reads only the states of this word's choices.
+        std::fill(next.begin(), next.begin() + static_cast<std::ptrdiff_t>(choices(static_cast<std::size_t>(word_of[p])).size() * distance_codes), kInfinity);
         const int w = word_of[p];
         const int k = local[p];
         const LineWord& word = lw.words[static_cast<std::size_t>(w)];
@@ -224,29 +251,26 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         const double unstressed_beat = word.kind == WordKind::function_mono ? 0.3 : 1.0;
         const double stress_off_beat = weak_cost(word.kind);
         // Inlined by hand: it runs for every state of every syllable of the text.
+        AccentualBack* const back_row = back.data() + p * states;
         auto relax = [&](std::size_t from, double base, int code, int choice) __attribute__((always_inline)) {
             const bool stressed = (here[static_cast<std::size_t>(choice)].option.mask >> k) & 1u;
-            const bool started = code >= 4;
-            const int d = code - 4;
             // a beat here
-            if ((!started && code <= max_anacrusis) || (started && d >= 1 && d <= max_interval)) {
+            if (beat_ok[static_cast<std::size_t>(code)]) {
                 const double total = base + (stressed ? 0.0 : unstressed_beat);
                 const std::size_t to = index(4, choice);
                 if (total < next[to]) {
                     next[to] = total;
-                    back[p * states + to] = {static_cast<int>(from), true};
+                    back_row[to] = {static_cast<int>(from), true};
                 }
             }
             // no beat here
-            int to_code = -1;
-            if (!started && code + 1 <= max_anacrusis) to_code = code + 1;
-            if (started) to_code = 4 + std::min(d + 1, max_interval + 1);
+            const int to_code = no_beat_to[static_cast<std::size_t>(code)];
             if (to_code >= 0) {
                 const double total = base + (stressed ? stress_off_beat : 0.0);
                 const std::size_t to = index(to_code, choice);
                 if (total < next[to]) {
                     next[to] = total;
-                    back[p * states + to] = {static_cast<int>(from), false};
+                    back_row[to] = {static_cast<int>(from), false};
                 }
             }
         };
@@ -256,7 +280,8 @@ LineScan scan_accentual(const LineWords& lw, int max_interval) {
         } else {
             const std::span<const Choice> before = choices(static_cast<std::size_t>(k > 0 ? w : w - 1));
             std::size_t from = 0;
-            for (int choice = 0; choice < static_cast<int>(max_choices); ++choice) {
+            // States past the previous word's own choices were never reached.
+            for (int choice = 0; choice < static_cast<int>(before.size()); ++choice) {
                 for (int code = 0; code < distance_codes; ++code, ++from) {
                     if (cost[from] == kInfinity) continue;
                     if (k > 0) {

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
+#include <bit>
 #include <fstream>
+#include <memory>
 
 namespace tarvelin::verse {
 
@@ -62,15 +65,17 @@ StressLexicon StressLexicon::load(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary | std::ios::ate);
     if (!in) throw LexiconError("словарь ударений не найден: " + path.string());
     const std::streamoff size = in.tellg();
-    std::string bytes;
+    if (size < 0) throw LexiconError("словарь ударений не читается: " + path.string());
+    // Not zeroed first: every byte is read over at once.
+    const auto bytes = std::make_unique_for_overwrite<char[]>(static_cast<std::size_t>(size) + 1);
+    std::size_t got = 0;
     if (size > 0) {
-        bytes.resize(static_cast<std::size_t>(size));
         in.seekg(0);
-        in.read(bytes.data(), size);
-        bytes.resize(static_cast<std::size_t>(in.gcount()));
+        in.read(bytes.get(), size);
+        got = static_cast<std::size_t>(in.gcount());
     }
-    if (in.bad() || size < 0) throw LexiconError("словарь ударений не читается: " + path.string());
-    return parse(bytes);
+    if (in.bad()) throw LexiconError("словарь ударений не читается: " + path.string());
+    return parse(std::string_view(bytes.get(), got));
 }
 
 namespace {
@@ -122,12 +127,20 @@ void StressLexicon::add_suffix_line(std::string_view line, std::size_t line_numb
 
 StressLexicon StressLexicon::parse(std::string_view bytes) {
     StressLexicon lexicon;
-    lexicon.entries_.reserve(bytes.size() / 8);
-    lexicon.letters_.reserve(bytes.size() + bytes.size() / 4);  // front coding shares about a fifth
+    // Records are about one and a half times the front-coded lines.
+    lexicon.records_.reserve(bytes.size() * 2);
     bool sorted = true;
+    std::size_t current = std::string::npos;  // the record being filled
+    StressCandidates stresses;                // its stresses, written into it when it is done
+    auto close_record = [&] {
+        if (current != std::string::npos) std::memcpy(&lexicon.records_[current + 1], &stresses, sizeof stresses);
+    };
     std::string previous;  // codes, ё kept as kYoCode
     std::string word;
     std::string key;
+    // Per letter of the previous form: how many vowels stand before it, and where its vowels stand.
+    std::array<int, 257> vowels_before{};
+    std::array<std::uint8_t, 40> vowel_at{};
     std::size_t line_number = 0;
     std::size_t pos = 0;
     while (pos < bytes.size()) {
@@ -147,20 +160,27 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         std::size_t i = read_letters(line, 1, word, line_number);
         if (word.empty() || i == line.size()) damaged(line_number, "нет слова или ударения");
         if (word.size() > 255) damaged(line_number, "слишком длинное слово");
-        std::array<std::uint8_t, 40> vowel_at{};
-        int vowels = 0;
-        for (std::size_t k = 0; k < word.size() && vowels < 40; ++k)
-            if (word[k] == kYoCode || is_vowel_code(word[k])) vowel_at[vowels++] = static_cast<std::uint8_t>(k);
+        // The shared letters' vowels are the previous form's: only the rest is counted.
+        int vowels = vowels_before[static_cast<std::size_t>(shared)];
+        for (std::size_t k = static_cast<std::size_t>(shared); k < word.size(); ++k) {
+            vowels_before[k] = vowels;
+            if (vowels < 40 && (word[k] == kYoCode || is_vowel_code(word[k]))) vowel_at[static_cast<std::size_t>(vowels++)] = static_cast<std::uint8_t>(k);
+        }
+        vowels_before[word.size()] = vowels;
         // `previous` is the last form's letters, and the first `shared` agree.
         const std::string_view rest = std::string_view(word).substr(static_cast<std::size_t>(shared));
         const std::string_view previous_rest = std::string_view(previous).substr(static_cast<std::size_t>(shared));
-        if (lexicon.entries_.empty() || rest != previous_rest) {
-            if (!lexicon.entries_.empty() && previous_rest > rest) sorted = false;
-            lexicon.entries_.push_back({static_cast<std::uint32_t>(lexicon.letters_.size()),
-                                        static_cast<std::uint8_t>(word.size()), {}});
-            lexicon.letters_ += word;
+        if (lexicon.count_ == 0 || rest != previous_rest) {
+            if (lexicon.count_ != 0 && previous_rest > rest) sorted = false;
+            close_record();
+            current = lexicon.records_.size();
+            lexicon.records_.push_back(static_cast<char>(word.size()));
+            lexicon.records_.append(sizeof(StressCandidates), '\0');
+            lexicon.records_ += word;
+            stresses = {};
+            ++lexicon.count_;
         }
-        StressCandidates& entry = lexicon.entries_.back().stresses;
+        StressCandidates& entry = stresses;
         for (; i < line.size(); ++i) {
             const int v = digit_value(line[i]);
             if (v < 0 || v > vowels) damaged(line_number, "неверный номер ударной гласной");
@@ -180,47 +200,76 @@ StressLexicon StressLexicon::parse(std::string_view bytes) {
         }
         previous.swap(word);
     }
-    if (lexicon.entries_.empty()) throw LexiconError("словарь ударений пуст или повреждён");
+    close_record();
+    if (lexicon.count_ == 0) throw LexiconError("словарь ударений пуст или повреждён");
+    if (lexicon.records_.size() >= (std::size_t{1} << 31)) throw LexiconError("словарь ударений слишком велик");
+    // The records in the order of their letters: the file's own order, or
+    // (a file written by hand) sorted, equal forms kept in the file's order.
+    std::vector<std::uint32_t> order;
+    if (!sorted) {
+        for (std::size_t at = 0; at < lexicon.records_.size(); at += kRecordHead + static_cast<unsigned char>(lexicon.records_[at]))
+            order.push_back(static_cast<std::uint32_t>(at));
+        std::stable_sort(order.begin(), order.end(), [&lexicon](std::uint32_t a, std::uint32_t b) {
+            return lexicon.record_letters(a) < lexicon.record_letters(b);
+        });
+    }
+    auto each_record = [&](auto&& visit) {
+        if (sorted) {
+            for (std::size_t at = 0; at < lexicon.records_.size(); at += kRecordHead + static_cast<unsigned char>(lexicon.records_[at]))
+                visit(static_cast<std::uint32_t>(at));
+        } else {
+            for (std::uint32_t at : order) visit(at);
+        }
+    };
     auto by_letters = [](const std::string& block) {
         return [&block](const Entry& a, const Entry& b) {
             return std::string_view(block).substr(a.offset, a.length) < std::string_view(block).substr(b.offset, b.length);
         };
     };
-    if (!sorted) std::stable_sort(lexicon.entries_.begin(), lexicon.entries_.end(), by_letters(lexicon.letters_));
-    for (const Entry& e : lexicon.entries_) {
-        const std::string_view w = lexicon.letters(e, lexicon.letters_);
-        if (w.find(kYoCode) == std::string_view::npos) continue;
+    each_record([&](std::uint32_t at) {
+        const std::string_view w = lexicon.record_letters(at);
+        if (w.find(kYoCode) == std::string_view::npos) return;
         key.assign(w);
         for (char& c : key)
             if (c == kYoCode) c = 6;
         lexicon.folded_.push_back({static_cast<std::uint32_t>(lexicon.folded_letters_.size()),
-                                   static_cast<std::uint8_t>(key.size()), e.stresses});
+                                   static_cast<std::uint8_t>(key.size()), lexicon.record_stresses(at)});
         lexicon.folded_letters_ += key;
-    }
+    });
     std::stable_sort(lexicon.folded_.begin(), lexicon.folded_.end(), by_letters(lexicon.folded_letters_));
-    std::sort(lexicon.suffixes_.begin(), lexicon.suffixes_.end(),
-              [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; });
+    auto by_key = [](const SuffixSlot& a, const SuffixSlot& b) { return a.key < b.key; };
+    if (!std::is_sorted(lexicon.suffixes_.begin(), lexicon.suffixes_.end(), by_key))
+        std::sort(lexicon.suffixes_.begin(), lexicon.suffixes_.end(), by_key);
     // A hash index over the forms: a text's words are looked up one by one,
     // and a binary search over 180,000 forms misses the cache at every step.
+    // A slot holds the entry's number + 1 in its low bits and the top bits of
+    // its hash above them: half the memory of a hash beside a number, which
+    // the load pays for in page faults, and still one entry read per lookup.
     std::size_t slots = 1024;
-    while (slots < lexicon.entries_.size() * 5 / 4) slots *= 2;
+    while (slots < lexicon.count_ * 5 / 4) slots *= 2;
+    lexicon.entry_bits_ = std::bit_width(lexicon.records_.size());
     lexicon.index_.assign(slots, 0);
     // In batches whose slots are fetched ahead: the writes land all over the table.
     constexpr std::size_t kBatch = 16;
     std::array<std::uint32_t, kBatch> hashes{};
+    std::array<std::uint32_t, kBatch> records{};
+    std::size_t pending = 0;
     const std::size_t mask = slots - 1;
-    for (std::size_t first = 0; first < lexicon.entries_.size(); first += kBatch) {
-        const std::size_t count = std::min(kBatch, lexicon.entries_.size() - first);
-        for (std::size_t b = 0; b < count; ++b) {
-            hashes[b] = hash_codes(lexicon.letters(lexicon.entries_[first + b], lexicon.letters_));
-            __builtin_prefetch(&lexicon.index_[hashes[b] & mask], 1);
-        }
-        for (std::size_t b = 0; b < count; ++b) {
+    auto insert_pending = [&] {
+        for (std::size_t b = 0; b < pending; ++b) {
             std::size_t i = hashes[b] & mask;
             while (lexicon.index_[i] != 0) i = (i + 1) & mask;
-            lexicon.index_[i] = (static_cast<std::uint64_t>(hashes[b]) << 32) | (first + b + 1);
+            lexicon.index_[i] = lexicon.slot_tag(hashes[b]) | (records[b] + 1);
         }
-    }
+        pending = 0;
+    };
+    each_record([&](std::uint32_t at) {
+        hashes[pending] = hash_codes(lexicon.record_letters(at));
+        records[pending] = at;
+        __builtin_prefetch(&lexicon.index_[hashes[pending] & mask], 1);
+        if (++pending == kBatch) insert_pending();
+    });
+    insert_pending();
     return lexicon;
 }
 
@@ -231,15 +280,27 @@ const StressLexicon::Entry* StressLexicon::search(const std::vector<Entry>& list
     return it != list.end() && letters(*it, block) == codes ? &*it : nullptr;
 }
 
-const StressLexicon::Entry* StressLexicon::indexed(std::string_view codes) const {
+std::optional<StressCandidates> StressLexicon::indexed(std::string_view codes) const {
     const std::uint32_t hash = hash_codes(codes);
     const std::size_t mask = index_.size() - 1;
+    const std::uint32_t tag = slot_tag(hash);
+    const std::uint32_t number_mask = (std::uint32_t{1} << entry_bits_) - 1;
     for (std::size_t i = hash & mask; index_[i] != 0; i = (i + 1) & mask) {
-        if (static_cast<std::uint32_t>(index_[i] >> 32) != hash) continue;
-        const Entry& e = entries_[static_cast<std::uint32_t>(index_[i]) - 1];
-        if (letters(e, letters_) == codes) return &e;
+        if ((index_[i] & ~number_mask) != tag) continue;
+        const std::uint32_t at = (index_[i] & number_mask) - 1;
+        if (record_letters(at) == codes) return record_stresses(at);
     }
-    return nullptr;
+    return std::nullopt;
+}
+
+void StressLexicon::prefetch(std::u32string_view lower_word) const {
+    std::uint32_t h = 2166136261u;  // hash_codes, without building the codes
+    for (char32_t c : lower_word) {
+        const char code = c == U'ё' ? kYoCode : letter_code(c);
+        if (code == 0) return;
+        h = (h ^ static_cast<unsigned char>(code)) * 16777619u;
+    }
+    __builtin_prefetch(&index_[h & (index_.size() - 1)]);
 }
 
 const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {
@@ -257,13 +318,16 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
         exact.push_back(c == U'ё' ? kYoCode : code);
         folded.push_back(code);
     }
-    const Entry* as_written = indexed(exact);
-    const Entry* with_yo = folded == exact ? search(folded_, folded_letters_, folded) : nullptr;
-    if (as_written == nullptr && with_yo == nullptr) return std::nullopt;
-    if (with_yo == nullptr) return as_written->stresses;
-    if (as_written == nullptr) return with_yo->stresses;
+    const std::optional<StressCandidates> as_written = indexed(exact);
+    // Every form under folded_ has an е where its ё stood: a word without е is not there.
+    const Entry* with_yo = folded == exact && folded.find(static_cast<char>(6)) != std::string::npos
+                               ? search(folded_, folded_letters_, folded)
+                               : nullptr;
+    if (!as_written && with_yo == nullptr) return std::nullopt;
+    if (with_yo == nullptr) return as_written;
+    if (!as_written) return with_yo->stresses;
     // все and всё: both readings stand.
-    StressCandidates merged = as_written->stresses;
+    StressCandidates merged = *as_written;
     for (int k = 0; k < with_yo->stresses.count && merged.count < merged.vowel.size(); ++k) {
         const auto v = with_yo->stresses.vowel[static_cast<std::size_t>(k)];
         bool have = false;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -35,16 +36,30 @@ public:
 
     // The stresses of a lower-case word (ё may be written as е); nullopt when unknown.
     [[nodiscard]] std::optional<StressCandidates> find(std::u32string_view lower_word) const;
+    // Starts fetching what find() will read for this word: a caller with
+    // several words at hand lets their lookups wait on memory together.
+    void prefetch(std::u32string_view lower_word) const;
     // The 0-based vowel index the suffix model gives an unknown lower-case
     // word with `vowels` vowels (at least 1).
     [[nodiscard]] int guess(std::u32string_view lower_word, int vowels) const;
-    [[nodiscard]] std::size_t size() const { return entries_.size(); }
+    [[nodiscard]] std::size_t size() const { return count_; }
 
 private:
-    // The forms in the file's order (sorted, ё after я), their letters in
-    // one block: the lexicon loads with a few allocations, not one per form.
+    // The forms in the file's order (sorted, ё after я), one record each in
+    // one block: its length, its stresses, its letters. A lookup reads one
+    // place, and the lexicon loads with a few allocations, not one per form.
+    static constexpr std::size_t kRecordHead = 1 + sizeof(StressCandidates);
+    [[nodiscard]] std::string_view record_letters(std::uint32_t at) const {
+        return std::string_view(records_).substr(at + kRecordHead, static_cast<unsigned char>(records_[at]));
+    }
+    [[nodiscard]] StressCandidates record_stresses(std::uint32_t at) const {
+        StressCandidates c;
+        std::memcpy(&c, records_.data() + at + 1, sizeof c);
+        return c;
+    }
+    // Forms written with ё, under their spelling with е.
     struct Entry {
-        std::uint32_t offset = 0;  // into letters_
+        std::uint32_t offset = 0;  // into folded_letters_
         std::uint8_t length = 0;
         StressCandidates stresses;
     };
@@ -57,17 +72,22 @@ private:
     }
     [[nodiscard]] const Entry* search(const std::vector<Entry>& list, const std::string& block,
                                       std::string_view codes) const;
-    [[nodiscard]] const Entry* indexed(std::string_view codes) const;
+    [[nodiscard]] std::optional<StressCandidates> indexed(std::string_view codes) const;
     void add_suffix_line(std::string_view line, std::size_t line_number);
     [[nodiscard]] const SuffixSlot* suffix(std::uint64_t key) const;
 
-    std::string letters_;
-    std::vector<Entry> entries_;
+    std::string records_;
+    std::size_t count_ = 0;
     // Forms written with ё, under their spelling with е (звёзды under звезды).
     std::string folded_letters_;
     std::vector<Entry> folded_;
     std::vector<SuffixSlot> suffixes_;  // sorted by key
-    std::vector<std::uint64_t> index_;  // hash << 32 | entry + 1; 0: an empty slot
+    // The hash's top bits above record offset + 1 (entry_bits_ of them); 0: an empty slot.
+    std::vector<std::uint32_t> index_;
+    int entry_bits_ = 1;
+    [[nodiscard]] std::uint32_t slot_tag(std::uint32_t hash) const {
+        return entry_bits_ >= 32 ? 0 : hash & ~((std::uint32_t{1} << entry_bits_) - 1);
+    }
 };
 
 // One byte per letter of the Russian alphabet (ё folded to е); 0 for anything else.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <map>
 #include <numeric>
 
 #include "analysis/text_stats.h"
@@ -55,32 +54,43 @@ const LineWords& words_of(const PoemLine& line, WordReader& reader, LineWords& s
 }
 
 // The feet every line shares, or the pattern the lines of each stanza repeat.
+// Counts of feet values, smallest value first: the most frequent value,
+// the smallest of equals, as a sorted map would give it.
+struct FeetCounts {
+    std::vector<int> count;  // by feet value
+    int total = 0;
+    void add(int feet) {
+        if (static_cast<std::size_t>(feet) >= count.size()) count.resize(static_cast<std::size_t>(feet) + 1, 0);
+        ++count[static_cast<std::size_t>(feet)];
+        ++total;
+    }
+    [[nodiscard]] int mode() const {
+        return static_cast<int>(std::max_element(count.begin(), count.end()) - count.begin());
+    }
+};
+
 std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<LineScan>& scans) {
-    std::vector<int> all;
+    FeetCounts counts;
     for (const LineScan& s : scans)
-        if (s.feet) all.push_back(*s.feet);
-    if (all.empty()) return {};
-    std::map<int, int> counts;
-    for (int f : all) ++counts[f];
-    const auto mode = std::max_element(counts.begin(), counts.end(),
-                                       [](const auto& a, const auto& b) { return a.second < b.second; });
-    if (mode->second >= kFeetAgreement * static_cast<double>(all.size())) return {mode->first};
+        if (s.feet) counts.add(*s.feet);
+    if (counts.total == 0) return {};
+    const int mode = counts.mode();
+    if (counts.count[static_cast<std::size_t>(mode)] >= kFeetAgreement * static_cast<double>(counts.total)) return {mode};
     for (int period = 2; period <= 6; ++period) {
-        std::vector<std::map<int, int>> by_place(static_cast<std::size_t>(period));
+        std::vector<FeetCounts> by_place(static_cast<std::size_t>(period));
         for (std::size_t i = 0; i < lines.size(); ++i)
-            if (scans[i].feet) ++by_place[static_cast<std::size_t>(lines[i].place % period)][*scans[i].feet];
+            if (scans[i].feet) by_place[static_cast<std::size_t>(lines[i].place % period)].add(*scans[i].feet);
         std::vector<int> pattern;
         int agree = 0;
-        for (const auto& place : by_place) {
-            if (place.empty()) break;
-            const auto best = std::max_element(place.begin(), place.end(),
-                                               [](const auto& a, const auto& b) { return a.second < b.second; });
-            pattern.push_back(best->first);
-            agree += best->second;
+        for (const FeetCounts& place : by_place) {
+            if (place.total == 0) break;
+            const int best = place.mode();
+            pattern.push_back(best);
+            agree += place.count[static_cast<std::size_t>(best)];
         }
         if (static_cast<int>(pattern.size()) != period) continue;
         if (std::all_of(pattern.begin(), pattern.end(), [&](int f) { return f == pattern[0]; })) continue;
-        if (agree >= kFeetAgreement * static_cast<double>(all.size())) {
+        if (agree >= kFeetAgreement * static_cast<double>(counts.total)) {
             // 4/3/4/3 is the pattern 4/3.
             if (period == 4 && pattern[0] == pattern[2] && pattern[1] == pattern[3]) pattern.resize(2);
             return pattern;
@@ -169,21 +179,25 @@ struct Linker {
 
 void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
     const std::size_t n = lines.size();
-    std::vector<RhymeSound> sounds(n);
-    for (std::size_t i = 0; i < n; ++i) {
-        const LineScan& s = out.lines[i].scan;
-        if (!s.stresses.empty()) sounds[i] = rhyme_sound(out.lines[i].text, s.stresses.back());
-    }
+    // Only the last kRhymeReach lines are compared with a line: their sounds
+    // live in a ring whose storage serves the whole poem.
+    std::array<RhymeSound, kRhymeReach + 1> ring;
+    auto sound_of = [&ring](std::size_t i) -> RhymeSound& { return ring[i % ring.size()]; };
     Linker link{std::vector<int>(n)};
     std::iota(link.parent.begin(), link.parent.end(), 0);
     std::vector<bool> paired(n, false);
     for (std::size_t j = 0; j < n; ++j) {
+        const LineScan& s = out.lines[j].scan;
+        if (s.stresses.empty())
+            sound_of(j) = RhymeSound{};
+        else
+            rhyme_sound(out.lines[j].text, s.stresses.back(), sound_of(j));
         // The nearest earlier line with the best rhyme within the stanza.
         int best = -1;
         RhymeQuality best_quality = RhymeQuality::assonance;
         for (std::size_t back = 1; back <= kRhymeReach && back <= j; ++back) {
             const std::size_t i = j - back;
-            const std::optional<RhymeQuality> q = compare_rhyme(sounds[i], sounds[j]);
+            const std::optional<RhymeQuality> q = compare_rhyme(sound_of(i), sound_of(j));
             if (!q || *q == RhymeQuality::assonance) continue;
             // Across a stanza's end only an exact rhyme carries on (AbAb CbCb).
             if (lines[i].stanza != lines[j].stanza && *q != RhymeQuality::exact) continue;

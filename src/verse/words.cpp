@@ -22,8 +22,18 @@ constexpr std::array<std::u32string_view, N> sorted(std::array<std::u32string_vi
 }
 
 template <std::size_t N>
-bool in_sorted(const std::array<std::u32string_view, N>& words, std::u32string_view word) {
-    return std::binary_search(words.begin(), words.end(), word);
+constexpr std::size_t longest(const std::array<std::u32string_view, N>& words) {
+    std::size_t n = 0;
+    for (std::u32string_view w : words) n = std::max(n, w.size());
+    return n;
+}
+
+// A word longer than every word of the list is not searched for: most of a
+// text's words are.
+template <const auto& kWords>
+bool in_sorted(std::u32string_view word) {
+    static constexpr std::size_t kLongest = longest(kWords);
+    return word.size() <= kLongest && std::binary_search(kWords.begin(), kWords.end(), word);
 }
 
 // Words that lean on their neighbours and carry a stress only when the
@@ -50,9 +60,9 @@ constexpr auto kWeakPolysyllables = sorted(std::to_array<std::u32string_view>({
 // Prepositions that may take the stress of a short word after them (на́ гору).
 constexpr auto kTakingStress = sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от"}));
 
-bool is_function_word(std::u32string_view w) { return in_sorted(kFunctionWords, w); }
-bool is_weak_polysyllable(std::u32string_view w) { return in_sorted(kWeakPolysyllables, w); }
-bool can_take_stress(std::u32string_view w) { return in_sorted(kTakingStress, w); }
+bool is_function_word(std::u32string_view w) { return in_sorted<kFunctionWords>(w); }
+bool is_weak_polysyllable(std::u32string_view w) { return in_sorted<kWeakPolysyllables>(w); }
+bool can_take_stress(std::u32string_view w) { return in_sorted<kTakingStress>(w); }
 
 constexpr std::array<std::u32string_view, 22> kPrefixes = {
     U"пере", U"недо", U"раз", U"рас", U"без", U"бес", U"при", U"пре", U"про", U"под", U"над", U"не",
@@ -172,24 +182,50 @@ void WordReader::grow() {
     }
 }
 
-WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
-    if (raw.empty()) return {};
-    if ((used_ + 1) * 2 > slots_.size()) grow();
-    const std::uint32_t hash = hash_of(raw);
+const WordReader::Slot* WordReader::known(std::u32string_view raw, std::uint32_t hash) const {
     const std::size_t mask = slots_.size() - 1;
+    for (std::size_t i = hash & mask; slots_[i].length != 0; i = (i + 1) & mask) {
+        const Slot& slot = slots_[i];
+        if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return &slot;
+    }
+    return nullptr;
+}
+
+WordReader::Reading WordReader::reading_of(std::u32string_view raw) {
+    return raw.empty() ? Reading{} : reading_of(raw, hash_of(raw));
+}
+
+WordReader::Reading WordReader::reading_of(std::u32string_view raw, std::uint32_t hash) {
+    if ((used_ + 1) * 2 > slots_.size()) grow();
+    std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     for (; slots_[i].length != 0; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.hash == hash && std::u32string_view(keys_).substr(slot.key, slot.length) == raw) return slot.reading;
+    }
+    // A capital at the start of a line changes nothing in how a word is
+    // read (only a capital vowel inside it is the author's mark): Ветер is
+    // read as ветер, and the lexicon is asked once for both.
+    Reading reading;
+    if (is_cyrillic(raw[0]) && !is_lower_cyrillic(raw[0]) &&
+        std::none_of(raw.begin() + 1, raw.end(), [](char32_t c) { return is_cyrillic(c) && !is_lower_cyrillic(c); })) {
+        std::u32string lowered(raw);
+        lowered[0] = lower_cyrillic(lowered[0]);
+        reading = reading_of(lowered);
+        if ((used_ + 1) * 2 > slots_.size()) grow();
+        mask = slots_.size() - 1;
+        for (i = hash & mask; slots_[i].length != 0; i = (i + 1) & mask) {}
+    } else {
+        reading = read_word(raw);
     }
     Slot& slot = slots_[i];
     slot.hash = hash;
     slot.key = static_cast<std::uint32_t>(keys_.size());
     slot.length = static_cast<std::uint32_t>(raw.size());
     keys_ += raw;
-    slot.reading = read_word(raw);
+    slot.reading = reading;
     ++used_;
-    return slot.reading;
+    return reading;
 }
 
 void WordReader::read(std::u32string_view line, LineWords& out) {
@@ -198,6 +234,7 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
     out.choices.clear();
     out.syllables = 0;
     line_readings_.clear();
+    spans_.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         if (!is_cyrillic(line[i])) {
@@ -208,7 +245,40 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         // into parts that are scanned as words of their own (кто-то, сине-зелёный).
         std::size_t j = i;
         while (j < line.size() && (line[j] == kAcute || is_cyrillic(line[j]))) ++j;
-        Reading reading = reading_of(line.substr(i, j - i));
+        spans_.push_back({i, j, 0});
+        i = j;
+        if (i < line.size() && line[i] == U'-') ++i;
+    }
+    // The line's words are looked for in the table all at once: each lookup
+    // waits on memory, and fetched together they wait once. Room is made
+    // first (a word may add itself and its lower-case form).
+    while ((used_ + 2 * spans_.size() + 1) * 2 > slots_.size()) grow();
+    for (Span& span : spans_) {
+        span.hash = hash_of(line.substr(span.begin, span.end - span.begin));
+        __builtin_prefetch(&slots_[span.hash & (slots_.size() - 1)]);
+    }
+    // Then the letters the slots point to, to compare them.
+    for (const Span& span : spans_) {
+        const Slot& slot = slots_[span.hash & (slots_.size() - 1)];
+        if (slot.length != 0) __builtin_prefetch(keys_.data() + slot.key);
+    }
+    // Then what a known word's reading points to, and the lexicon's entry
+    // for a word met for the first time.
+    for (const Span& span : spans_) {
+        const std::u32string_view raw = line.substr(span.begin, span.end - span.begin);
+        if (const Slot* slot = known(raw, span.hash)) {
+            __builtin_prefetch(&offsets_[slot->reading.first_offset]);
+            __builtin_prefetch(&options_[slot->reading.first_option]);
+            continue;
+        }
+        prefetch_lower_.clear();
+        for (char32_t c : raw)
+            if (c != kAcute) prefetch_lower_.push_back(lower_cyrillic(c));
+        lexicon_.prefetch(prefetch_lower_);
+    }
+    for (const Span& span : spans_) {
+        i = span.begin;
+        Reading reading = reading_of(line.substr(i, span.end - i), span.hash);
         if (reading.syllables > 0) {
             const bool after_hyphen = i > 0 && line[i - 1] == U'-' && i > 1 && is_cyrillic(line[i - 2]);
             if (after_hyphen && reading.hyphen_particle) {
@@ -229,8 +299,6 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
             out.words.push_back(word);
             line_readings_.push_back(reading);
         }
-        i = j;
-        if (i < line.size() && line[i] == U'-') ++i;
     }
     const std::size_t n = out.words.size();
     for (std::size_t w = 0; w < n; ++w) {

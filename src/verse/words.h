@@ -93,6 +93,8 @@ private:
         Reading reading;
     };
     Reading reading_of(std::u32string_view raw);
+    Reading reading_of(std::u32string_view raw, std::uint32_t hash);
+    [[nodiscard]] const Slot* known(std::u32string_view raw, std::uint32_t hash) const;
     Reading read_word(std::u32string_view raw);
     void grow();
 
@@ -103,7 +105,13 @@ private:
     std::vector<std::uint32_t> offsets_;
     std::vector<StressOption> options_;
     std::vector<Reading> line_readings_;
+    struct Span {
+        std::size_t begin = 0, end = 0;
+        std::uint32_t hash = 0;
+    };
+    std::vector<Span> spans_;  // the words of the line being read
     std::u32string lower_;  // scratch for read_word
+    std::u32string prefetch_lower_;  // scratch for read
 };
 
 [[nodiscard]] LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon);
