@@ -1,5 +1,6 @@
 #include "gui/map_panels.h"
 
+#include <string>
 #include <vector>
 
 #include "gui/layout_helpers.h"
@@ -29,23 +30,26 @@ MapView* build_map_tab(QFrame* tab, const QString& caption, const char* view_nam
     return view;
 }
 
-// The map's rows as the report builds them, one string each.
+// The map's rows as the report builds them, joined by line feeds into one
+// string; with markers given, every strong marker becomes an emphasised run.
 template <typename Rows>
-QStringList collect_rows(Rows&& rows, std::vector<MapSpan>* markers = nullptr) {
-    QStringList collected;
+QString collect_rows(Rows&& rows, std::vector<MapSpan>* markers = nullptr) {
+    std::u32string joined;
+    int row_index = 0;
     rows([&](std::u32string_view row) {
+        if (row_index > 0) joined += U'\n';
         if (markers) {
-            const auto row_index = static_cast<int>(collected.size());
-            for (std::size_t i = 0, column = 0; i < row.size(); ++i) {
-                if (row[i] == RHYTHM_STRONG_MARKER)
-                    markers->push_back({row_index, static_cast<int>(column), 1, STRONG_MARKER_LOOK});
+            int column = 0;
+            for (const char32_t c : row) {
+                if (c == RHYTHM_STRONG_MARKER) markers->push_back({row_index, column, 1, STRONG_MARKER_LOOK});
                 // A UTF-16 column: characters past U+FFFF take two.
-                column += row[i] > 0xFFFF ? 2 : 1;
+                column += c > 0xFFFF ? 2 : 1;
             }
         }
-        collected.append(to_qstring(row));
+        joined += row;
+        ++row_index;
     });
-    return collected;
+    return to_qstring(joined);
 }
 
 }  // namespace
@@ -57,15 +61,15 @@ RhythmPanel::RhythmPanel(QWidget* parent)
 
 void RhythmPanel::show_result(const AnalysisResult& result) {
     std::vector<MapSpan> markers;
-    QStringList rows = collect_rows([&](const MapRowSink& sink) { rhythm_map_rows(result, sink); }, &markers);
-    map_->set_rows(std::move(rows), std::move(markers));
+    QString text = collect_rows([&](const MapRowSink& sink) { rhythm_map_rows(result, sink); }, &markers);
+    map_->set_text(std::move(text), std::move(markers));
 }
 
 StylePanel::StylePanel(QWidget* parent)
     : QFrame(parent), map_(build_map_tab(this, QStringLiteral("Карта стиля"), "style_map")) {}
 
 void StylePanel::show_result(const AnalysisResult& result) {
-    map_->set_rows(collect_rows([&](const MapRowSink& sink) { style_map_rows(result, sink); }));
+    map_->set_text(collect_rows([&](const MapRowSink& sink) { style_map_rows(result, sink); }));
 }
 
 }  // namespace tarvelin::gui

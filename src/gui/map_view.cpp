@@ -67,23 +67,29 @@ void MapView::set_looks(std::vector<MapLook> looks) {
     viewport()->update();
 }
 
-void MapView::set_rows(QStringList rows, std::vector<MapSpan> spans) {
-    rows_ = std::move(rows);
+void MapView::set_text(QString text, std::vector<MapSpan> spans) {
+    text_ = std::move(text);
     spans_ = std::move(spans);
     hint_ = false;
     reset_view();
 }
 
 void MapView::show_hint(const QString& text) {
-    rows_ = text.split(QLatin1Char('\n'));
+    text_ = text;
     spans_.clear();
     hint_ = true;
     reset_view();
 }
 
-void MapView::clear() { set_rows({}); }
+void MapView::clear() { set_text({}); }
 
 void MapView::reset_view() {
+    starts_.clear();
+    if (!text_.isEmpty()) {
+        starts_.push_back(0);
+        for (qsizetype at = text_.indexOf(QLatin1Char('\n')); at >= 0; at = text_.indexOf(QLatin1Char('\n'), at + 1))
+            starts_.push_back(static_cast<int>(at + 1));
+    }
     caret_ = anchor_ = MapPosition{};
     preferred_x_ = -1;
     selecting_by_mouse_ = false;
@@ -95,8 +101,6 @@ void MapView::reset_view() {
     verticalScrollBar()->setValue(0);
     restart_blink();
 }
-
-QString MapView::text() const { return rows_.join(QLatin1Char('\n')); }
 
 // ---------------------------------------------------------------- geometry
 
@@ -112,10 +116,10 @@ void MapView::measure_font() {
 }
 
 void MapView::measure_longest_rows() {
-    if (rows_.isEmpty()) return;
+    if (is_empty()) return;
     // The rows of a map are monospaced: the longest in characters are the
     // widest, unless a row holds wider glyphs, which painting catches.
-    std::vector<int> order(static_cast<std::size_t>(rows_.size()));
+    std::vector<int> order(starts_.size());
     std::iota(order.begin(), order.end(), 0);
     const std::size_t measured = std::min(ROWS_MEASURED, order.size());
     std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(measured), order.end(),
@@ -126,9 +130,9 @@ void MapView::measure_longest_rows() {
 qreal MapView::row_top(int row) const { return row * row_height_; }
 
 qreal MapView::content_height() const {
-    if (!hint_) return rows_.size() * row_height_;
+    if (!hint_) return row_count() * row_height_;
     qreal height = 0;
-    for (int row = 0; row < rows_.size(); ++row) height += layout_of(row)->lineCount() * row_height_;
+    for (int row = 0; row < row_count(); ++row) height += layout_of(row)->lineCount() * row_height_;
     return height;
 }
 
@@ -149,7 +153,7 @@ QTextLayout* MapView::layout_of(int row) const {
     if (const auto found = layouts_.find(row); found != layouts_.end()) return found->second.get();
     if (layouts_.size() >= LAYOUTS_KEPT) layouts_.clear();
 
-    auto layout = std::make_unique<QTextLayout>(rows_[row], font());
+    auto layout = std::make_unique<QTextLayout>(this->row(row).toString(), font());
     QTextOption option;
     option.setWrapMode(hint_ ? QTextOption::WrapAtWordBoundaryOrAnywhere : QTextOption::NoWrap);
     layout->setTextOption(option);
@@ -185,25 +189,25 @@ QTextLayout* MapView::layout_of(int row) const {
 int MapView::rows_per_page() const { return std::max(1, static_cast<int>(viewport()->height() / row_height_)); }
 
 MapPosition MapView::end_position() const {
-    if (rows_.isEmpty()) return {};
-    return {static_cast<int>(rows_.size()) - 1, row_length(static_cast<int>(rows_.size()) - 1)};
+    if (is_empty()) return {};
+    return {row_count() - 1, row_length(row_count() - 1)};
 }
 
 MapPosition MapView::position_at(const QPoint& viewport_point) const {
-    if (rows_.isEmpty()) return {};
+    if (is_empty()) return {};
     const qreal x = viewport_point.x() + horizontalScrollBar()->value();
     const qreal y = viewport_point.y() + verticalScrollBar()->value();
     int row = 0;
     qreal top = 0;
     if (hint_) {
         // A few rows, each as tall as its wrapped lines.
-        for (; row + 1 < rows_.size(); ++row) {
+        for (; row + 1 < row_count(); ++row) {
             const qreal height = layout_of(row)->lineCount() * row_height_;
             if (y < top + height) break;
             top += height;
         }
     } else {
-        row = std::clamp(static_cast<int>(std::floor(y / row_height_)), 0, static_cast<int>(rows_.size()) - 1);
+        row = std::clamp(static_cast<int>(std::floor(y / row_height_)), 0, row_count() - 1);
         top = row_top(row);
     }
     const QTextLayout* layout = layout_of(row);
@@ -213,7 +217,7 @@ MapPosition MapView::position_at(const QPoint& viewport_point) const {
 }
 
 QRectF MapView::caret_rect() const {
-    if (rows_.isEmpty()) return QRectF(0, 0, CARET_WIDTH, row_height_);
+    if (is_empty()) return QRectF(0, 0, CARET_WIDTH, row_height_);
     const QTextLayout* layout = layout_of(caret_.row);
     qreal top = 0;
     if (hint_) {
@@ -242,15 +246,7 @@ QString MapView::selected_text() const {
     if (!has_selection()) return {};
     const MapPosition from = std::min(caret_, anchor_);
     const MapPosition to = std::max(caret_, anchor_);
-    if (from.row == to.row) return rows_[from.row].mid(from.column, to.column - from.column);
-    QString text = rows_[from.row].mid(from.column);
-    for (int row = from.row + 1; row < to.row; ++row) {
-        text += QLatin1Char('\n');
-        text += rows_[row];
-    }
-    text += QLatin1Char('\n');
-    text += rows_[to.row].left(to.column);
-    return text;
+    return text_.mid(offset_of(from), offset_of(to) - offset_of(from));
 }
 
 void MapView::select_all() {
@@ -262,8 +258,8 @@ void MapView::select_all() {
 
 void MapView::set_selection(MapPosition anchor, MapPosition caret) {
     const auto clamp = [this](MapPosition p) {
-        if (rows_.isEmpty()) return MapPosition{};
-        p.row = std::clamp(p.row, 0, static_cast<int>(rows_.size()) - 1);
+        if (is_empty()) return MapPosition{};
+        p.row = std::clamp(p.row, 0, row_count() - 1);
         p.column = std::clamp(p.column, 0, row_length(p.row));
         return p;
     };
@@ -302,7 +298,7 @@ void MapView::move_caret(MapPosition to, Extent extent, bool keep_x) {
 }
 
 void MapView::ensure_caret_visible() {
-    if (rows_.isEmpty()) return;
+    if (is_empty()) return;
     const QRectF caret = caret_rect();
     const QSize shown = viewport()->size();
     QScrollBar* down = verticalScrollBar();
@@ -323,7 +319,7 @@ void MapView::ensure_caret_visible() {
 
 void MapView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
-    if (rows_.isEmpty()) {
+    if (is_empty()) {
         if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
         return;
     }
@@ -344,7 +340,7 @@ void MapView::paintEvent(QPaintEvent*) {
     const MapPosition to = std::max(caret_, anchor_);
 
     int first = 0;
-    int last = static_cast<int>(rows_.size()) - 1;
+    int last = row_count() - 1;
     if (!hint_) {
         first = std::clamp(static_cast<int>(std::floor(dy / row_height_)), 0, last);
         last = std::clamp(static_cast<int>(std::floor((dy + viewport()->height()) / row_height_)), first, last);
@@ -380,12 +376,12 @@ void MapView::scrollContentsBy(int, int) { viewport()->update(); }
 void MapView::keyPressEvent(QKeyEvent* event) {
     if (event->matches(QKeySequence::Copy)) return copy();
     if (event->matches(QKeySequence::SelectAll)) return select_all();
-    if (rows_.isEmpty()) return QAbstractScrollArea::keyPressEvent(event);
+    if (is_empty()) return QAbstractScrollArea::keyPressEvent(event);
 
     const auto step_left = [this](MapPosition p) {
         if (p.column > 0) {
             --p.column;
-            if (p.column > 0 && rows_[p.row][p.column].isLowSurrogate()) --p.column;
+            if (p.column > 0 && char_at(p).isLowSurrogate()) --p.column;
         } else if (p.row > 0) {
             --p.row;
             p.column = row_length(p.row);
@@ -395,8 +391,8 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     const auto step_right = [this](MapPosition p) {
         if (p.column < row_length(p.row)) {
             ++p.column;
-            if (p.column < row_length(p.row) && rows_[p.row][p.column].isLowSurrogate()) ++p.column;
-        } else if (p.row + 1 < rows_.size()) {
+            if (p.column < row_length(p.row) && char_at(p).isLowSurrogate()) ++p.column;
+        } else if (p.row + 1 < row_count()) {
             ++p.row;
             p.column = 0;
         }
@@ -404,7 +400,7 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     };
     const auto at_space = [this](MapPosition p, bool before) {
         const int column = before ? p.column - 1 : p.column;
-        return column < 0 || column >= row_length(p.row) || is_space(rows_[p.row][column]);
+        return column < 0 || column >= row_length(p.row) || is_space(char_at({p.row, column}));
     };
     // Words as a text editor walks them: to the start of the next word, or
     // back to the start of this or the previous one.
@@ -424,7 +420,7 @@ void MapView::keyPressEvent(QKeyEvent* event) {
     const auto vertical = [this](int rows) {
         if (preferred_x_ < 0) preferred_x_ = caret_rect().left() + horizontalScrollBar()->value();
         MapPosition p = caret_;
-        p.row = std::clamp(p.row + rows, 0, static_cast<int>(rows_.size()) - 1);
+        p.row = std::clamp(p.row + rows, 0, row_count() - 1);
         const QTextLayout* layout = layout_of(p.row);
         p.column = layout->lineCount() > 0 ? layout->lineAt(0).xToCursor(preferred_x_) : 0;
         return p;
@@ -504,10 +500,10 @@ void MapView::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
-    if (event->button() != Qt::LeftButton || rows_.isEmpty()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
+    if (event->button() != Qt::LeftButton || is_empty()) return QAbstractScrollArea::mouseDoubleClickEvent(event);
     // The word under the pointer, or the run of blanks.
     const MapPosition at = position_at(event->position().toPoint());
-    const QString& row = rows_[at.row];
+    const QStringView row = this->row(at.row);
     if (row.isEmpty()) return;
     const int column = std::min(at.column, static_cast<int>(row.size()) - 1);
     const bool blank = is_space(row[column]);
@@ -532,7 +528,7 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
     QAction* all_action = menu.addAction(QStringLiteral("Выделить всё"), this, &MapView::select_all);
     all_action->setObjectName(QStringLiteral("select-all"));
     all_action->setShortcut(QKeySequence::SelectAll);
-    all_action->setEnabled(!rows_.isEmpty());
+    all_action->setEnabled(!is_empty());
     menu.exec(event->globalPos());
 }
 

@@ -1,6 +1,6 @@
 // A read-only view of a report's rows, one text line each, for maps that grow
-// with the poem: a 20,000-line text has 20,000 rows. The rows are kept as
-// plain strings with a few emphasised runs; only the rows in sight are laid
+// with the poem: a 20,000-line text has 20,000 rows. The rows are kept as one
+// plain string with a few emphasised runs; only the rows in sight are laid
 // out and painted, so filling the view costs no text layout at all.
 //
 // It looks and answers like the window's other report views: the same frame,
@@ -16,7 +16,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QString>
-#include <QStringList>
+#include <QStringView>
 #include <QTextCharFormat>
 #include <QTimer>
 
@@ -54,21 +54,25 @@ public:
 
     // The looks that spans name by index.
     void set_looks(std::vector<MapLook> looks);
-    // The rows and their emphasised runs (sorted by row, then start), shown
-    // from the first row with the caret at its start and nothing selected.
-    void set_rows(QStringList rows, std::vector<MapSpan> spans = {});
+    // The rows, separated by line feeds, and their emphasised runs (sorted by
+    // row, then start), shown from the first row with the caret at its start
+    // and nothing selected. Held as one string: a long map is one allocation.
+    void set_text(QString text, std::vector<MapSpan> spans = {});
     // A sentence to the reader in place of the rows: wrapped at the view's
     // width, so that it is read whole without scrolling sideways.
     void show_hint(const QString& text);
     // No rows at all.
     void clear();
 
-    [[nodiscard]] const QStringList& rows() const { return rows_; }
+    [[nodiscard]] int row_count() const { return static_cast<int>(starts_.size()); }
+    [[nodiscard]] QStringView row(int index) const {
+        return QStringView(text_).mid(starts_[static_cast<std::size_t>(index)], row_length(index));
+    }
     [[nodiscard]] const std::vector<MapSpan>& spans() const { return spans_; }
     [[nodiscard]] const std::vector<MapLook>& looks() const { return looks_; }
     // The rows joined by line feeds: the text the view shows.
-    [[nodiscard]] QString text() const;
-    [[nodiscard]] bool is_empty() const { return rows_.isEmpty(); }
+    [[nodiscard]] const QString& text() const { return text_; }
+    [[nodiscard]] bool is_empty() const { return starts_.empty(); }
     [[nodiscard]] bool shows_hint() const { return hint_; }
 
     [[nodiscard]] MapPosition caret() const { return caret_; }
@@ -118,7 +122,13 @@ private:
     void forget_layouts() const;
     [[nodiscard]] qreal row_top(int row) const;
     [[nodiscard]] qreal content_height() const;
-    [[nodiscard]] int row_length(int row) const { return static_cast<int>(rows_[row].size()); }
+    [[nodiscard]] int row_length(int row) const {
+        const auto next = static_cast<std::size_t>(row) + 1;
+        const int end = next < starts_.size() ? starts_[next] - 1 : static_cast<int>(text_.size());
+        return end - starts_[static_cast<std::size_t>(row)];
+    }
+    [[nodiscard]] QChar char_at(MapPosition p) const { return text_[starts_[static_cast<std::size_t>(p.row)] + p.column]; }
+    [[nodiscard]] int offset_of(MapPosition p) const { return starts_[static_cast<std::size_t>(p.row)] + p.column; }
     [[nodiscard]] MapPosition end_position() const;
     [[nodiscard]] QRectF caret_rect() const;
     [[nodiscard]] bool shows_caret() const;
@@ -127,7 +137,9 @@ private:
     void ensure_caret_visible();
     void restart_blink();
 
-    QStringList rows_;
+    QString text_;
+    // Where each row starts in text_.
+    std::vector<int> starts_;
     std::vector<MapSpan> spans_;
     std::vector<MapLook> looks_;
     std::vector<QTextCharFormat> look_formats_;

@@ -114,7 +114,7 @@ struct Views {
     }
     void fill(const QStringList& rows) {
         fill_text_view(text_view, rows);
-        map->set_rows(rows, marker_spans(rows));
+        map->set_text(rows.join(QLatin1Char('\n')), marker_spans(rows));
     }
 };
 
@@ -237,7 +237,7 @@ void MapViewTest::keys_and_mouse_select_and_copy() {
     };
     for (const auto& c : cases) {
         Views v;
-        v.map->set_rows(rows);
+        v.map->set_text(rows.join(QLatin1Char('\n')));
         v.show();
         v.map->setFocus();
         QApplication::clipboard()->setText(QStringLiteral("прежнее"));
@@ -250,7 +250,7 @@ void MapViewTest::keys_and_mouse_select_and_copy() {
 
     // Nothing selected: the clipboard keeps what it had.
     Views v;
-    v.map->set_rows(rows);
+    v.map->set_text(rows.join(QLatin1Char('\n')));
     v.show();
     v.map->setFocus();
     QApplication::clipboard()->setText(QStringLiteral("прежнее"));
@@ -292,7 +292,7 @@ void MapViewTest::scroll_range_reaches_the_widest_row() {
 void MapViewTest::context_menu_copies_and_selects_all() {
     Views v;
     const QStringList rows{QStringLiteral("первая"), QStringLiteral("вторая")};
-    v.map->set_rows(rows);
+    v.map->set_text(rows.join(QLatin1Char('\n')));
     v.show();
     QApplication::clipboard()->setText(QStringLiteral("прежнее"));
 

@@ -86,9 +86,9 @@ bool rows_whole(const MapView* view, QString* why) {
         *why = QStringLiteral("wraps its rows");
         return false;
     }
-    for (const QString& row : view->rows())
-        if (view->fontMetrics().horizontalAdvance(row) > view->content_width() + 1) {
-            *why = QStringLiteral("row out of reach: %1").arg(row);
+    for (int r = 0; r < view->row_count(); ++r)
+        if (view->fontMetrics().horizontalAdvance(view->row(r).toString()) > view->content_width() + 1) {
+            *why = QStringLiteral("row out of reach: %1").arg(view->row(r));
             return false;
         }
     return true;
@@ -170,7 +170,7 @@ void ReadabilityTest::readable_at_size() {
             QVERIFY2(!view->horizontalScrollBar()->isVisible(), name);
         } else {
             const auto* view = child<MapView>(w, name);
-            QVERIFY(view->rows().size() > 3);
+            QVERIFY(view->row_count() > 3);
             QVERIFY2(rows_whole(view, &why), qPrintable(QStringLiteral("%1: %2").arg(name, why)));
         }
     }

@@ -510,7 +510,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     const QString rhythm = to_qstring(build_clean_rhythm_map(result));
     const MapView* rhythm_map = child<MapView>(w.app, "rhythm_map");
     QCOMPARE(rhythm_map->text(), rhythm);
-    QCOMPARE(rhythm_map->rows(), rhythm.split(QLatin1Char('\n')));
+    QCOMPARE(rhythm_map->row_count(), static_cast<int>(rhythm.count(QLatin1Char('\n')) + 1));
     QCOMPARE(child<MapView>(w.app, "style_map")->text(),
              to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
     QVERIFY(child<MapView>(w.app, "style_map")->spans().empty());
@@ -519,8 +519,9 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     // look: the monospaced font in bold, in its own colour
     QStringList marked;
     for (const MapSpan& span : rhythm_map->spans()) {
-        marked << rhythm_map->rows().value(span.row).mid(span.start, span.length);
-        QCOMPARE(rhythm_map->rows().value(span.row).at(span.start), QLatin1Char('!'));
+        QVERIFY(span.row < rhythm_map->row_count());
+        marked << rhythm_map->row(span.row).mid(span.start, span.length).toString();
+        QCOMPARE(rhythm_map->row(span.row).at(span.start), QLatin1Char('!'));
         QCOMPARE(rhythm_map->looks().at(static_cast<std::size_t>(span.look)).colour, QColor(QStringLiteral("#B84A4A")));
         QVERIFY(rhythm_map->looks().at(static_cast<std::size_t>(span.look)).bold);
     }
