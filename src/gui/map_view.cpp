@@ -17,6 +17,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextLayout>
+#include <QWheelEvent>
 
 namespace tarvelin::gui {
 
@@ -362,6 +363,16 @@ void MapView::paintEvent(QPaintEvent*) {
     }
     if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
     if (content_width_ != width_before) update_scroll_bars();
+}
+
+void MapView::wheelEvent(QWheelEvent* event) {
+    // Control and the wheel zoom a text view; the maps' type is set in
+    // pixels, which that zoom leaves as it is: the wheel does nothing then.
+    if (event->modifiers() & Qt::ControlModifier) {
+        event->accept();
+        return;
+    }
+    QAbstractScrollArea::wheelEvent(event);
 }
 
 void MapView::resizeEvent(QResizeEvent* event) {

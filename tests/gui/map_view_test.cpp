@@ -16,6 +16,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
+#include <QWheelEvent>
 
 #include "gui/layout_helpers.h"
 #include "gui/map_view.h"
@@ -129,6 +130,7 @@ private Q_SLOTS:
     void paints_as_a_report_text_view();
     void keys_and_mouse_select_and_copy();
     void scroll_range_reaches_the_widest_row();
+    void wheel_scrolls_as_a_text_view();
     void context_menu_copies_and_selects_all();
 };
 
@@ -287,6 +289,29 @@ void MapViewTest::scroll_range_reaches_the_widest_row() {
     v.map->setFocus();
     v.map->set_selection({250, 9}, {250, 9});
     QCOMPARE(v.map->horizontalScrollBar()->value(), v.map->horizontalScrollBar()->maximum());
+}
+
+void MapViewTest::wheel_scrolls_as_a_text_view() {
+    Views v;
+    v.fill(QStringList(300, QString(200, QLatin1Char('x'))));
+    v.show();
+    // Plain: three rows' steps; Shift: a page; Control: nothing (the text
+    // view's zoom leaves type set in pixels alone).
+    for (const Qt::KeyboardModifiers modifiers :
+         {Qt::KeyboardModifiers(), Qt::KeyboardModifiers(Qt::ShiftModifier), Qt::KeyboardModifiers(Qt::ControlModifier),
+          Qt::KeyboardModifiers(Qt::AltModifier)}) {
+        QList<int> positions;
+        for (QAbstractScrollArea* view : {static_cast<QAbstractScrollArea*>(v.text_view),
+                                          static_cast<QAbstractScrollArea*>(v.map)}) {
+            view->verticalScrollBar()->setValue(100);
+            view->horizontalScrollBar()->setValue(100);
+            QWheelEvent wheel(QPointF(10, 10), view->viewport()->mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, modifiers, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(view->viewport(), &wheel);
+            positions << view->verticalScrollBar()->value() << view->horizontalScrollBar()->value();
+        }
+        QCOMPARE(positions.mid(2), positions.mid(0, 2));
+    }
 }
 
 void MapViewTest::context_menu_copies_and_selects_all() {
