@@ -2,6 +2,8 @@
 // same rows, selects and copies by mouse, keys and context menu, and scrolls
 // sideways as far as its widest row.
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include <QApplication>
 #include <QClipboard>
@@ -191,7 +193,8 @@ void MapViewTest::paints_as_a_report_text_view() {
 void MapViewTest::keys_and_mouse_select_and_copy() {
     const QStringList rows{QStringLiteral("альфа бета"), QStringLiteral("гамма"), QString(), QStringLiteral("дельта")};
     const auto keys = [](std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>> presses) {
-        return [presses](MapView* map) {
+        // Copied: the list's own array ends with the full expression.
+        return [presses = std::vector<std::pair<Qt::Key, Qt::KeyboardModifiers>>(presses)](MapView* map) {
             for (const auto& [key, modifiers] : presses) QTest::keyClick(map, key, modifiers);
         };
     };
