@@ -128,6 +128,11 @@ int issue_row(const QWidget* app, const Remark& h) {
     return -1;
 }
 
+// The status column of the remark's row, empty without a row.
+QString issue_status(const QWidget* app, const Remark& h) {
+    return testing::table_row_texts(child<QTreeView>(app, "remark_table"), issue_row(app, h)).value(5);
+}
+
 // The status the issues table shows for a remark after a decision.
 QString status_after(const Remark& h, std::u32string_view decision) {
     Remark decided = h;
@@ -238,7 +243,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // THEN the line's first remark is selected, shown and marked as selected.
     QCOMPARE(selected_row_id(app), to_qstring(rhythm.id));
     QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(rhythm)));
-    QVERIFY(issue_row(app, rhythm)->isSelected());
+    QVERIFY(testing::table_selected_rows(child<QTreeView>(app, "remark_table")).contains(issue_row(app, rhythm)));
     QVERIFY(child<TextView>(app, "highlight_details")->toPlainText().contains(to_qstring(rhythm.title)));
     QVERIFY(!editor(app)->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
     QVERIFY(child<QPushButton>(app, "authorial_button")->isEnabled());
@@ -246,8 +251,8 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // WHEN the author calls it an authorial device
     click(child<QPushButton>(app, "authorial_button"));
     QCOMPARE(status_of(app), QStringLiteral("Решение сохранено"));
-    QCOMPARE(issue_row(app, rhythm)->text(5), status_after(rhythm, U"authorial_device"));
-    QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
+    QCOMPARE(issue_status(app, rhythm), status_after(rhythm, U"authorial_device"));
+    QCOMPARE(issue_status(app, rhythm), QStringLiteral("авторский приём"));
 
     // WHEN the author picks the doubled word of that line in the table and ignores it
     click_row(app, doubled);
@@ -261,16 +266,16 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     };
     QVERIFY(covers_doubled());
     click(child<QPushButton>(app, "ignore_button"));
-    QCOMPARE(issue_row(app, doubled)->text(5), status_after(doubled, U"ignored"));
+    QCOMPARE(issue_status(app, doubled), status_after(doubled, U"ignored"));
     QVERIFY(!covers_doubled());
-    QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
+    QCOMPARE(issue_status(app, doubled), QStringLiteral("игнорируется"));
 
     // WHEN the author adds an unknown word to the dictionary from its remark
     const Remark& yellow = remark(shown, U"Возможная орфографическая ошибка", 1, U"желтые");
     click_row(app, yellow);
     QVERIFY(child<QPushButton>(app, "issue_dictionary_button")->isEnabled());
     click(child<QPushButton>(app, "issue_dictionary_button"));
-    QCOMPARE(issue_row(app, yellow)->text(5), status_after(yellow, U"added_to_dictionary"));
+    QCOMPARE(issue_status(app, yellow), status_after(yellow, U"added_to_dictionary"));
     QVERIFY(child<TextView>(app, "issue_details")->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
     // WHEN the author saves the poem to the corpus
@@ -306,9 +311,8 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), static_cast<int>(again.remarks.size()));
     std::vector<std::u32string> spelling_fragments;
     for (const Remark& h : again.remarks) {
-        QVERIFY(issue_row(app, h));
-        QCOMPARE(testing::table_row_texts(child<QTreeView>(app, "remark_table"), issue_row(app, h)).value(5),
-                 to_qstring(cells(issue_table_row(h)).back()));
+        QVERIFY(issue_row(app, h) >= 0);
+        QCOMPARE(issue_status(app, h), to_qstring(cells(issue_table_row(h)).back()));
         if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
