@@ -20,6 +20,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QSet>
 #include <QTreeView>
 
 #include "analysis/pipeline.h"
@@ -225,6 +226,7 @@ class ReportTabsTest : public QObject {
 private Q_SLOTS:
     void tabs_start_empty_with_their_columns();
     void tables_share_extra_width_among_stretching_columns();
+    void long_table_makes_only_the_rows_it_shows();
     void smallest_window_fits_every_tab();
     void analysis_fills_every_tab_as_the_builders_say();
     void blank_editor_is_refused_and_nothing_changes_data();
@@ -345,6 +347,53 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         }
         QCOMPARE(total, t.tree->viewport()->width());
     }
+}
+
+void ReportTabsTest::long_table_makes_only_the_rows_it_shows() {
+    // GIVEN a table of 20,000 rows whose texts are counted as they are made
+    const std::vector<TableColumn> columns{{"line", "Строка", 60, false}, {"text", "Текст", 200, true}};
+    ReportTable table(columns, 5);
+    QList<int> made;
+    QString status = QStringLiteral("не решено");
+    table.table_model()->set_row_source(
+        20000,
+        [&](int row) {
+            made << row;
+            return QStringList{QString::number(row + 1), status};
+        },
+        [](int row) { return QStringLiteral("line:%1").arg(row + 1); });
+    table.resize(400, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.viewport()->repaint();
+
+    // THEN only rows in sight were made, each once for all its cells and paints
+    QVERIFY(!made.isEmpty());
+    QVERIFY2(made.size() < 50, qPrintable(QString::number(made.size())));
+    QCOMPARE(QSet<int>(made.begin(), made.end()).size(), made.size());
+    table.viewport()->repaint();
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"1", "не решено"}));
+    QCOMPARE(QSet<int>(made.begin(), made.end()).size(), made.size());
+
+    // WHEN a row far down is asked for, it and its key come from the source
+    QCOMPARE(table_row_texts(&table, 19999), (QStringList{"20000", "не решено"}));
+    QCOMPARE(row_key(&table, 19999), QStringLiteral("line:20000"));
+    QCOMPARE(row_key(&table, 20000), QString());
+
+    // WHEN the source changes a row and it is refreshed, the view hears of it
+    // and shows the new text; the other rows made stay as they were
+    QSignalSpy changed(table.table_model(), &QAbstractItemModel::dataChanged);
+    status = QStringLiteral("игнорируется");
+    table.table_model()->refresh_row(0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"1", "игнорируется"}));
+    QCOMPARE(table_row_texts(&table, 1), (QStringList{"2", "не решено"}));
+
+    // WHEN the table is filled anew, nothing of the old rows is left
+    table.table_model()->set_rows({{QStringLiteral("k"), {QStringLiteral("7"), QStringLiteral("семь")}}}, true);
+    QCOMPARE(table_row_count(&table), 1);
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"7", "семь"}));
+    QCOMPARE(row_key(&table, 0), QStringLiteral("k"));
 }
 
 void ReportTabsTest::tables_share_extra_width_among_stretching_columns() {
