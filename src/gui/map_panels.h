@@ -8,7 +8,7 @@
 
 namespace tarvelin::gui {
 
-class TextView;
+class MapView;
 
 // The map of the lines, every strong marker "!" in its own colour and bold.
 class RhythmPanel : public QFrame {
@@ -17,12 +17,10 @@ public:
     explicit RhythmPanel(QWidget* parent = nullptr);
 
     void show_result(const AnalysisResult& result);
-    [[nodiscard]] TextView* map_view() const { return map_; }
+    [[nodiscard]] MapView* map_view() const { return map_; }
 
 private:
-    void set_map(const QString& text);
-
-    TextView* map_;
+    MapView* map_;
 };
 
 // The map of the style and editorial remarks.
@@ -32,10 +30,10 @@ public:
     explicit StylePanel(QWidget* parent = nullptr);
 
     void show_result(const AnalysisResult& result);
-    [[nodiscard]] TextView* map_view() const { return map_; }
+    [[nodiscard]] MapView* map_view() const { return map_; }
 
 private:
-    TextView* map_;
+    MapView* map_;
 };
 
 }  // namespace tarvelin::gui

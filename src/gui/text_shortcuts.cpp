@@ -11,6 +11,8 @@
 #include <QTextEdit>
 #include <QWidget>
 
+#include "gui/map_view.h"
+
 namespace tarvelin::gui {
 
 namespace {
@@ -78,6 +80,7 @@ void put_on_clipboard(const QString& text) { QGuiApplication::clipboard()->setTe
 QString own_selection(QWidget* widget) {
     if (auto* view = qobject_cast<QTextEdit*>(widget)) return selection_of(view);
     if (auto* view = qobject_cast<QPlainTextEdit*>(widget)) return selection_of(view);
+    if (auto* map = qobject_cast<MapView*>(widget)) return map->selected_text();
     if (QLineEdit* field = line_field(widget)) return field->selectedText();
     return {};
 }
@@ -97,7 +100,8 @@ bool is_entry_widget(const QWidget* widget) {
 }
 
 bool is_text_view(const QWidget* widget) {
-    return qobject_cast<const QTextEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+    return qobject_cast<const QTextEdit*>(widget) != nullptr || qobject_cast<const QPlainTextEdit*>(widget) != nullptr ||
+           qobject_cast<const MapView*>(widget) != nullptr;
 }
 
 bool is_readonly_widget(const QWidget* widget) {
@@ -105,6 +109,7 @@ bool is_readonly_widget(const QWidget* widget) {
     if (!widget->isEnabled()) return true;
     if (auto* view = qobject_cast<const QTextEdit*>(widget)) return view->isReadOnly();
     if (auto* view = qobject_cast<const QPlainTextEdit*>(widget)) return view->isReadOnly();
+    if (qobject_cast<const MapView*>(widget)) return true;
     if (auto* edit = qobject_cast<const QLineEdit*>(widget)) return edit->isReadOnly();
     if (auto* combo = qobject_cast<const QComboBox*>(widget)) return !combo->isEditable() || combo->lineEdit()->isReadOnly();
     return false;
@@ -121,6 +126,8 @@ void select_all(QWidget* widget) {
         select_all_in(view);
     } else if (auto* view = qobject_cast<QPlainTextEdit*>(widget)) {
         select_all_in(view);
+    } else if (auto* map = qobject_cast<MapView*>(widget)) {
+        map->select_all();
     } else if (QLineEdit* field = line_field(widget)) {
         // Everything selected, the cursor at position 0.
         const auto length = static_cast<int>(field->text().size());

@@ -136,7 +136,7 @@ QTextEdit[look="Editor"] {
   padding: 18px 18px; border: {view_border};
   selection-background-color: {selection}; selection-color: {text};
 }
-QTextEdit[look="Report"] {
+QTextEdit[look="Report"], tarvelin--gui--MapView[look="Report"] {
   background-color: {panel}; color: {text};
   padding: 10px 12px; border: {view_border};
   selection-background-color: {selection}; selection-color: {text};

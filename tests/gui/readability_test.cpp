@@ -21,6 +21,7 @@
 
 #include "gui/drop_down.h"
 #include "gui/issues_panel.h"
+#include "gui/map_view.h"
 #include "gui/report_table.h"
 #include "gui/theme.h"
 #include "gui_test_support.h"
@@ -75,6 +76,21 @@ bool rows_whole(const QTextEdit* view, QString* why) {
     for (QTextBlock block = view->document()->begin(); block.isValid(); block = block.next())
         if (block.layout()->lineCount() > 1) {
             *why = QStringLiteral("row on %1 lines: %2").arg(block.layout()->lineCount()).arg(block.text());
+            return false;
+        }
+    return true;
+}
+
+// A map never wraps: every row stays one line, and the view scrolls sideways
+// as far as the widest of them.
+bool rows_whole(const MapView* view, QString* why) {
+    if (view->shows_hint()) {
+        *why = QStringLiteral("wraps its rows");
+        return false;
+    }
+    for (int r = 0; r < view->row_count(); ++r)
+        if (view->fontMetrics().horizontalAdvance(view->row(r).toString()) > view->content_width() + 1) {
+            *why = QStringLiteral("row out of reach: %1").arg(view->row(r));
             return false;
         }
     return true;
@@ -149,11 +165,16 @@ void ReadabilityTest::readable_at_size() {
     for (const char* name : {"summary_metrics", "summary_bars", "rhythm_map", "style_map"}) {
         if (QString::fromLatin1(name) == QLatin1String("rhythm_map")) show_tab(w, "rhythm_tab");
         if (QString::fromLatin1(name) == QLatin1String("style_map")) show_tab(w, "editor_tab");
-        auto* view = child<TextView>(w, name);
         QString why;
-        QVERIFY2(rows_whole(view, &why), qPrintable(QStringLiteral("%1: %2").arg(name, why)));
-        if (QString::fromLatin1(name).startsWith(QLatin1String("summary")))
+        if (QString::fromLatin1(name).startsWith(QLatin1String("summary"))) {
+            auto* view = child<TextView>(w, name);
+            QVERIFY2(rows_whole(view, &why), qPrintable(QStringLiteral("%1: %2").arg(name, why)));
             QVERIFY2(!view->horizontalScrollBar()->isVisible(), name);
+        } else {
+            const auto* view = child<MapView>(w, name);
+            QVERIFY(view->row_count() > 3);
+            QVERIFY2(rows_whole(view, &why), qPrintable(QStringLiteral("%1: %2").arg(name, why)));
+        }
     }
 
     // ... a spelling remark, chosen in the table, shows its whole text in the

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QBoxLayout>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -27,8 +29,10 @@
 #include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
+#include "gui/map_view.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
 #include "window_fixture.h"
@@ -253,8 +257,8 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     Window w = make_window();
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QVERIFY(child<TextView>(w.app, "summary_bars")->document()->isEmpty());
-    QVERIFY(child<TextView>(w.app, "rhythm_map")->document()->isEmpty());
-    QVERIFY(child<TextView>(w.app, "style_map")->document()->isEmpty());
+    QVERIFY(child<MapView>(w.app, "rhythm_map")->is_empty());
+    QVERIFY(child<MapView>(w.app, "style_map")->is_empty());
     QVERIFY(child<QLineEdit>(w.app, "dictionary_entry")->text().isEmpty());
     QCOMPARE(child<QPushButton>(w, "dictionary_add_button")->text(), QStringLiteral("Добавить"));
 
@@ -274,16 +278,22 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         QCOMPARE(captions, t.captions);
     }
 
-    // The four text views in the monospaced font; the summary's two are ten lines high.
-    for (TextView* view : {child<TextView>(w.app, "summary_metrics"), child<TextView>(w.app, "summary_bars"), child<TextView>(w.app, "rhythm_map"), child<TextView>(w.app, "style_map")}) {
+    // The four text views in the monospaced font; the summary's two are ten
+    // lines high, the maps take what their tab leaves.
+    for (QWidget* view : {static_cast<QWidget*>(child<TextView>(w.app, "summary_metrics")),
+                          static_cast<QWidget*>(child<TextView>(w.app, "summary_bars")),
+                          static_cast<QWidget*>(child<MapView>(w.app, "rhythm_map")),
+                          static_cast<QWidget*>(child<MapView>(w.app, "style_map"))}) {
         QCOMPARE(view->font().families().value(0), QStringLiteral("Menlo"));
         QCOMPARE(view->font().pixelSize(), 12);
-        QVERIFY(view->isReadOnly());
+        QVERIFY(is_readonly_widget(view));
     }
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->preferred_lines(), std::optional<int>(10));
     QCOMPARE(child<TextView>(w.app, "summary_bars")->preferred_lines(), std::optional<int>(10));
-    QVERIFY(!child<TextView>(w.app, "rhythm_map")->preferred_lines());
-    QVERIFY(!child<TextView>(w.app, "style_map")->preferred_lines());
+    for (const char* tab : {"rhythm_tab", "editor_tab"}) {
+        auto* layout = qobject_cast<QBoxLayout*>(child<QFrame>(w, tab)->layout());
+        QCOMPARE(layout->stretch(layout->count() - 1), 1);
+    }
 
     const struct {
         QTreeView* tree;
@@ -548,36 +558,30 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
 
     const QString rhythm = to_qstring(build_clean_rhythm_map(result));
-    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
-    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(),
+    const MapView* rhythm_map = child<MapView>(w.app, "rhythm_map");
+    QCOMPARE(rhythm_map->text(), rhythm);
+    QCOMPARE(rhythm_map->row_count(), static_cast<int>(rhythm.count(QLatin1Char('\n')) + 1));
+    QCOMPARE(child<MapView>(w.app, "style_map")->text(),
              to_qstring(build_style_map(result, style_and_editorial_remarks(result))));
+    QVERIFY(child<MapView>(w.app, "style_map")->spans().empty());
 
-    // every "!" of the rhythm map, and nothing else, in the strong marker's look
-    int markers = 0;
-    for (QTextBlock block = child<TextView>(w.app, "rhythm_map")->document()->begin(); block.isValid(); block = block.next()) {
-        for (auto it = block.begin(); !it.atEnd(); ++it) {
-            const QTextFragment fragment = it.fragment();
-            const QTextCharFormat format = fragment.charFormat();
-            for (const QChar c : fragment.text()) {
-                if (c == QLatin1Char('!')) {
-                    ++markers;
-                    QCOMPARE(format.foreground().color(), QColor(QStringLiteral("#B84A4A")));
-                    QCOMPARE(format.font().weight(), QFont::Bold);
-                    QCOMPARE(format.font().families().value(0), QStringLiteral("Menlo"));
-                    QCOMPARE(format.font().pixelSize(), 12);
-                } else {
-                    QVERIFY(!format.hasProperty(QTextFormat::ForegroundBrush));
-                    QVERIFY(format.fontWeight() != QFont::Bold);
-                }
-            }
-        }
+    // every "!" of the rhythm map, and nothing else, in the strong marker's
+    // look: the monospaced font in bold, in its own colour
+    QStringList marked;
+    for (const MapSpan& span : rhythm_map->spans()) {
+        QVERIFY(span.row < rhythm_map->row_count());
+        marked << rhythm_map->row(span.row).mid(span.start, span.length).toString();
+        QCOMPARE(rhythm_map->row(span.row).at(span.start), QLatin1Char('!'));
+        QCOMPARE(rhythm_map->looks().at(static_cast<std::size_t>(span.look)).colour, QColor(QStringLiteral("#B84A4A")));
+        QVERIFY(rhythm_map->looks().at(static_cast<std::size_t>(span.look)).bold);
     }
-    QCOMPARE(markers, static_cast<int>(rhythm.count(QLatin1Char('!'))));
-    QVERIFY(markers >= 2);  // the legend's and line 38's
+    QCOMPARE(marked.join(QString()), QString(rhythm.count(QLatin1Char('!')), QLatin1Char('!')));
+    QVERIFY(marked.size() >= 2);  // the legend's and line 38's
 
-    // Shown from its first line, with nothing to undo, like every report view.
-    QCOMPARE(child<TextView>(w.app, "rhythm_map")->textCursor().position(), 0);
-    QVERIFY(!child<TextView>(w.app, "rhythm_map")->document()->isUndoAvailable());
+    // Shown from its first line, nothing selected, like every report view.
+    QCOMPARE(rhythm_map->caret(), MapPosition{});
+    QVERIFY(!rhythm_map->has_selection());
+    QCOMPARE(rhythm_map->verticalScrollBar()->value(), 0);
 }
 
 void ReportTabsTest::blank_editor_is_refused_and_nothing_changes_data() {
@@ -600,8 +604,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     const QList<QStringList> tech_rows = table_rows(child<QTreeView>(w.app, "technical_table"));
     const QList<QStringList> top_rows = table_rows(child<QTreeView>(w.app, "top_lines_table"));
     const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
-    const QString rhythm = child<TextView>(w.app, "rhythm_map")->toPlainText();
-    const QString style = child<TextView>(w.app, "style_map")->toPlainText();
+    const QString rhythm = child<MapView>(w.app, "rhythm_map")->text();
+    const QString style = child<MapView>(w.app, "style_map")->text();
     const int checks = w.script->checks;
 
     // WHEN the editor holds nothing but whitespace and the command runs
@@ -621,8 +625,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), tech_rows);
     QCOMPARE(table_rows(child<QTreeView>(w.app, "top_lines_table")), top_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
-    QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
-    QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(), style);
+    QCOMPARE(child<MapView>(w.app, "rhythm_map")->text(), rhythm);
+    QCOMPARE(child<MapView>(w.app, "style_map")->text(), style);
     QCOMPARE(all_marks(w.app), marks);
     QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
@@ -647,8 +651,8 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     const AnalysisResult result = expected_result(w, poem_text);
     QCOMPARE(shown_state(w.app), state_of(result));
     QCOMPARE(result.lines.front().number, 3);
-    QVERIFY(child<TextView>(w.app, "rhythm_map")->toPlainText().contains(QStringLiteral("\n03 ")));
-    QVERIFY(child<TextView>(w.app, "style_map")->toPlainText().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<MapView>(w.app, "rhythm_map")->text().contains(QStringLiteral("\n03 ")));
+    QVERIFY(child<MapView>(w.app, "style_map")->text().contains(QStringLiteral("\n03 ")));
     QStringList lines_and_fragments;
     for (const QStringList& row : table_rows(child<QTreeView>(w.app, "technical_table"))) lines_and_fragments << row[0] + ' ' + row[2];
     lines_and_fragments.sort();

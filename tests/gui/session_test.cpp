@@ -22,6 +22,7 @@
 
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"
+#include "gui/map_view.h"
 #include "gui/qt_text.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
@@ -219,7 +220,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
             (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
     QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), static_cast<int>(shown.remarks.size()));
-    QVERIFY(!child<TextView>(app, "rhythm_map")->toPlainText().isEmpty());
+    QVERIFY(!child<MapView>(app, "rhythm_map")->text().isEmpty());
     QVERIFY(marked_categories(app, shown).empty());  // "Сводка" marks nothing
 
     // WHEN the author goes through the tabs
