@@ -11,6 +11,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -312,20 +313,25 @@ QFrame* TarvelinApp::build_report_tabs(QWidget* parent) {
     report_tabs->tabBar()->setExpanding(false);
     reports_layout->addWidget(report_tabs);
 
+    // The panels are made inside the tab widget's page stack: made elsewhere,
+    // adding them would move each to the stack and style it through the
+    // window's sheet a second time.
+    auto* pages = report_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* page_parent = pages ? static_cast<QWidget*>(pages) : report_tabs;
     // The tabs in the order of ReportTab, each with its contents, so that the
     // keyboard focus moves through the tabs in that order too.
     const auto add_tab = [&](QFrame* frame, const char* object_name, const QString& label) {
         frame->setObjectName(QString::fromLatin1(object_name));
         report_tabs->addTab(frame, label);
     };
-    add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
-    add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
-    add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
-    add_tab(verse_tab = new VersePanel(report_tabs), "verse_tab", QStringLiteral("Метр"));
-    add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
+    add_tab(summary_tab = new SummaryPanel(page_parent), "summary_tab", QStringLiteral("Сводка"));
+    add_tab(tech_tab = new TechnicalPanel(page_parent), "tech_tab", QStringLiteral("Техника"));
+    add_tab(rhythm_tab = new RhythmPanel(page_parent), "rhythm_tab", QStringLiteral("Ритмика"));
+    add_tab(verse_tab = new VersePanel(page_parent), "verse_tab", QStringLiteral("Метр"));
+    add_tab(editor_tab = new StylePanel(page_parent), "editor_tab", QStringLiteral("Редактор"));
     bind_analyze_shortcut();
-    add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
-    add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
+    add_tab(issues_tab = new IssuesPanel(page_parent), "issues_tab", QStringLiteral("Замечания"));
+    add_tab(corpus_tab = new CorpusPanel(page_parent), "corpus_tab", QStringLiteral("Корпус"));
     report_tabs->setCurrentIndex(0);
     return reports_frame;
 }
