@@ -29,8 +29,6 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTimer>
-#include <QTest>
-#include <cstdlib>
 #include <QTranslator>
 
 #include "analysis/pipeline.h"
@@ -309,26 +307,12 @@ int startup_probe(const std::string& kind, int argc, char** argv) {
     if (kind == "window") {
         TarvelinAppServices services;
         services.make_spelling_analyzer = [] { return make_default_spelling_analyzer(data_paths().data_dir); };
-        if (std::getenv("TARVELIN_GRAB")) { services.message_boxes = std::make_unique<SilentBoxes>(); services.make_spelling_analyzer = {}; }
         window = std::make_unique<TarvelinApp>(std::move(services));
     } else {
         window = std::make_unique<QMainWindow>();
     }
     // "Shown" is the first frame painted: the window's paint event, and once
     // the whole frame (every child painted and flushed) has returned, the line.
-    if (const char* grab_dir = std::getenv("TARVELIN_GRAB")) {
-        window->show();
-        QTest::qWaitForWindowExposed(window.get());
-        QTest::qWait(300);
-        auto* tabs = window->findChild<QTabWidget*>(QStringLiteral("report_tabs"));
-        window->grab().save(QString::fromLatin1(grab_dir) + QStringLiteral("/first.png"));
-        for (int i = 0; i < tabs->count(); ++i) {
-            tabs->setCurrentIndex(i);
-            QTest::qWait(100);
-            window->grab().save(QString::fromLatin1(grab_dir) + QStringLiteral("/tab%1.png").arg(i));
-        }
-        _exit(0);
-    }
     FirstFrame first_frame;
     window->installEventFilter(&first_frame);
     window->show();
