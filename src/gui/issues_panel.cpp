@@ -44,13 +44,6 @@ const std::vector<TableColumn> ISSUE_COLUMNS = {
 
 QStringList issue_row_values(const Remark& remark) { return to_qstrings(cells(issue_table_row(remark))); }
 
-// The row keyed by a remark's id, or null.
-QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
-    return nullptr;
-}
-
 }  // namespace
 
 IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
@@ -70,7 +63,7 @@ IssuesPanel::IssuesPanel(QWidget* parent) : QFrame(parent) {
     });
     // The selection is reported from the event loop, after whatever changed it
     // has returned, as for a selection by the author.
-    connect(table_, &QTreeWidget::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
+    connect(table_, &ReportTable::itemSelectionChanged, this, &IssuesPanel::report_selected_remark,
             Qt::QueuedConnection);
 
     show_remarks(nullptr);
@@ -177,25 +170,32 @@ QFrame* IssuesPanel::build_button_area() {
     return button_area;
 }
 
-void IssuesPanel::show_remarks(const AnalysisResult* result) {
-    std::vector<TableRow> rows;
+void IssuesPanel::show_remarks(std::shared_ptr<const AnalysisResult> result) {
+    std::vector<const Remark*> listed;
     if (result) {
         const std::u32string label = to_u32(filter_);
         for (const Remark& remark : result->remarks)
-            if (filter_lets_through(label, remark.category))
-                rows.push_back({to_qstring(remark.id), issue_row_values(remark)});
+            if (filter_lets_through(label, remark.category)) listed.push_back(&remark);
     }
     {
         // Refilling the table is no selection by anyone.
         const QSignalBlocker blocker(table_);
-        fill_table(table_, rows, true);
+        // The rows read the remarks the table was filled with; result_ keeps
+        // them alive until the next refill.
+        result_ = std::move(result);
+        listed_ = std::move(listed);
+        table_->table_model()->set_row_source(
+            static_cast<int>(listed_.size()),
+            [this](int row) { return issue_row_values(*listed_[static_cast<std::size_t>(row)]); },
+            [this](int row) { return to_qstring(listed_[static_cast<std::size_t>(row)]->id); });
     }
+    const AnalysisResult* shown = result_.get();
     shown_remark_id_.clear();
     shown_remark_has_word_ = false;
-    if (!result)
+    if (!shown)
         details_->setPlainText(NO_RESULT_TEXT);
     else
-        details_->setPlainText(result->remarks.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
+        details_->setPlainText(shown->remarks.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
     set_buttons_enabled(false);
 }
 
@@ -205,22 +205,34 @@ void IssuesPanel::show_remark(const Remark& remark, const std::optional<std::u32
     details_->setPlainText(to_qstring(issue_details_text(remark, confirmation)));
 }
 
+int IssuesPanel::row_of(const QString& remark_id) const {
+    const std::u32string id = to_u32(remark_id);
+    for (std::size_t row = 0; row < listed_.size(); ++row)
+        if (listed_[row]->id == id) return static_cast<int>(row);
+    return -1;
+}
+
 void IssuesPanel::update_row(const Remark& remark) {
-    QTreeWidgetItem* row = find_row(table_, to_qstring(remark.id));
-    if (!row) return;
-    int column = 0;
-    for (const QString& value : issue_row_values(remark)) row->setText(column++, value);
+    const int row = row_of(to_qstring(remark.id));
+    if (row < 0) return;
+    // The row shows the listed remark; a copy that was changed in its place
+    // must show too.
+    const Remark* listed = listed_[static_cast<std::size_t>(row)];
+    if (listed != &remark) {
+        table_->table_model()->set_row_cells(row, issue_row_values(remark));
+        return;
+    }
+    table_->table_model()->refresh_row(row);
 }
 
 void IssuesPanel::select_remark(const QString& remark_id) {
-    QTreeWidgetItem* row = find_row(table_, remark_id);
-    if (!row) return;
-    const QList<QTreeWidgetItem*> before = table_->selectedItems();
-    table_->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table_->scrollToItem(row);
+    const int row = row_of(remark_id);
+    if (row < 0) return;
+    const QModelIndexList before = table_->selectionModel()->selectedRows();
+    table_->select_row(row);
     // Qt reports only a real change; a selection by the program is reported
     // even when that row already was the only one selected.
-    if (before.size() == 1 && before.front() == row)
+    if (before.size() == 1 && before.front().row() == row)
         QMetaObject::invokeMethod(this, &IssuesPanel::report_selected_remark, Qt::QueuedConnection);
 }
 
@@ -231,8 +243,7 @@ void IssuesPanel::set_buttons_enabled(bool enabled) {
 }
 
 void IssuesPanel::report_selected_remark() {
-    const QTreeWidgetItem* row = topmost_selected_row(table_);
-    Q_EMIT remarkSelected(row ? row_key(row) : QString());
+    Q_EMIT remarkSelected(row_key(table_, topmost_selected_row(table_)));
 }
 
 }  // namespace tarvelin::gui

@@ -3,8 +3,10 @@
 // window tells it what to show; it reports what the author chose.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include <QFrame>
 #include <QString>
@@ -26,8 +28,10 @@ public:
 
     // The remarks of a result that the filter lets through, or none when there
     // is no result; the details show a hint and the buttons go off. Refilling
-    // is no choice by the author: no remarkSelected.
-    void show_remarks(const AnalysisResult* result);
+    // is no choice by the author: no remarkSelected. The table reads its rows
+    // from the result when they are drawn, so it keeps the result alive; a
+    // decision changed in it shows after update_row.
+    void show_remarks(std::shared_ptr<const AnalysisResult> result);
     // The remark in the details, with a line about what was just done; the
     // buttons then act on it.
     void show_remark(const Remark& remark, const std::optional<std::u32string>& confirmation = std::nullopt);
@@ -61,8 +65,13 @@ private:
     QFrame* build_details_area();
     QFrame* build_button_area();
     void report_selected_remark();
+    // The row of the remark with that id, -1 when the filter hides it.
+    [[nodiscard]] int row_of(const QString& remark_id) const;
 
     QString filter_ = QStringLiteral("Все");
+    std::shared_ptr<const AnalysisResult> result_;
+    // The remarks of result_ in the table, row by row.
+    std::vector<const Remark*> listed_;
     // The remark the details show; the buttons act on it.
     QString shown_remark_id_;
     bool shown_remark_has_word_ = false;

@@ -27,7 +27,7 @@ const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите �
 }  // namespace
 
 void TarvelinApp::refresh_issue_list() {
-    issues_tab->show_remarks(shown_result());
+    issues_tab->show_remarks(last_result);
 }
 
 void TarvelinApp::on_issue_filter_changed() {

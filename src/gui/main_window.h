@@ -134,7 +134,7 @@ private:
     // read once after each change of the text.
     [[nodiscard]] const EditorText& editor_text() const;
     [[nodiscard]] std::u32string current_poem_title() const;
-    [[nodiscard]] const AnalysisResult* shown_result() const { return last_result ? &*last_result : nullptr; }
+    [[nodiscard]] const AnalysisResult* shown_result() const { return last_result.get(); }
 
     // ------------------------------------------------ main_window.cpp
     void setup_style();
@@ -300,9 +300,10 @@ private:
     bool draft_error_shown = false;
     bool draft_restored = false;
     bool first_frame_painted = false;
-    std::optional<AnalysisResult> last_result;
+    // Shared with the tables that read their rows from it when drawn.
+    std::shared_ptr<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
-    std::optional<verse::VerseAnalysis> last_verse;
+    std::shared_ptr<verse::VerseAnalysis> last_verse;
     std::optional<verse::StressLexicon> stress_lexicon_;
     std::optional<QString> lexicon_failure_;
     // The author's decisions on breaks of the metre in this session; break

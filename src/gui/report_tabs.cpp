@@ -178,8 +178,8 @@ void TarvelinApp::on_check_ended() {
 }
 
 void TarvelinApp::apply_result(CheckOutput output) {
-    last_result = std::move(output.result);
-    last_verse = std::move(output.verse);
+    last_result = std::make_shared<AnalysisResult>(std::move(output.result));
+    last_verse = output.verse ? std::make_shared<verse::VerseAnalysis>(std::move(*output.verse)) : nullptr;
     // The check runs on while the steps do; an edit meanwhile is noticed.
     checked_text = editor_text().text;
     apply_steps = {

@@ -74,7 +74,7 @@ SummaryPanel::SummaryPanel(QWidget* parent) : QFrame(parent) {
 
     // Queued: a selection made by the program reaches the window after the
     // handler that made it has returned, as the user's own does.
-    connect(top_lines_, &QTreeWidget::itemSelectionChanged, this, &SummaryPanel::report_selected_line,
+    connect(top_lines_, &ReportTable::itemSelectionChanged, this, &SummaryPanel::report_selected_line,
             Qt::QueuedConnection);
 
     clear();
@@ -88,26 +88,26 @@ void SummaryPanel::show_result(const AnalysisResult& result) {
     std::vector<TableRow> category_rows;
     for (const CategoryTableRow& row : category_table_rows(summary))
         category_rows.push_back({{}, to_qstrings(cells(row))});
-    fill_table(categories_, category_rows);
+    fill_table(categories_, std::move(category_rows));
 
     std::vector<TableRow> top_rows;
     for (const TopLineRow& row : top_line_rows(result, summary))
         top_rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    fill_table(top_lines_, top_rows, true);
+    fill_table(top_lines_, std::move(top_rows), true);
 }
 
 void SummaryPanel::clear() {
     metrics_->show_hint(PRESS_CHECK_FIRST);
     bars_->setPlainText(QString());
-    categories_->clear();
-    top_lines_->clear();
+    fill_table(categories_, {});
+    fill_table(top_lines_, {});
 }
 
 void SummaryPanel::report_selected_line() {
-    const QTreeWidgetItem* item = topmost_selected_row(top_lines_);
-    if (!item) return;
+    const int row = topmost_selected_row(top_lines_);
+    if (row < 0) return;
     // Keys are "line:NUMBER"; anything else names no line.
-    const QString key = row_key(item);
+    const QString key = row_key(top_lines_, row);
     const qsizetype colon = key.indexOf(QLatin1Char(':'));
     if (colon < 0) return;
     bool is_number = false;

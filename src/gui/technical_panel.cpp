@@ -86,7 +86,7 @@ TechnicalPanel::TechnicalPanel(QWidget* parent) : QFrame(parent) {
                                  TECH_TABLE_ROWS, "technical_table");
     // Queued: a selection made by the program reaches the window after the
     // handler that made it has returned, as the user's own does.
-    connect(table_, &QTreeWidget::itemSelectionChanged, this, &TechnicalPanel::report_selected_remark,
+    connect(table_, &ReportTable::itemSelectionChanged, this, &TechnicalPanel::report_selected_remark,
             Qt::QueuedConnection);
 }
 
@@ -94,11 +94,11 @@ void TechnicalPanel::show_result(const AnalysisResult& result) {
     std::vector<TableRow> rows;
     for (const TechnicalRow& row : technical_table_rows(result))
         rows.push_back({to_qstring(row.key), to_qstrings(cells(row))});
-    fill_table(table_, rows, true);
+    fill_table(table_, std::move(rows), true);
 }
 
 void TechnicalPanel::report_selected_remark() {
-    if (const QTreeWidgetItem* item = topmost_selected_row(table_)) Q_EMIT remarkSelected(row_key(item));
+    if (const int row = topmost_selected_row(table_); row >= 0) Q_EMIT remarkSelected(row_key(table_, row));
 }
 
 }  // namespace tarvelin::gui

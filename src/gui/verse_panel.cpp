@@ -106,68 +106,62 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
         if (copy_button_->isEnabled()) Q_EMIT copyWithStressesRequested();
     });
 
-    connect(table_, &QTreeWidget::itemSelectionChanged, this, &VersePanel::on_row_selected);
+    connect(table_, &ReportTable::itemSelectionChanged, this, &VersePanel::on_row_selected);
     show_message(QStringLiteral("Сначала нажмите «Проверить текст»."));
 }
 
-void VersePanel::show_analysis(const verse::VerseAnalysis& analysis, const BreakDecisions& decisions) {
+void VersePanel::show_analysis(std::shared_ptr<const verse::VerseAnalysis> analysis,
+                               const BreakDecisions& decisions) {
     const std::optional<std::size_t> before = selected_line();
-    summary_->show_summary(to_qstring(verse_tab_summary(analysis)));
-
-    std::vector<TableRow> rows;
-    std::size_t index = 0;
-    for (const VerseRow& row : verse_table_rows(analysis, decisions)) {
-        QStringList values;
-        for (const std::u32string& cell : cells(row)) values << to_qstring(cell);
-        rows.push_back({QString::number(index++), values});
-    }
-    break_names_.clear();
-    for (const verse::VerseLine& line : analysis.lines) {
-        QStringList names;
-        for (const verse::MetreBreak& metre_break : line.scan.breaks)
-            names << break_name(line, metre_break, decisions);
-        break_names_.push_back(names);
-    }
+    summary_->show_summary(to_qstring(verse_tab_summary(*analysis)));
     {
         // Refilling is no choice by the author.
         const QSignalBlocker blocker(table_);
-        fill_table(table_, rows, true);
-        if (before && *before < break_names_.size()) {
-            QTreeWidgetItem* item = table_->topLevelItem(static_cast<int>(*before));
-            table_->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-        }
+        places_ = verse_line_places(*analysis);
+        analysis_ = std::move(analysis);
+        decisions_ = decisions;
+        table_->table_model()->set_row_source(
+            static_cast<int>(analysis_->lines.size()),
+            [this](int row) {
+                const auto index = static_cast<std::size_t>(row);
+                return to_qstrings(cells(verse_table_row(*analysis_, index, places_[index], decisions_)));
+            },
+            [](int row) { return QString::number(row); });
+        if (before && *before < line_count()) table_->select_row(static_cast<int>(*before));
     }
     fill_breaks(selected_line());
-    copy_button_->setEnabled(!analysis.lines.empty());
+    copy_button_->setEnabled(!analysis_->lines.empty());
 }
 
 void VersePanel::show_message(const QString& text) {
     summary_->show_message(text);
-    break_names_.clear();
     {
         const QSignalBlocker blocker(table_);
-        fill_table(table_, {}, true);
+        table_->table_model()->set_rows({}, true);
+        analysis_.reset();
+        decisions_.clear();
+        places_.clear();
     }
     fill_breaks(std::nullopt);
     copy_button_->setEnabled(false);
 }
 
 void VersePanel::select_line(std::size_t index) {
-    if (index >= break_names_.size()) return;
-    QTreeWidgetItem* item = table_->topLevelItem(static_cast<int>(index));
-    if (table_->selectedItems() == QList<QTreeWidgetItem*>{item}) {
+    if (index >= line_count()) return;
+    const int row = static_cast<int>(index);
+    const QModelIndexList selected = table_->selectionModel()->selectedRows();
+    if (selected.size() == 1 && selected.front().row() == row) {
         // Already the row: chosen again all the same.
         on_row_selected();
         return;
     }
-    table_->setCurrentItem(item, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    table_->scrollToItem(item);
+    table_->select_row(row);
 }
 
 std::optional<std::size_t> VersePanel::selected_line() const {
-    const QTreeWidgetItem* row = topmost_selected_row(table_);
-    if (!row) return std::nullopt;
-    return static_cast<std::size_t>(row_key(row).toULongLong());
+    const int row = topmost_selected_row(table_);
+    if (row < 0) return std::nullopt;
+    return static_cast<std::size_t>(row_key(table_, row).toULongLong());
 }
 
 void VersePanel::on_row_selected() {
@@ -181,9 +175,15 @@ void VersePanel::fill_breaks(std::optional<std::size_t> line_index) {
     const bool same_line = line_index == breaks_line_;
     breaks_line_ = line_index;
     break_box_->clear();
-    const bool has_breaks = line_index && *line_index < break_names_.size() && !break_names_[*line_index].isEmpty();
+    const bool has_breaks =
+        line_index && *line_index < line_count() && !analysis_->lines[*line_index].scan.breaks.empty();
     if (has_breaks) {
-        break_box_->addItems(break_names_[*line_index]);
+        // Named only for the line chosen.
+        const verse::VerseLine& line = analysis_->lines[*line_index];
+        QStringList names;
+        for (const verse::MetreBreak& metre_break : line.scan.breaks)
+            names << break_name(line, metre_break, decisions_);
+        break_box_->addItems(names);
         // A decision refills the list: the same break stays chosen.
         if (same_line && kept >= 0 && kept < break_box_->count()) break_box_->setCurrentIndex(kept);
     } else {

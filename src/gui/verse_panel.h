@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -31,8 +32,9 @@ public:
     explicit VersePanel(QWidget* parent = nullptr);
 
     // The analysis of the last check with the author's decisions. The row
-    // selected before stays selected when the same line is still there.
-    void show_analysis(const verse::VerseAnalysis& analysis, const BreakDecisions& decisions);
+    // selected before stays selected when the same line is still there. The
+    // table makes a row's texts when it is drawn, from the analysis it keeps.
+    void show_analysis(std::shared_ptr<const verse::VerseAnalysis> analysis, const BreakDecisions& decisions);
     // No analysis to show: the reason, in place of the summary line.
     void show_message(const QString& text);
 
@@ -53,6 +55,7 @@ Q_SIGNALS:
 private:
     void on_row_selected();
     void fill_breaks(std::optional<std::size_t> line_index);
+    [[nodiscard]] std::size_t line_count() const { return analysis_ ? analysis_->lines.size() : 0; }
     void request_decision(Decision decision);
 
     SummaryLine* summary_ = nullptr;
@@ -60,8 +63,10 @@ private:
     QComboBox* break_box_ = nullptr;
     std::vector<QPushButton*> decision_buttons_;
     QPushButton* copy_button_ = nullptr;
-    // Per verse line, its breaks as the chooser names them.
-    std::vector<QStringList> break_names_;
+    std::shared_ptr<const verse::VerseAnalysis> analysis_;
+    BreakDecisions decisions_;
+    // Per verse line, its place in its stanza.
+    std::vector<int> places_;
     // The line whose breaks the chooser lists.
     std::optional<std::size_t> breaks_line_;
 };

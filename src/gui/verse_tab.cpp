@@ -48,7 +48,7 @@ const verse::StressLexicon* TarvelinApp::stress_lexicon() {
 
 void TarvelinApp::show_verse_result() {
     if (last_verse)
-        verse_tab->show_analysis(*last_verse, break_decisions);
+        verse_tab->show_analysis(last_verse, break_decisions);
     else if (lexicon_failure_)
         verse_tab->show_message(
             QStringLiteral("Метр и рифмы не определены: %1. Остальные вкладки проверены.").arg(*lexicon_failure_));
@@ -101,7 +101,7 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
     if (!log_decision(decision, remark)) return;
 
     break_decisions[remark.id] = decision;
-    verse_tab->show_analysis(*last_verse, break_decisions);
+    verse_tab->show_analysis(last_verse, break_decisions);
     if (current_tab() == ReportTab::Metre)
         verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
     explanation_area->show_text(to_qstring(verse_line_explanation(

@@ -113,8 +113,11 @@ std::u32string in_metre_text(const VerseAnalysis& a, const VerseLine& line, int 
     std::vector<std::u32string> parts;
     for (const MetreBreak& b : line.scan.breaks) {
         std::u32string part = break_kind_text(b.kind) + U" «" + break_place(line.text, b.column).syllable + U"»";
-        if (const auto decision = decision_of(decisions, verse_break_id(line, b)))
-            part += U" — " + decision_status_label(decision);
+        // Without decisions there is no break id to work out.
+        if (!decisions.empty()) {
+            if (const auto decision = decision_of(decisions, verse_break_id(line, b)))
+                part += U" — " + decision_status_label(decision);
+        }
         parts.push_back(std::move(part));
     }
     return join(parts, U"; ");
@@ -160,18 +163,20 @@ std::u32string verse_tab_summary(const VerseAnalysis& a) {
     return out;
 }
 
+std::vector<int> verse_line_places(const VerseAnalysis& a) { return places_in_stanzas(a); }
+
+VerseRow verse_table_row(const VerseAnalysis& a, std::size_t index, int place, const BreakDecisions& decisions) {
+    const VerseLine& l = a.lines[index];
+    return {l.number, l.scan.scheme, l.scan.feet ? number_text(*l.scan.feet) : std::u32string(NONE_MARK),
+            ending_text(l.scan.ending), l.rhyme ? std::u32string(1, *l.rhyme) : std::u32string(NONE_MARK),
+            in_metre_text(a, l, place, decisions)};
+}
+
 std::vector<VerseRow> verse_table_rows(const VerseAnalysis& a, const BreakDecisions& decisions) {
     const std::vector<int> places = places_in_stanzas(a);
     std::vector<VerseRow> rows;
     rows.reserve(a.lines.size());
-    for (std::size_t i = 0; i < a.lines.size(); ++i) {
-        const VerseLine& l = a.lines[i];
-        rows.push_back({l.number, l.scan.scheme,
-                        l.scan.feet ? number_text(*l.scan.feet) : std::u32string(NONE_MARK),
-                        ending_text(l.scan.ending),
-                        l.rhyme ? std::u32string(1, *l.rhyme) : std::u32string(NONE_MARK),
-                        in_metre_text(a, l, places[i], decisions)});
-    }
+    for (std::size_t i = 0; i < a.lines.size(); ++i) rows.push_back(verse_table_row(a, i, places[i], decisions));
     return rows;
 }
 

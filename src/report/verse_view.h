@@ -38,6 +38,12 @@ struct VerseRow {
 
 [[nodiscard]] std::vector<VerseRow> verse_table_rows(const verse::VerseAnalysis& analysis,
                                                      const BreakDecisions& decisions = {});
+// The same row for analysis.lines[index] alone; place: the line's place in
+// its stanza (from 0), as verse_line_places gives it.
+[[nodiscard]] VerseRow verse_table_row(const verse::VerseAnalysis& analysis, std::size_t index, int place,
+                                       const BreakDecisions& decisions = {});
+// Per verse line, its place in its stanza (from 0).
+[[nodiscard]] std::vector<int> verse_line_places(const verse::VerseAnalysis& analysis);
 [[nodiscard]] std::vector<std::u32string> cells(const VerseRow& row);
 
 // The index into analysis.lines of the verse line with that number; nullopt

@@ -17,7 +17,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "analysis/spelling.h"
 #include "gui/main_window.h"
@@ -28,6 +28,8 @@
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::table_row_count;
+using tarvelin::gui::testing::table_row_texts;
 using tarvelin::gui::testing::insert_into_editor;
 using tarvelin::gui::testing::make_window;
 using tarvelin::gui::testing::marked_range_count;
@@ -141,7 +143,7 @@ Window window_with_late_languagetool(const std::shared_ptr<Backends>& backends) 
 
 QString status(const Window& w) { return child<QLabel>(w, "status_bar_label")->text(); }
 QPushButton* analyze_button(const Window& w) { return child<QPushButton>(w, "analyze_button"); }
-int remark_rows(const Window& w) { return child<QTreeWidget>(w, "remark_table")->topLevelItemCount(); }
+int remark_rows(const Window& w) { return table_row_count(child<QTreeView>(w, "remark_table")); }
 
 void show_active(const Window& w) {
     w.root->show();
@@ -304,7 +306,7 @@ void BackgroundCheckTest::typing_while_the_result_is_shown_drops_it() {
     QCOMPARE(status(w), QStringLiteral("Текст изменён во время проверки"));
     QCOMPARE(remark_rows(w), 0);
     QCOMPARE(marked_range_count(w.app), 0);
-    QCOMPARE(child<QTreeWidget>(w, "verse_table")->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(w, "verse_table")), 0);
     QVERIFY(tarvelin::gui::testing::editor_raw_text(w.app).endsWith(QStringLiteral("проснись!")));
     QCOMPARE(analyze_button(w)->text(), QStringLiteral("Проверить текст"));
 
@@ -313,7 +315,7 @@ void BackgroundCheckTest::typing_while_the_result_is_shown_drops_it() {
     QVERIFY(wait_for_check(w));
     QCOMPARE(status(w), QStringLiteral("Анализ выполнен"));
     QVERIFY(remark_rows(w) > 0);
-    QCOMPARE(child<QTreeWidget>(w, "verse_table")->topLevelItemCount(), 3);
+    QCOMPARE(table_row_count(child<QTreeView>(w, "verse_table")), 3);
 }
 
 void BackgroundCheckTest::stopping_ends_the_work_data() {
@@ -398,7 +400,7 @@ void BackgroundCheckTest::word_added_during_a_check_checks_again() {
     QCOMPARE(status(w), QStringLiteral("Анализ выполнен"));
     QVERIFY(remark_rows(w) > 0);
     for (int i = 0; i < remark_rows(w); ++i)
-        QVERIFY(child<QTreeWidget>(w, "remark_table")->topLevelItem(i)->text(4) != QStringLiteral("Мороз"));
+        QVERIFY(table_row_texts(child<QTreeView>(w, "remark_table"), i)[4] != QStringLiteral("Мороз"));
     QCOMPARE(w.boxes->shown.size(), std::size_t{1});  // "Словарь обновлён"
 }
 

@@ -23,7 +23,7 @@
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include <nlohmann/json.hpp>
 
@@ -44,14 +44,20 @@
 namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
+using tarvelin::gui::testing::add_table_row_to_selection;
 using tarvelin::gui::testing::child;
 using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::editor_text_of;
 using tarvelin::gui::testing::has_result;
 using tarvelin::gui::testing::run_check;
+using tarvelin::gui::testing::select_table_row;
 using tarvelin::gui::testing::selected_row_id;
 using tarvelin::gui::testing::set_shown_status;
 using tarvelin::gui::testing::status_of;
+using tarvelin::gui::testing::table_row_count;
+using tarvelin::gui::testing::table_row_texts;
+using tarvelin::gui::testing::table_row_with_key;
+using tarvelin::gui::testing::table_selected_rows;
 using tarvelin::gui::testing::word_list;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::Window;
@@ -159,11 +165,8 @@ const Remark& first_of(const QWidget* app, std::u32string_view category, int lin
     qFatal("no remark of that category");
 }
 
-QTreeWidgetItem* find_row(const QTreeWidget* tree, const QString& key) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
-    return nullptr;
-}
+// The row with that key, -1 for none.
+int find_row(const QTreeView* tree, const QString& key) { return table_row_with_key(tree, key); }
 
 // Whether the panel shows the remark as the one its buttons act on.
 bool shows_remark(const QWidget* app, const Remark& h) {
@@ -173,17 +176,18 @@ bool shows_remark(const QWidget* app, const Remark& h) {
 
 // Selects a remark's row as the user would and lets the selection arrive.
 void select_remark(const QWidget* app, const Remark& highlight) {
-    auto* table = child<QTreeWidget>(app, "remark_table");
-    QTreeWidgetItem* row = find_row(table, to_qstring(highlight.id));
-    QVERIFY(row);
-    table->setCurrentItem(row, 0, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    auto* table = child<QTreeView>(app, "remark_table");
+    const int row = find_row(table, to_qstring(highlight.id));
+    QVERIFY(row >= 0);
+    select_table_row(table, row);
     QTRY_VERIFY(shows_remark(app, highlight));
 }
 
-QStringList row_texts(const QTreeWidgetItem* item) {
-    QStringList texts;
-    for (int i = 0; i < item->columnCount(); ++i) texts << item->text(i);
-    return texts;
+// The texts of the remark's row in the issues table; none without a row.
+QStringList row_texts(const QWidget* app, const QString& remark_id) {
+    const auto* table = child<QTreeView>(app, "remark_table");
+    const int row = find_row(table, remark_id);
+    return row < 0 ? QStringList() : table_row_texts(table, row);
 }
 
 QStringList builder_texts(const Remark& highlight) {
@@ -300,12 +304,12 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
     QCOMPARE(child<IssuesPanel>(w, "issues_tab")->filter(), QStringLiteral("Все"));
     QCOMPARE(box->minimumContentsLength(), 14);
 
-    auto* tree = child<QTreeWidget>(w, "remark_table");
-    QCOMPARE(tree, child<QTreeWidget>(w.app, "remark_table"));
+    auto* tree = child<QTreeView>(w, "remark_table");
+    QCOMPARE(tree, child<QTreeView>(w.app, "remark_table"));
     QVERIFY(!tree->rootIsDecorated());
     QCOMPARE(tree->selectionMode(), QAbstractItemView::ExtendedSelection);
     QCOMPARE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
-    QCOMPARE(tree->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(tree), 0);
 
     // Buttons in their places: row 1 "Принять", "Авторский приём",
     // "Игнорировать"; row 2 "Позже", "В словарь", nothing.
@@ -356,14 +360,14 @@ void IssuesTabTest::tab_is_built_with_its_widgets() {
 
 void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
     Window w = make_window();
-    auto* table = qobject_cast<ReportTable*>(child<QTreeWidget>(w.app, "remark_table"));
+    auto* table = qobject_cast<ReportTable*>(child<QTreeView>(w.app, "remark_table"));
     QVERIFY(table);
     const QStringList titles{QStringLiteral("Строка"),    QStringLiteral("Тип"),      QStringLiteral("Сила"),
                              QStringLiteral("Замечание"), QStringLiteral("Фрагмент"), QStringLiteral("Статус")};
     const int widths[] = {60, 90, 80, 190, 240, 130};
-    QCOMPARE(table->columnCount(), 6);
+    QCOMPARE(table->model()->columnCount(), 6);
     for (int i = 0; i < 6; ++i) {
-        QCOMPARE(table->headerItem()->text(i), titles[i]);
+        QCOMPARE(table->model()->headerData(i, Qt::Horizontal).toString(), titles[i]);
         QCOMPARE(table->designed_width(i), widths[i]);
     }
 
@@ -393,15 +397,14 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
-    QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
-    QCOMPARE(tree->topLevelItemCount(), static_cast<int>(highlights.size()));
+    QTreeView* tree = child<QTreeView>(w.app, "remark_table");
+    QCOMPARE(table_row_count(tree), static_cast<int>(highlights.size()));
     std::set<QString> keys;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
-        const QTreeWidgetItem* item = tree->topLevelItem(i);
+    for (int i = 0; i < table_row_count(tree); ++i) {
         const Remark& h = highlights[static_cast<std::size_t>(i)];
-        QCOMPARE(row_key(item), to_qstring(h.id));
-        QCOMPARE(row_texts(item), builder_texts(h));
-        keys.insert(row_key(item));
+        QCOMPARE(row_key(tree, i), to_qstring(h.id));
+        QCOMPARE(table_row_texts(tree, i), builder_texts(h));
+        keys.insert(row_key(tree, i));
     }
     QCOMPARE(keys.size(), highlights.size());
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
@@ -414,7 +417,7 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     Window w = make_window({});
     analyze_poem_file(w, "213.txt");
     QVERIFY(shown(w.app).remarks.empty());
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), 0);
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Замечаний нет."));
 
     // A new result while a remark of the replaced one is selected: that
@@ -426,13 +429,13 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(shown(w.app).remarks.size()));
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), static_cast<int>(shown(w.app).remarks.size()));
 
     // The result discarded after a selection: table, selection and buttons go.
     select_remark(w.app, shown(w.app).remarks.front());
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     QTextCursor(editor(w.app)->document()).insertText(QStringLiteral("Ах, "));
-    QTRY_COMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QTRY_COMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), 0);
     QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), NO_RESULT_TEXT);
@@ -471,9 +474,9 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     std::vector<const Remark*> listed;
     for (const Remark& h : shown(w.app).remarks)
         if (wanted.count(h.category)) listed.push_back(&h);
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), static_cast<int>(listed.size()));
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), static_cast<int>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i)
-        QCOMPARE(row_key(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(static_cast<int>(i))), to_qstring(listed[i]->id));
+        QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), static_cast<int>(i)), to_qstring(listed[i]->id));
     QVERIFY(selected_row_id(w.app).isEmpty());
     if (!with_spelling) QVERIFY(listed.empty());
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
@@ -490,9 +493,9 @@ void IssuesTabTest::filter_choice_stays_across_analyses() {
     pick_filter(w.app, QStringLiteral("Ритмика"));
     analyze_poem_file(w);
     QCOMPARE(child<QComboBox>(w.app, "issue_filter_box")->currentText(), QStringLiteral("Ритмика"));
-    for (int i = 0; i < child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(); ++i)
-        QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(i)->text(1), QStringLiteral("ритмика"));
-    QVERIFY(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount() > 0);
+    for (int i = 0; i < table_row_count(child<QTreeView>(w.app, "remark_table")); ++i)
+        QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), i)[1], QStringLiteral("ритмика"));
+    QVERIFY(table_row_count(child<QTreeView>(w.app, "remark_table")) > 0);
 }
 
 // ------------------------------------------------------- tabs and clicks
@@ -519,8 +522,8 @@ void IssuesTabTest::tab_change_marks_its_categories() {
     // Start from a tab with other marks.
     show_tab(w.app, tab == QStringLiteral("Ритмика") ? QStringLiteral("Техника") : QStringLiteral("Ритмика"));
     // A line of the summary chosen: the explanation panel shows its remarks.
-    auto* top_lines = child<QTreeWidget>(w.app, "top_lines_table");
-    top_lines->setCurrentItem(top_lines->topLevelItem(0));
+    auto* top_lines = child<QTreeView>(w.app, "top_lines_table");
+    select_table_row(top_lines, 0);
     QTRY_VERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().startsWith(QStringLiteral("Строка ")));
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     QVERIFY(!explanation.isEmpty());
@@ -553,8 +556,8 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     // first one's row selected, the editor's cursor where the user clicked,
     // and the selection not yet taken up.
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(2, line_two)));
-    QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(first.id));
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->selectedItems().size(), 1);
+    QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), topmost_selected_row(child<QTreeView>(w.app, "remark_table"))), to_qstring(first.id));
+    QCOMPARE(table_selected_rows(child<QTreeView>(w.app, "remark_table")).size(), 1);
     QCOMPARE(editor(w.app)->textCursor().position(), clicked);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
 
@@ -639,7 +642,7 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, {active.front()})));
     } else {
         // Nothing is to arrive: the row chosen before stays, shown as before.
-        QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(before->id));
+        QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), topmost_selected_row(child<QTreeView>(w.app, "remark_table"))), to_qstring(before->id));
         QVERIFY(shows_remark(w.app, *before));
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(line, active)));
     }
@@ -660,10 +663,8 @@ void IssuesTabTest::click_before_any_analysis_only_places_the_cursor() {
 void IssuesTabTest::topmost_of_several_selected_rows_counts() {
     Window w = make_window();
     analyze_poem_file(w);
-    QTreeWidget* tree = child<QTreeWidget>(w.app, "remark_table");
-    tree->topLevelItem(5)->setSelected(true);
-    tree->topLevelItem(2)->setSelected(true);
-    tree->topLevelItem(7)->setSelected(true);
+    QTreeView* tree = child<QTreeView>(w.app, "remark_table");
+    for (int row : {5, 2, 7}) add_table_row_to_selection(tree, row);
     QTRY_VERIFY(shows_remark(w.app, shown(w.app).remarks[2]));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), to_qstring(issue_details_text(shown(w.app).remarks[2])));
 }
@@ -679,8 +680,8 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     }();
     QVERIFY(technical_remarks.size() >= 2);
     const auto select_in_technical_table = [&](const Remark& h) {
-        auto* table = child<QTreeWidget>(w.app, "technical_table");
-        table->setCurrentItem(find_row(table, to_qstring(h.id)));
+        auto* table = child<QTreeView>(w.app, "technical_table");
+        select_table_row(table, find_row(table, to_qstring(h.id)));
         // The panel reports the row through the event loop.
         QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))));
     };
@@ -688,7 +689,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     // Listed under the filter: its row in the issues table follows, and the
     // buttons come on once that selection arrives.
     select_in_technical_table(*technical_remarks[0]);
-    QTRY_COMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(technical_remarks[0]->id));
+    QTRY_COMPARE(row_key(child<QTreeView>(w.app, "remark_table"), topmost_selected_row(child<QTreeView>(w.app, "remark_table"))), to_qstring(technical_remarks[0]->id));
     QTRY_VERIFY(all_enabled(decision_buttons(w.app), true));
     QVERIFY(shows_remark(w.app, *technical_remarks[0]));
 
@@ -699,7 +700,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     select_remark(w.app, rhythm);
     select_in_technical_table(*technical_remarks[1]);
     QVERIFY(shows_remark(w.app, *technical_remarks[1]));
-    QCOMPARE(row_key(topmost_selected_row(child<QTreeWidget>(w.app, "remark_table"))), to_qstring(rhythm.id));
+    QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), topmost_selected_row(child<QTreeView>(w.app, "remark_table"))), to_qstring(rhythm.id));
     QVERIFY(all_enabled(decision_buttons(w.app), true));
     child<QPushButton>(w.app, "check_later_button")->click();
     const auto record = nlohmann::ordered_json::parse(log_lines(w).back());
@@ -707,7 +708,7 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     QCOMPARE(record["decision"].get<std::string>(), std::string("check_later"));
     QCOMPARE(from_utf8(record["fragment"].get<std::string>()), technical_remarks[1]->fragment);
     QCOMPARE(record["line_number"].get<int>(), technical_remarks[1]->line_number);
-    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(rhythm.id))->text(5),
+    QCOMPARE(row_texts(w.app, to_qstring(rhythm.id)).value(5),
              QStringLiteral("не решено"));
 }
 
@@ -720,7 +721,7 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
     const std::size_t lines_before = log_lines(w).size();
-    const int row = child<QTreeWidget>(w.app, "remark_table")->indexOfTopLevelItem(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
+    const int row = find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id));
 
     child<QPushButton>(w.app, "accept_problem_button")->click();
     std::vector<std::string> lines = log_lines(w);
@@ -736,8 +737,8 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     QCOMPARE(record["note"].get<std::string>(), std::string());
 
     const Remark accepted = decided(remark, U"accepted_problem");
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("принято как проблема"));
-    QCOMPARE(row_texts(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)), builder_texts(accepted));
+    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row)[5], QStringLiteral("принято как проблема"));
+    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row), builder_texts(accepted));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(accepted, U"Решение сохранено: принято как проблема.")));
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(accepted.line_number, {accepted})));
@@ -750,7 +751,7 @@ void IssuesTabTest::decision_is_logged_then_shown() {
     lines = log_lines(w);
     QCOMPARE(lines.size(), lines_before + 2);
     QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItem(row)->text(5), QStringLiteral("проверить позже"));
+    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row)[5], QStringLiteral("проверить позже"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(decided(remark, U"check_later"), U"Решение сохранено: проверить позже.")));
     // The mark stays for any decision but "ignored".
@@ -776,7 +777,7 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
     QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
              std::vector<DocumentRange>{range});
-    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("игнорируется"));
+    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("игнорируется"));
     QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
 
     for (const QString& tab : {QStringLiteral("Техника"), QStringLiteral("Сводка"), QStringLiteral("Замечания")}) {
@@ -785,7 +786,7 @@ void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
     }
     pick_filter(w.app, QStringLiteral("Техника"));
     QVERIFY(!tag_covers(w.app, tag, range));
-    QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
+    QVERIFY(find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id)) >= 0);
 
     // A click on its line still lists it.
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, remark.start));
@@ -798,7 +799,7 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
     show_tab(w.app, QStringLiteral("Замечания"));
     const Remark& remark = first_of(w.app, U"technical");
     select_remark(w.app, remark);
-    const QStringList row = row_texts(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
+    const QStringList row = row_texts(w.app, to_qstring(remark.id));
     const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
     const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
     const QString tag = to_qstring(tag_for_remark(remark));
@@ -820,7 +821,7 @@ void IssuesTabTest::unwritable_log_changes_nothing() {
         QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n")),
                  qPrintable(w.boxes->shown[0].text));
         QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
-        QCOMPARE(row_texts(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))), row);
+        QCOMPARE(row_texts(w.app, to_qstring(remark.id)), row);
         QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
         QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
         QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag), marks);
@@ -876,9 +877,9 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     QCOMPARE(log_lines(w).size(), lines_before);
     QVERIFY(word_list(w).empty());
     QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-    auto* table = child<QTreeWidget>(w.app, "remark_table");
-    for (int i = 0; i < table->topLevelItemCount(); ++i)
-        QCOMPARE(table->topLevelItem(i)->text(5), QStringLiteral("не решено"));
+    auto* table = child<QTreeView>(w.app, "remark_table");
+    for (int i = 0; i < table_row_count(table); ++i)
+        QCOMPARE(table_row_texts(table, i)[5], QStringLiteral("не решено"));
 }
 
 void IssuesTabTest::dictionary_button_follows_its_rule_data() {
@@ -908,7 +909,7 @@ void IssuesTabTest::dictionary_button_follows_its_rule() {
     remark.fragment = to_u32(fragment);
     AnalysisResult result;
     result.remarks = {remark};
-    panel.show_remarks(&result);
+    panel.show_remarks(std::make_shared<const AnalysisResult>(result));
     auto* dictionary_button = child<QPushButton>(&panel, "issue_dictionary_button");
     QVERIFY(all_enabled(decision_buttons(&panel), false));
     QVERIFY(!dictionary_button->isEnabled());
@@ -939,12 +940,12 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
     QCOMPARE(log_lines(w).size(), lines_before + 1);
     QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["decision"].get<std::string>(),
              std::string("added_to_dictionary"));
-    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("добавлено в словарь"));
+    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("добавлено в словарь"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
              to_qstring(issue_details_text(decided(remark, U"added_to_dictionary"), U"Добавлено в словарь: листья.")));
     QCOMPARE(status_of(w.app), QStringLiteral("Решение сохранено"));
     // No new analysis: the remark stays listed and marked.
-    QVERIFY(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id)));
+    QVERIFY(find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id)) >= 0);
     QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
 
     // The same word again: nothing is written and no decision recorded.
@@ -988,7 +989,7 @@ void IssuesTabTest::failed_dictionary_write_records_nothing() {
              qPrintable(w.boxes->shown[0].text));
     QVERIFY(w.boxes->shown[0].text.size() > 45);
     QCOMPARE(log_lines(w).size(), lines_before);
-    QCOMPARE(find_row(child<QTreeWidget>(w.app, "remark_table"), to_qstring(remark.id))->text(5), QStringLiteral("не решено"));
+    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("не решено"));
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
     QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }

@@ -17,7 +17,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTextLayout>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "gui/drop_down.h"
 #include "gui/issues_panel.h"
@@ -29,6 +29,8 @@
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::table_row_count;
+using tarvelin::gui::testing::table_row_texts;
 using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::Window;
 
@@ -105,8 +107,8 @@ void ReadabilityTest::readable_at_size() {
     QCOMPARE(w.root->size(), size);
     editor(w.root.get())->setPlainText(poem("211.txt"));
     QTest::mouseClick(child<QPushButton>(w, "analyze_button"), Qt::LeftButton);
-    auto* remarks = child<QTreeWidget>(w, "remark_table");
-    QTRY_VERIFY(remarks->topLevelItemCount() > 10);
+    auto* remarks = child<QTreeView>(w, "remark_table");
+    QTRY_VERIFY(table_row_count(remarks) > 10);
 
     // THEN every table shows every title whole without a sideways scroll, and
     // the entries of its fixed columns whole
@@ -122,8 +124,8 @@ void ReadabilityTest::readable_at_size() {
         auto* table = child<ReportTable>(w, t.table);
         QHeaderView* header = table->header();
         int total = 0;
-        for (int c = 0; c < table->columnCount(); ++c) {
-            const QString title = table->headerItem()->text(c);
+        for (int c = 0; c < table->model()->columnCount(); ++c) {
+            const QString title = table->model()->headerData(c, Qt::Horizontal).toString();
             QVERIFY2(header->sectionSize(c) >= header->sectionSizeHint(c),
                      qPrintable(QStringLiteral("%1: \"%2\" %3 < %4")
                                     .arg(t.table, title)
@@ -133,10 +135,10 @@ void ReadabilityTest::readable_at_size() {
         }
         QVERIFY2(total <= table->viewport()->width(),
                  qPrintable(QStringLiteral("%1: %2 px of columns in %3 px").arg(t.table).arg(total).arg(table->viewport()->width())));
-        for (int r = 0; r < table->topLevelItemCount(); ++r)
-            for (int c = 0; c < table->columnCount(); ++c) {
+        for (int r = 0; r < table_row_count(table); ++r)
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
                 if (table->stretches(c)) continue;  // the stretching text columns may cut
-                const QString entry = table->topLevelItem(r)->text(c);
+                const QString entry = table_row_texts(table, r)[c];
                 QVERIFY2(table->fontMetrics().horizontalAdvance(entry) + 6 <= header->sectionSize(c),
                          qPrintable(QStringLiteral("%1: \"%2\" cut").arg(t.table, entry)));
             }
@@ -157,12 +159,12 @@ void ReadabilityTest::readable_at_size() {
     // ... a spelling remark, chosen in the table, shows its whole text in the
     // details and its whole explanation under the editor
     show_tab(w, "issues_tab");
-    QTreeWidgetItem* spelling = nullptr;
-    for (int r = 0; r < remarks->topLevelItemCount() && !spelling; ++r)
-        if (remarks->topLevelItem(r)->text(1) == QStringLiteral("орфография")) spelling = remarks->topLevelItem(r);
-    QVERIFY(spelling);
+    int spelling = -1;
+    for (int r = 0; r < table_row_count(remarks) && spelling < 0; ++r)
+        if (table_row_texts(remarks, r)[1] == QStringLiteral("орфография")) spelling = r;
+    QVERIFY(spelling >= 0);
     QSignalSpy selected(child<IssuesPanel>(w, "issues_tab"), &IssuesPanel::remarkSelected);
-    remarks->setCurrentItem(spelling);
+    testing::click_table_row(remarks, spelling);
     QVERIFY(selected.wait(2000));
     for (const char* name : {"issue_details", "highlight_details"}) {
         auto* view = child<TextView>(w, name);

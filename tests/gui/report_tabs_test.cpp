@@ -20,7 +20,8 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QSet>
+#include <QTreeView>
 
 #include "analysis/pipeline.h"
 #include "storage/user_dictionary.h"
@@ -48,7 +49,11 @@ using tarvelin::gui::testing::analysis_of;
 using tarvelin::gui::testing::editor_text_of;
 using tarvelin::gui::testing::has_result;
 using tarvelin::gui::testing::run_check;
+using tarvelin::gui::testing::select_table_row;
 using tarvelin::gui::testing::selected_row_id;
+using tarvelin::gui::testing::table_row_count;
+using tarvelin::gui::testing::table_row_texts;
+using tarvelin::gui::testing::table_row_with_key;
 using tarvelin::gui::testing::set_shown_status;
 using tarvelin::gui::testing::status_of;
 using tarvelin::gui::testing::word_list;
@@ -129,10 +134,10 @@ AnalysisResult expected_result(const Window& w, const QString& text, const WordS
 // The issues table as shown (filter "Все"): every remark's id and cells.
 QStringList shown_state(const QWidget* app) {
     QStringList parts;
-    const auto* table = child<QTreeWidget>(app, "remark_table");
-    for (int i = 0; i < table->topLevelItemCount(); ++i) {
-        QStringList cells{row_key(table->topLevelItem(i))};
-        for (int c = 0; c < table->columnCount(); ++c) cells << table->topLevelItem(i)->text(c);
+    const auto* table = child<QTreeView>(app, "remark_table");
+    for (int i = 0; i < table_row_count(table); ++i) {
+        QStringList cells{row_key(table, i)};
+        for (int c = 0; c < table->model()->columnCount(); ++c) cells << table_row_texts(table, i)[c];
         parts << cells.join(QLatin1Char('|'));
     }
     return parts;
@@ -159,27 +164,24 @@ QStringList qstrings(const std::vector<std::u32string>& texts) {
     return list;
 }
 
-QList<QStringList> table_rows(const QTreeWidget* tree) {
+QList<QStringList> table_rows(const QTreeView* tree) {
     QList<QStringList> rows;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) {
+    for (int i = 0; i < table_row_count(tree); ++i) {
         QStringList row;
-        for (int c = 0; c < tree->columnCount(); ++c) row << tree->topLevelItem(i)->text(c);
+        for (int c = 0; c < tree->model()->columnCount(); ++c) row << table_row_texts(tree, i)[c];
         rows << row;
     }
     return rows;
 }
 
-QStringList table_keys(const QTreeWidget* tree) {
+QStringList table_keys(const QTreeView* tree) {
     QStringList keys;
-    for (int i = 0; i < tree->topLevelItemCount(); ++i) keys << row_key(tree->topLevelItem(i));
+    for (int i = 0; i < table_row_count(tree); ++i) keys << row_key(tree, i);
     return keys;
 }
 
-QTreeWidgetItem* row_with_key(const QTreeWidget* tree, const QString& key) {
-    for (int i = 0; i < tree->topLevelItemCount(); ++i)
-        if (row_key(tree->topLevelItem(i)) == key) return tree->topLevelItem(i);
-    return nullptr;
-}
+// The row with that key, -1 for none.
+int row_with_key(const QTreeView* tree, const QString& key) { return table_row_with_key(tree, key); }
 
 std::vector<DocumentRange> tag_ranges(const QWidget* app, const char* tag) {
     return editor(app)->highlight_layer().tag_ranges(QString::fromLatin1(tag));
@@ -224,6 +226,7 @@ class ReportTabsTest : public QObject {
 private Q_SLOTS:
     void tabs_start_empty_with_their_columns();
     void tables_share_extra_width_among_stretching_columns();
+    void long_table_makes_only_the_rows_it_shows();
     void smallest_window_fits_every_tab();
     void analysis_fills_every_tab_as_the_builders_say();
     void blank_editor_is_refused_and_nothing_changes_data();
@@ -283,22 +286,22 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     QVERIFY(!child<TextView>(w.app, "style_map")->preferred_lines());
 
     const struct {
-        QTreeWidget* tree;
+        QTreeView* tree;
         QStringList keys;
         QStringList titles;
         QList<int> widths;
         QList<bool> stretches;
         int rows;
     } tables[] = {
-        {child<QTreeWidget>(w.app, "category_table"),
+        {child<QTreeView>(w.app, "category_table"),
          {"type", "total", "strong", "medium", "weak", "lines"},
          {"Тип", "Всего", "Сильные", "Средние", "Слабые", "Строки"},
          {110, 60, 70, 70, 70, 140},
          {false, false, false, false, false, true},
          7},
-        {child<QTreeWidget>(w.app, "top_lines_table"), {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
+        {child<QTreeView>(w.app, "top_lines_table"), {"line", "index", "reasons"}, {"Строка", "Индекс", "Причины"}, {70, 70, 260},
          {false, false, true}, 7},
-        {child<QTreeWidget>(w.app, "technical_table"),
+        {child<QTreeView>(w.app, "technical_table"),
          {"line", "type", "fragment", "suggestions", "status"},
          {"Строка", "Тип", "Фрагмент", "Варианты", "Статус"},
          {70, 100, 250, 180, 140},
@@ -313,13 +316,13 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
     for (const auto& t : tables) {
         const auto* table = qobject_cast<ReportTable*>(t.tree);
         QVERIFY(table);
-        QCOMPARE(t.tree->topLevelItemCount(), 0);
+        QCOMPARE(table_row_count(t.tree), 0);
         QVERIFY(!t.tree->rootIsDecorated());
         QVERIFY(!t.tree->isHeaderHidden());
-        QCOMPARE(t.tree->columnCount(), t.titles.size());
+        QCOMPARE(t.tree->model()->columnCount(), t.titles.size());
         for (int c = 0; c < t.titles.size(); ++c) {
-            QCOMPARE(t.tree->headerItem()->text(c), t.titles[c]);
-            QCOMPARE(t.tree->headerItem()->data(c, ROW_KEY_ROLE).toString(), t.keys[c]);
+            QCOMPARE(t.tree->model()->headerData(c, Qt::Horizontal).toString(), t.titles[c]);
+            QCOMPARE(t.tree->model()->headerData(c, Qt::Horizontal, ROW_KEY_ROLE).toString(), t.keys[c]);
             QCOMPARE(table->designed_width(c), t.widths[c]);
         }
         QCOMPARE(t.tree->sizeHint().height(), t.tree->header()->sizeHint().height() +
@@ -344,6 +347,53 @@ void ReportTabsTest::tabs_start_empty_with_their_columns() {
         }
         QCOMPARE(total, t.tree->viewport()->width());
     }
+}
+
+void ReportTabsTest::long_table_makes_only_the_rows_it_shows() {
+    // GIVEN a table of 20,000 rows whose texts are counted as they are made
+    const std::vector<TableColumn> columns{{"line", "Строка", 60, false}, {"text", "Текст", 200, true}};
+    ReportTable table(columns, 5);
+    QList<int> made;
+    QString status = QStringLiteral("не решено");
+    table.table_model()->set_row_source(
+        20000,
+        [&](int row) {
+            made << row;
+            return QStringList{QString::number(row + 1), status};
+        },
+        [](int row) { return QStringLiteral("line:%1").arg(row + 1); });
+    table.resize(400, 200);
+    table.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&table));
+    table.viewport()->repaint();
+
+    // THEN only rows in sight were made, each once for all its cells and paints
+    QVERIFY(!made.isEmpty());
+    QVERIFY2(made.size() < 50, qPrintable(QString::number(made.size())));
+    QCOMPARE(QSet<int>(made.begin(), made.end()).size(), made.size());
+    table.viewport()->repaint();
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"1", "не решено"}));
+    QCOMPARE(QSet<int>(made.begin(), made.end()).size(), made.size());
+
+    // WHEN a row far down is asked for, it and its key come from the source
+    QCOMPARE(table_row_texts(&table, 19999), (QStringList{"20000", "не решено"}));
+    QCOMPARE(row_key(&table, 19999), QStringLiteral("line:20000"));
+    QCOMPARE(row_key(&table, 20000), QString());
+
+    // WHEN the source changes a row and it is refreshed, the view hears of it
+    // and shows the new text; the other rows made stay as they were
+    QSignalSpy changed(table.table_model(), &QAbstractItemModel::dataChanged);
+    status = QStringLiteral("игнорируется");
+    table.table_model()->refresh_row(0);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"1", "игнорируется"}));
+    QCOMPARE(table_row_texts(&table, 1), (QStringList{"2", "не решено"}));
+
+    // WHEN the table is filled anew, nothing of the old rows is left
+    table.table_model()->set_rows({{QStringLiteral("k"), {QStringLiteral("7"), QStringLiteral("семь")}}}, true);
+    QCOMPARE(table_row_count(&table), 1);
+    QCOMPARE(table_row_texts(&table, 0), (QStringList{"7", "семь"}));
+    QCOMPARE(row_key(&table, 0), QStringLiteral("k"));
 }
 
 void ReportTabsTest::tables_share_extra_width_among_stretching_columns() {
@@ -474,7 +524,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
 
     QList<QStringList> category_rows;
     for (const CategoryTableRow& row : category_table_rows(summary)) category_rows << qstrings(cells(row));
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "category_table")), category_rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "category_table")), category_rows);
 
     QList<QStringList> top_rows;
     QStringList top_keys;
@@ -483,8 +533,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         top_keys << to_qstring(row.key);
     }
     QVERIFY(!top_rows.isEmpty());
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
-    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "top_lines_table")), top_keys);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(table_keys(child<QTreeView>(w.app, "top_lines_table")), top_keys);
 
     QList<QStringList> tech_rows;
     QStringList tech_keys;
@@ -493,8 +543,8 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
         tech_keys << to_qstring(row.key);
     }
     QVERIFY(tech_rows.size() > 5);
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
-    QCOMPARE(table_keys(child<QTreeWidget>(w.app, "technical_table")), tech_keys);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_keys(child<QTreeView>(w.app, "technical_table")), tech_keys);
     QCOMPARE(QSet<QString>(tech_keys.begin(), tech_keys.end()).size(), tech_keys.size());
 
     const QString rhythm = to_qstring(build_clean_rhythm_map(result));
@@ -547,8 +597,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     show_issues_tab(w.app);
     QVERIFY(!all_marks(w.app).isEmpty());
     const QStringList before = shown_state(w.app);
-    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
-    const QList<QStringList> top_rows = table_rows(child<QTreeWidget>(w.app, "top_lines_table"));
+    const QList<QStringList> tech_rows = table_rows(child<QTreeView>(w.app, "technical_table"));
+    const QList<QStringList> top_rows = table_rows(child<QTreeView>(w.app, "top_lines_table"));
     const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
     const QString rhythm = child<TextView>(w.app, "rhythm_map")->toPlainText();
     const QString style = child<TextView>(w.app, "style_map")->toPlainText();
@@ -568,8 +618,8 @@ void ReportTabsTest::blank_editor_is_refused_and_nothing_changes() {
     QCOMPARE(w.script->checks.load(), checks);
     QVERIFY(has_result(w.app));
     QCOMPARE(shown_state(w.app), before);
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "top_lines_table")), top_rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "top_lines_table")), top_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
     QCOMPARE(child<TextView>(w.app, "rhythm_map")->toPlainText(), rhythm);
     QCOMPARE(child<TextView>(w.app, "style_map")->toPlainText(), style);
@@ -600,7 +650,7 @@ void ReportTabsTest::positions_address_the_editor_lines() {
     QVERIFY(child<TextView>(w.app, "rhythm_map")->toPlainText().contains(QStringLiteral("\n03 ")));
     QVERIFY(child<TextView>(w.app, "style_map")->toPlainText().contains(QStringLiteral("\n03 ")));
     QStringList lines_and_fragments;
-    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) lines_and_fragments << row[0] + ' ' + row[2];
+    for (const QStringList& row : table_rows(child<QTreeView>(w.app, "technical_table"))) lines_and_fragments << row[0] + ' ' + row[2];
     lines_and_fragments.sort();
     QCOMPARE(lines_and_fragments, (QStringList{"4 осень", "5 ...", "6 желанен"}));
 
@@ -624,7 +674,7 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
     set_editor_text(w.app, poem("211.txt"));
     run_check(w.app);
     const QStringList before = shown_state(w.app);
-    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QList<QStringList> tech_rows = table_rows(child<QTreeView>(w.app, "technical_table"));
     const QString metrics = child<TextView>(w.app, "summary_metrics")->toPlainText();
 
     set_editor_text(w.app, QStringLiteral("Буря мглою небо кроет"));
@@ -641,7 +691,7 @@ void ReportTabsTest::failed_check_changes_nothing_and_frees_the_pointer() {
              QStringLiteral("Текст не удалось проверить.\n\nПричина: словарь проверки повреждён"));
     QCOMPARE(child<QPushButton>(w, "analyze_button")->text(), QStringLiteral("Проверить текст"));
     QCOMPARE(shown_state(w.app), before);
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), tech_rows);
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), metrics);
     QCOMPARE(status_of(w.app), QStringLiteral("Текст изменён"));
 }
@@ -692,17 +742,17 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
         if (h.line_number == 38) expected.push_back(h);
     QVERIFY(expected.size() >= 2);
     // The author ignores the line's last remark in the issues table.
-    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
-    remarks->setCurrentItem(row_with_key(remarks, to_qstring(expected.back().id)));
+    auto* remarks = child<QTreeView>(w.app, "remark_table");
+    select_table_row(remarks, row_with_key(remarks, to_qstring(expected.back().id)));
     QTRY_VERIFY(child<QPushButton>(w.app, "ignore_button")->isEnabled());
     child<QPushButton>(w.app, "ignore_button")->click();
     expected.back().decision = Decision::ignored;
-    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "top_lines_table"), QStringLiteral("line:38"));
-    QVERIFY(row);
+    const int row = row_with_key(child<QTreeView>(w.app, "top_lines_table"), QStringLiteral("line:38"));
+    QVERIFY(row >= 0);
     const QString panel_before = child<TextView>(w.app, "highlight_details")->toPlainText();
 
     // WHEN the program selects the line's row
-    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
+    select_table_row(child<QTreeView>(w.app, "top_lines_table"), row);
 
     // THEN the handler runs after this one has returned, through the event loop
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel_before);
@@ -715,13 +765,13 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     QCOMPARE(w.root->focusWidget(), static_cast<QWidget*>(editor(w.app)));
 
     // WHEN another line is chosen, only its remarks stay marked
-    QTreeWidgetItem* other = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(row == child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0));
-    const int other_line = row_key(other).mid(5).toInt();
+    const int other = row == 0 ? 1 : 0;
+    const int other_line = row_key(child<QTreeView>(w.app, "top_lines_table"), other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
     std::vector<Remark> on_other_line;
     for (const Remark& h : analysis_of(w).remarks)
         if (h.line_number == other_line) on_other_line.push_back(h);
-    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(other);
+    select_table_row(child<QTreeView>(w.app, "top_lines_table"), other);
     QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
 }
@@ -738,13 +788,14 @@ void ReportTabsTest::summary_key_without_line_number_is_ignored() {
     Window w = make_window();
     set_editor_text(w.app, poem("211.txt"));
     run_check(w.app);
-    QTreeWidgetItem* row = child<QTreeWidget>(w.app, "top_lines_table")->topLevelItem(0);
-    QVERIFY(row);
-    row->setData(0, ROW_KEY_ROLE, key);
+    auto* top_lines = child<QTreeView>(w.app, "top_lines_table");
+    QVERIFY(table_row_count(top_lines) > 0);
+    QVERIFY(top_lines->model()->setData(top_lines->model()->index(0, 0), key, ROW_KEY_ROLE));
+    QCOMPARE(row_key(top_lines, 0), key);
     const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
     const int cursor = editor(w.app)->textCursor().position();
 
-    child<QTreeWidget>(w.app, "top_lines_table")->setCurrentItem(row);
+    select_table_row(top_lines, 0);
     after_queued_calls();
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), panel);
@@ -765,9 +816,9 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     QVERIFY(found != shown.remarks.end());
     const Remark& remark = *found;
 
-    QTreeWidgetItem* row = row_with_key(child<QTreeWidget>(w.app, "technical_table"), to_qstring(remark.id));
-    QVERIFY(row);
-    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(row);
+    const int row = row_with_key(child<QTreeView>(w.app, "technical_table"), to_qstring(remark.id));
+    QVERIFY(row >= 0);
+    select_table_row(child<QTreeView>(w.app, "technical_table"), row);
     // Not before the event loop runs.
     QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText() != to_qstring(issue_details_text(remark)));
 
@@ -783,18 +834,18 @@ void ReportTabsTest::technical_row_does_nothing_after_an_edit() {
     set_editor_text(w.app, poem("211.txt"));
     w.root->show();
     run_check(w.app);
-    const QList<QStringList> rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QList<QStringList> rows = table_rows(child<QTreeView>(w.app, "technical_table"));
     QTextCursor(editor(w.app)->document()).insertText(QStringLiteral("Ах, "));
     QTRY_VERIFY(!has_result(w.app));
     const QString panel = child<TextView>(w.app, "highlight_details")->toPlainText();
     const int cursor = editor(w.app)->textCursor().position();
 
     // WHEN a row of the technical table is selected
-    child<QTreeWidget>(w.app, "technical_table")->setCurrentItem(child<QTreeWidget>(w.app, "technical_table")->topLevelItem(1));
+    select_table_row(child<QTreeView>(w.app, "technical_table"), 1);
     after_queued_calls();
 
     // THEN the table still lists the old rows, and nothing else happens
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), rows);
     QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QVERIFY(tag_ranges(w.app, SELECTED_ISSUE_TAG).empty());
@@ -865,7 +916,7 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QCOMPARE(spelling_fragments(), QStringList{"шварцвальдский"});
     QCOMPARE(shown_state(w.app), state_of(expected_result(w, poem("211.txt").trimmed(), {U"марилэ"})));
-    for (const QStringList& row : table_rows(child<QTreeWidget>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
+    for (const QStringList& row : table_rows(child<QTreeView>(w.app, "technical_table"))) QVERIFY(row[2] != QStringLiteral("марилэ"));
     QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
 }
 
@@ -891,7 +942,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     set_editor_text(w.app, poem("211.txt"));
     run_check(w.app);
     const QStringList before = shown_state(w.app);
-    const QList<QStringList> tech_rows = table_rows(child<QTreeWidget>(w.app, "technical_table"));
+    const QList<QStringList> tech_rows = table_rows(child<QTreeView>(w.app, "technical_table"));
     const int checks = w.script->checks;
     const fs::path data_dir = w.paths().data_dir;
     const fs::path aside = data_dir.parent_path() / "tarvelin-aside";
@@ -913,7 +964,7 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
     QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
     QCOMPARE(w.script->checks.load(), checks);
     QCOMPARE(shown_state(w.app), before);
-    QCOMPARE(table_rows(child<QTreeWidget>(w.app, "technical_table")), tech_rows);
+    QCOMPARE(table_rows(child<QTreeView>(w.app, "technical_table")), tech_rows);
 
     // An analysis still runs, with an empty word list.
     run_check(w.app);

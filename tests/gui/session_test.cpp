@@ -18,7 +18,7 @@
 #include <QTabWidget>
 #include <QTest>
 #include <QTextCursor>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"
@@ -116,14 +116,21 @@ const Remark& remark(const AnalysisResult& result, std::u32string_view title, in
     qFatal("no remark %s on line %d", to_utf8(title).c_str(), line);
 }
 
-QTreeWidgetItem* issue_row(const QWidget* app, const Remark& h) {
-    for (int i = 0; i < child<QTreeWidget>(app, "remark_table")->topLevelItemCount(); ++i) {
-        QTreeWidgetItem* item = child<QTreeWidget>(app, "remark_table")->topLevelItem(i);
-        if (item->text(0) == QString::number(h.line_number) && item->text(3) == to_qstring(h.title) &&
-            item->text(4) == to_qstring(h.fragment))
-            return item;
+// The row of the issues table that shows the remark, -1 for none.
+int issue_row(const QWidget* app, const Remark& h) {
+    const auto* table = child<QTreeView>(app, "remark_table");
+    for (int i = 0; i < table_row_count(table); ++i) {
+        const QStringList texts = testing::table_row_texts(table, i);
+        if (texts[0] == QString::number(h.line_number) && texts[3] == to_qstring(h.title) &&
+            texts[4] == to_qstring(h.fragment))
+            return i;
     }
-    return nullptr;
+    return -1;
+}
+
+// The status column of the remark's row, empty without a row.
+QString issue_status(const QWidget* app, const Remark& h) {
+    return testing::table_row_texts(child<QTreeView>(app, "remark_table"), issue_row(app, h)).value(5);
 }
 
 // The status the issues table shows for a remark after a decision.
@@ -153,12 +160,11 @@ void click_tab(const QWidget* app, const QString& label) {
 // The remark's row clicked; the remark arrives through the event loop and is
 // then shown in the details.
 void click_row(const QWidget* app, const Remark& h) {
-    auto* table = child<QTreeWidget>(app, "remark_table");
-    QTreeWidgetItem* item = issue_row(app, h);
-    QVERIFY(item);
-    table->scrollToItem(item);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
-    QCOMPARE(selected_row_id(app), row_key(item));
+    auto* table = child<QTreeView>(app, "remark_table");
+    const int row = issue_row(app, h);
+    QVERIFY(row >= 0);
+    testing::click_table_row(table, row);
+    QCOMPARE(selected_row_id(app), row_key(table, row));
     QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(h)));
     QVERIFY(child<QPushButton>(app, "accept_problem_button")->isEnabled());
 }
@@ -212,14 +218,14 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QVERIFY(categories ==
             (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(shown.remarks.size()));
+    QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), static_cast<int>(shown.remarks.size()));
     QVERIFY(!child<TextView>(app, "rhythm_map")->toPlainText().isEmpty());
     QVERIFY(marked_categories(app, shown).empty());  // "Сводка" marks nothing
 
     // WHEN the author goes through the tabs
     click_tab(app, QStringLiteral("Техника"));
     QVERIFY(marked_categories(app, shown) == (std::set<std::u32string_view>{U"technical", U"spelling", U"repetition"}));
-    QVERIFY(child<QTreeWidget>(app, "technical_table")->topLevelItemCount() > 0);
+    QVERIFY(table_row_count(child<QTreeView>(app, "technical_table")) > 0);
     click_tab(app, QStringLiteral("Ритмика"));
     QVERIFY(marked_categories(app, shown) == std::set<std::u32string_view>{U"rhythm"});
     click_tab(app, QStringLiteral("Редактор"));
@@ -237,7 +243,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // THEN the line's first remark is selected, shown and marked as selected.
     QCOMPARE(selected_row_id(app), to_qstring(rhythm.id));
     QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(rhythm)));
-    QVERIFY(issue_row(app, rhythm)->isSelected());
+    QVERIFY(testing::table_selected_rows(child<QTreeView>(app, "remark_table")).contains(issue_row(app, rhythm)));
     QVERIFY(child<TextView>(app, "highlight_details")->toPlainText().contains(to_qstring(rhythm.title)));
     QVERIFY(!editor(app)->highlight_layer().tag_ranges(QStringLiteral("selected_issue")).empty());
     QVERIFY(child<QPushButton>(app, "authorial_button")->isEnabled());
@@ -245,8 +251,8 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     // WHEN the author calls it an authorial device
     click(child<QPushButton>(app, "authorial_button"));
     QCOMPARE(status_of(app), QStringLiteral("Решение сохранено"));
-    QCOMPARE(issue_row(app, rhythm)->text(5), status_after(rhythm, U"authorial_device"));
-    QCOMPARE(issue_row(app, rhythm)->text(5), QStringLiteral("авторский приём"));
+    QCOMPARE(issue_status(app, rhythm), status_after(rhythm, U"authorial_device"));
+    QCOMPARE(issue_status(app, rhythm), QStringLiteral("авторский приём"));
 
     // WHEN the author picks the doubled word of that line in the table and ignores it
     click_row(app, doubled);
@@ -260,16 +266,16 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     };
     QVERIFY(covers_doubled());
     click(child<QPushButton>(app, "ignore_button"));
-    QCOMPARE(issue_row(app, doubled)->text(5), status_after(doubled, U"ignored"));
+    QCOMPARE(issue_status(app, doubled), status_after(doubled, U"ignored"));
     QVERIFY(!covers_doubled());
-    QCOMPARE(issue_row(app, doubled)->text(5), QStringLiteral("игнорируется"));
+    QCOMPARE(issue_status(app, doubled), QStringLiteral("игнорируется"));
 
     // WHEN the author adds an unknown word to the dictionary from its remark
     const Remark& yellow = remark(shown, U"Возможная орфографическая ошибка", 1, U"желтые");
     click_row(app, yellow);
     QVERIFY(child<QPushButton>(app, "issue_dictionary_button")->isEnabled());
     click(child<QPushButton>(app, "issue_dictionary_button"));
-    QCOMPARE(issue_row(app, yellow)->text(5), status_after(yellow, U"added_to_dictionary"));
+    QCOMPARE(issue_status(app, yellow), status_after(yellow, U"added_to_dictionary"));
     QVERIFY(child<TextView>(app, "issue_details")->toPlainText().contains(QStringLiteral("Добавлено в словарь: желтые.")));
 
     // WHEN the author saves the poem to the corpus
@@ -291,7 +297,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(child<TextView>(app, "highlight_details")->toPlainText(),
              QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку."));
     QCOMPARE(marked_range_count(app), 0);
-    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), 0);
     QCOMPARE(child<TextView>(app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
 
     // WHEN the author checks again
@@ -302,11 +308,11 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
     QVERIFY(has_result(app));
     const AnalysisResult again = analysis_of(w);
-    QCOMPARE(child<QTreeWidget>(app, "remark_table")->topLevelItemCount(), static_cast<int>(again.remarks.size()));
+    QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), static_cast<int>(again.remarks.size()));
     std::vector<std::u32string> spelling_fragments;
     for (const Remark& h : again.remarks) {
-        QVERIFY(issue_row(app, h));
-        QCOMPARE(issue_row(app, h)->text(5), to_qstring(cells(issue_table_row(h)).back()));
+        QVERIFY(issue_row(app, h) >= 0);
+        QCOMPARE(issue_status(app, h), to_qstring(cells(issue_table_row(h)).back()));
         if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});

@@ -12,7 +12,7 @@
 #include <QPushButton>
 #include <QShortcut>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QTextCursor>
 #include <QTextDocument>
 
@@ -522,9 +522,9 @@ void TextCommandsTest::clear_answered_no_changes_nothing() {
 void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     Window w = analysed_window();
     // A remark chosen in the table fills the explanation panel.
-    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
-    remarks->setCurrentItem(remarks->topLevelItem(0));
-    QTRY_COMPARE(selected_row_id(w.app), row_key(remarks->topLevelItem(0)));
+    auto* remarks = child<QTreeView>(w.app, "remark_table");
+    testing::select_table_row(remarks, 0);
+    QTRY_COMPARE(selected_row_id(w.app), row_key(remarks, 0));
     QTRY_VERIFY(child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
     QVERIFY(!child<TextView>(w.app, "highlight_details")->toPlainText().isEmpty());
     w.boxes->answers = {true};
@@ -538,7 +538,7 @@ void TextCommandsTest::clear_answered_yes_empties_editor_and_result() {
     QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), QString());
     QCOMPARE(status_of(w.app), QStringLiteral("Текст очищен"));
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), 0);
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QVERIFY(!editor(w.app)->document()->isModified());
     // The deletion is an edit like any other.
@@ -594,8 +594,8 @@ void TextCommandsTest::any_change_discards_the_result_once() {
     verify_result_discarded(w);
     if (QTest::currentTestFailed()) return;
     QCOMPARE(child<TextView>(w.app, "summary_metrics")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
-    QCOMPARE(child<QTreeWidget>(w.app, "category_table")->topLevelItemCount(), 0);
-    QCOMPARE(child<QTreeWidget>(w.app, "remark_table")->topLevelItemCount(), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "category_table")), 0);
+    QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), 0);
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), QStringLiteral("Сначала нажмите «Проверить текст»."));
     QVERIFY(!child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
 }
@@ -637,12 +637,12 @@ void TextCommandsTest::marks_moves_and_copies_are_no_changes() {
     auto* tabs = child<QTabWidget>(w.app, "report_tabs");
     tabs->setCurrentWidget(child<RhythmPanel>(w.app, "rhythm_tab"));
     tabs->setCurrentWidget(child<IssuesPanel>(w.app, "issues_tab"));
-    auto* remarks = child<QTreeWidget>(w.app, "remark_table");
-    remarks->setCurrentItem(remarks->topLevelItem(0));
+    auto* remarks = child<QTreeView>(w.app, "remark_table");
+    testing::select_table_row(remarks, 0);
     QTRY_VERIFY(child<QPushButton>(w.app, "accept_problem_button")->isEnabled());
-    auto* top_lines = child<QTreeWidget>(w.app, "top_lines_table");
-    QVERIFY(top_lines->topLevelItemCount() > 0);
-    top_lines->setCurrentItem(top_lines->topLevelItem(0));
+    auto* top_lines = child<QTreeView>(w.app, "top_lines_table");
+    QVERIFY(table_row_count(top_lines) > 0);
+    testing::select_table_row(top_lines, 0);
     QTRY_VERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().startsWith(QStringLiteral("Строка ")));
     tabs->setCurrentWidget(child<SummaryPanel>(w.app, "summary_tab"));
     QCOMPARE(marked_range_count(w.app), 0);

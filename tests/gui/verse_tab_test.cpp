@@ -23,7 +23,7 @@
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
@@ -35,6 +35,7 @@ namespace fs = std::filesystem;
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::table_row_count;
 
 namespace {
 
@@ -61,7 +62,7 @@ QString poem(const char* name) {
 }
 
 PoemEditor* editor(const testing::Window& w) { return child<PoemEditor>(w, "text_input"); }
-QTreeWidget* verse_table(const testing::Window& w) { return child<QTreeWidget>(w, "verse_table"); }
+QTreeView* verse_table(const testing::Window& w) { return child<QTreeView>(w, "verse_table"); }
 VerseOverlay* overlay(const testing::Window& w) { return child<VerseOverlay>(w, "verse_overlay"); }
 QString explanation(const testing::Window& w) { return child<TextView>(w, "highlight_details")->toPlainText(); }
 
@@ -85,20 +86,18 @@ void click_tab(const testing::Window& w, const QString& label) {
 // Runs the check and waits for the verse table to be filled.
 void check(const testing::Window& w, int expected_rows) {
     QTest::mouseClick(child<QPushButton>(w, "analyze_button"), Qt::LeftButton);
-    QTRY_COMPARE(verse_table(w)->topLevelItemCount(), expected_rows);
+    QTRY_COMPARE(table_row_count(verse_table(w)), expected_rows);
 }
 
 void click_row(const testing::Window& w, int row) {
-    QTreeWidget* table = verse_table(w);
-    QTreeWidgetItem* item = table->topLevelItem(row);
-    table->scrollToItem(item);
-    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, table->visualItemRect(item).center());
-    QTRY_COMPARE(table->currentItem(), item);
+    QTreeView* table = verse_table(w);
+    testing::click_table_row(table, row);
+    QTRY_COMPARE(testing::table_current_row(table), row);
 }
 
-QStringList row_cells(const QTreeWidget* table, int row) {
+QStringList row_cells(const QTreeView* table, int row) {
     QStringList cells;
-    for (int c = 0; c < table->columnCount(); ++c) cells << table->topLevelItem(row)->text(c);
+    for (int c = 0; c < table->model()->columnCount(); ++c) cells << testing::table_row_texts(table, row)[c];
     return cells;
 }
 
@@ -169,11 +168,12 @@ private Q_SLOTS:
         check(w, static_cast<int>(letters.size()));
 
         QCOMPARE(child<QLabel>(w, "verse_summary")->text(), summary);
-        QTreeWidget* table = verse_table(w);
+        QTreeView* table = verse_table(w);
         QStringList headings;
-        for (int c = 0; c < table->columnCount(); ++c) headings << table->headerItem()->text(c);
+        for (int c = 0; c < table->model()->columnCount(); ++c)
+            headings << table->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(headings, (QStringList{"Строка", "Схема", "Стопы", "Окончание", "Рифма", "В метре"}));
-        for (int row = 0; row < table->topLevelItemCount(); ++row) {
+        for (int row = 0; row < table_row_count(table); ++row) {
             const QStringList cells = row_cells(table, row);
             QCOMPARE(cells[0], QString::number(row + 1));
             QCOMPARE(cells[2], feet);
@@ -218,22 +218,22 @@ private Q_SLOTS:
         const testing::Window w = open_window();
         put_text(w, poem("more/040.txt") + QStringLiteral("\n\n12345"));
         check(w, 8);
-        QTreeWidget* table = verse_table(w);
+        QTreeView* table = verse_table(w);
 
         // On another tab a click in the editor chooses no verse row.
         click_tab(w, QStringLiteral("Ритмика"));
         QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, {}, line_rect(w, 6).center());
-        QVERIFY(table->selectedItems().isEmpty());
+        QVERIFY(testing::table_selected_rows(table).isEmpty());
 
         click_tab(w, QStringLiteral("Метр"));
         QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, {}, line_rect(w, 6).center());
-        QTRY_COMPARE(table->currentItem(), table->topLevelItem(5));
+        QTRY_COMPARE(testing::table_current_row(table), 5);
         QTRY_VERIFY(explanation(w).startsWith(QStringLiteral("Строка 6\n")));
 
         // A line without vowels has no row: the row stays, the panel says why.
         QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, {}, line_rect(w, 10).center());
         QTRY_COMPARE(explanation(w), QStringLiteral("В этой строке нет гласных: это не строка стиха."));
-        QCOMPARE(table->currentItem(), table->topLevelItem(5));
+        QCOMPARE(testing::table_current_row(table), 5);
     }
 
     void overlay_leaves_document_untouched() {
@@ -280,7 +280,7 @@ private Q_SLOTS:
         end.movePosition(QTextCursor::End);
         end.insertText(QStringLiteral("!"));
         QTRY_VERIFY(!overlay(w)->is_shown());
-        QCOMPARE(verse_table(w)->topLevelItemCount(), 0);
+        QCOMPARE(table_row_count(verse_table(w)), 0);
     }
 
     void break_decision_logs_and_updates_data() {
@@ -379,7 +379,7 @@ private Q_SLOTS:
         QTest::mouseClick(child<QPushButton>(w, "analyze_button"), Qt::LeftButton);
         QTRY_COMPARE(child<QLabel>(w, "verse_summary")->text(),
                      QStringLiteral("В тексте нет строк стиха, поэтому метр и рифмы не определены."));
-        QCOMPARE(verse_table(w)->topLevelItemCount(), 0);
+        QCOMPARE(table_row_count(verse_table(w)), 0);
         QVERIFY(!child<QPushButton>(w, "verse_copy_button")->isEnabled());
         click_tab(w, QStringLiteral("Метр"));
         QTRY_VERIFY(overlay(w)->is_shown());

@@ -2,6 +2,7 @@
 // recording message boxes, and the helpers that read the editor and press keys.
 #pragma once
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -15,7 +16,10 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QAbstractItemView>
+#include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QTreeView>
 #include <QTemporaryDir>
 #include <QSignalSpy>
 #include <QTest>
@@ -177,10 +181,86 @@ inline AnalysisResult analysis_of(const Window& w) {
     return analyze_poem(text_for_analysis(editor_text_of(w.root.get()).text), *analyzer, word_list(w));
 }
 
+// ---------------------------------------------------------------- tables
+// The window's tables read through their models, as the view draws them.
+
+inline int table_row_count(const QAbstractItemView* view) { return view->model()->rowCount(); }
+
+// A row's texts, column by column.
+inline QStringList table_row_texts(const QAbstractItemView* view, int row) {
+    QStringList texts;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        texts << view->model()->index(row, column).data(Qt::DisplayRole).toString();
+    return texts;
+}
+
+// Every row's texts, top to bottom.
+inline QList<QStringList> table_texts(const QAbstractItemView* view) {
+    QList<QStringList> rows;
+    for (int row = 0; row < table_row_count(view); ++row) rows << table_row_texts(view, row);
+    return rows;
+}
+
+// A row's key (ROW_KEY_ROLE), empty for none.
+inline QString table_row_key(const QAbstractItemView* view, int row) { return row_key(view, row); }
+
+// Every row's key, top to bottom.
+inline QStringList table_keys(const QAbstractItemView* view) {
+    QStringList keys;
+    for (int row = 0; row < table_row_count(view); ++row) keys << table_row_key(view, row);
+    return keys;
+}
+
+// The row with that key, -1 for none.
+inline int table_row_with_key(const QAbstractItemView* view, const QString& key) {
+    for (int row = 0; row < table_row_count(view); ++row)
+        if (table_row_key(view, row) == key) return row;
+    return -1;
+}
+
+// The column titles, left to right.
+inline QStringList table_titles(const QAbstractItemView* view) {
+    QStringList titles;
+    for (int column = 0; column < view->model()->columnCount(); ++column)
+        titles << view->model()->headerData(column, Qt::Horizontal).toString();
+    return titles;
+}
+
+// The selected rows, top to bottom.
+inline QList<int> table_selected_rows(const QAbstractItemView* view) {
+    QList<int> rows;
+    for (const QModelIndex& index : view->selectionModel()->selectedRows()) rows << index.row();
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The row of the current index, -1 for none.
+inline int table_current_row(const QAbstractItemView* view) {
+    return view->currentIndex().isValid() ? view->currentIndex().row() : -1;
+}
+
+// Makes the row current as the keyboard does: it becomes the selection.
+inline void select_table_row(QAbstractItemView* view, int row) {
+    view->setCurrentIndex(view->model()->index(row, 0));
+}
+
+// The row added to the selection, the others staying selected.
+inline void add_table_row_to_selection(QAbstractItemView* view, int row) {
+    view->selectionModel()->select(view->model()->index(row, 0),
+                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// A click on the row (scrolled into sight first), as the author makes it.
+inline void click_table_row(QAbstractItemView* view, int row, Qt::KeyboardModifiers modifiers = {}) {
+    const QModelIndex index = view->model()->index(row, 0);
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, modifiers, view->visualRect(index).center());
+}
+
 // The id of the remark whose row is selected in the issues table, or empty.
 inline QString selected_row_id(const QWidget* window) {
-    const QTreeWidgetItem* row = topmost_selected_row(child<QTreeWidget>(window, "remark_table"));
-    return row ? row_key(row) : QString();
+    const auto* table = child<QAbstractItemView>(window, "remark_table");
+    return row_key(table, topmost_selected_row(table));
 }
 
 // The document's characters, paragraph separators as line feeds.

@@ -15,7 +15,7 @@
 #include <QSignalSpy>
 #include <QTabWidget>
 #include <QTest>
-#include <QTreeWidget>
+#include <QTreeView>
 
 #include "gui/editor_tags.h"
 #include "gui/issues_panel.h"
@@ -27,6 +27,7 @@
 using namespace tarvelin;
 using namespace tarvelin::gui;
 using tarvelin::gui::testing::child;
+using tarvelin::gui::testing::table_row_count;
 using tarvelin::gui::testing::editor;
 using tarvelin::gui::testing::RecordingMessageBoxes;
 using tarvelin::gui::testing::Window;
@@ -200,7 +201,7 @@ namespace {
 void check_poem(const Window& w, const char* name) {
     editor(w.root.get())->setPlainText(poem(name));
     QTest::mouseClick(child<QPushButton>(w, "analyze_button"), Qt::LeftButton);
-    QTRY_VERIFY(child<QTreeWidget>(w, "remark_table")->topLevelItemCount() > 0);
+    QTRY_VERIFY(table_row_count(child<QTreeView>(w, "remark_table")) > 0);
 }
 
 // Presses the keys in the editor; the key of the remark the window then
@@ -222,8 +223,8 @@ int selected_mark_start(const Window& w) {
 
 QStringList table_keys(const Window& w) {
     QStringList keys;
-    auto* table = child<QTreeWidget>(w, "remark_table");
-    for (int i = 0; i < table->topLevelItemCount(); ++i) keys << row_key(table->topLevelItem(i));
+    auto* table = child<QTreeView>(w, "remark_table");
+    for (int i = 0; i < table_row_count(table); ++i) keys << row_key(table, i);
     return keys;
 }
 
@@ -253,7 +254,9 @@ void WindowMemoryTest::f8_walks_the_active_remarks_in_text_order() {
         // THEN each stop shows the remark: its row on the issues tab, its
         // mark under the cursor, its explanation under the editor
         QCOMPARE(child<QTabWidget>(w, "report_tabs")->currentWidget(), child<QWidget>(w, "issues_tab"));
-        QCOMPARE(row_key(child<QTreeWidget>(w, "remark_table")->currentItem()), forward.back());
+        QCOMPARE(row_key(child<QTreeView>(w, "remark_table"),
+                         testing::table_current_row(child<QTreeView>(w, "remark_table"))),
+                 forward.back());
         QCOMPARE(selected_mark_start(w), stops.back());
         QVERIFY(child<TextView>(w, "highlight_details")->toPlainText().startsWith(QStringLiteral("Строка ")));
         if (i > 0) QVERIFY2(stops[i] >= stops[i - 1], qPrintable(QString("stop %1").arg(i)));
@@ -299,14 +302,14 @@ void WindowMemoryTest::f8_follows_the_filter_and_passes_settled_remarks() {
         bool walked;
     } decisions[] = {{"ignore_button", false}, {"authorial_button", false}, {"check_later_button", true}};
     QSet<QString> expected(technical.begin(), technical.end());
-    auto* table = child<QTreeWidget>(w, "remark_table");
+    auto* table = child<QTreeView>(w, "remark_table");
     for (int i = 0; i < 3; ++i) {
         QSignalSpy selected(child<IssuesPanel>(w, "issues_tab"), &IssuesPanel::remarkSelected);
-        table->setCurrentItem(table->topLevelItem(i));
+        testing::select_table_row(table, i);
         QVERIFY(selected.wait(2000));
         QTest::mouseClick(child<QPushButton>(w, decisions[i].button), Qt::LeftButton);
         QTRY_COMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Решение сохранено"));
-        if (!decisions[i].walked) expected.remove(row_key(table->topLevelItem(i)));
+        if (!decisions[i].walked) expected.remove(row_key(table, i));
     }
 
     // WHEN F8 walks until it comes round again
