@@ -269,9 +269,34 @@ BENCHMARK(BM_ResponsiveWithSilentServer)->Iterations(1)->UseRealTime()->Unit(ben
 
 const char* const PROBE_OPTION = "--startup-probe=";
 
+// Reports the window shown once its first frame has been painted, then ends
+// the process without waiting for the search still running in the background.
+class FirstFrame : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !seen_) {
+            seen_ = true;
+            // Queued: runs after the paint of every child and the flush.
+            QMetaObject::invokeMethod(
+                this,
+                [] {
+                    std::fputs("shown\n", stdout);
+                    std::fflush(stdout);
+                    _exit(0);
+                },
+                Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool seen_ = false;
+};
+
 // The child: the program's start-up (Qt with its Russian texts, the window
 // with LanguageTool and Hunspell searched in the background) or the same with
-// a bare QMainWindow; prints a line once the window is shown, then ends at once.
+// a bare QMainWindow; prints a line once the first frame is painted, then ends
+// at once.
 int startup_probe(const std::string& kind, int argc, char** argv) {
     QApplication app(argc, argv);
     QTranslator qt_translation;
@@ -286,13 +311,11 @@ int startup_probe(const std::string& kind, int argc, char** argv) {
     } else {
         window = std::make_unique<QMainWindow>();
     }
+    // "Shown" is the first frame painted: the window's paint event, and once
+    // the whole frame (every child painted and flushed) has returned, the line.
+    FirstFrame first_frame;
+    window->installEventFilter(&first_frame);
     window->show();
-    QTimer::singleShot(0, [] {
-        std::fputs("shown\n", stdout);
-        std::fflush(stdout);
-        // Not waiting for the search still running in the background.
-        _exit(0);
-    });
     return QApplication::exec();
 }
 

@@ -5,12 +5,18 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QEvent>
 #include <QIcon>
+#include <QImage>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QPixmap>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSplitter>
+#include <QStackedWidget>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabBar>
@@ -50,6 +56,8 @@ constexpr int WINDOW_HEIGHT = 760;
 constexpr int MIN_WINDOW_WIDTH = 1050;
 constexpr int MIN_WINDOW_HEIGHT = 700;
 constexpr int STARTUP_WARNING_DELAY_MS = 250;
+// The LanguageTool search starts at the latest this long after construction.
+constexpr int SEARCH_START_LATEST_MS = 1000;
 
 const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
@@ -67,9 +75,15 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     setObjectName(QStringLiteral("tarvelin_root"));
     setWindowTitle(QStringLiteral("Tarvelin"));
+    // Read as the PNGs they are: finding each file's format costs a fifth of
+    // the icon's time at start-up.
     QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256})
-        icon.addFile(QStringLiteral(":/icons/tarvelin-%1.png").arg(size), QSize(size, size));
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/icons/tarvelin-%1.png").arg(size), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
     setWindowIcon(icon);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
@@ -146,9 +160,23 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });
     set_status(draft_restored ? DRAFT_RESTORED : CONNECTING_TO_LANGUAGETOOL);
-    // The search starts with the event loop: on a busy machine it would
-    // otherwise take the processor from building and showing the window.
-    QTimer::singleShot(0, check_runner, &CheckRunner::start_search);
+    // The search starts once the first frame is painted (event()): on a busy
+    // machine it would otherwise take the processor from building and painting
+    // the window. A window not shown by then starts it with the event loop,
+    // and one shown but not painted soon after all the same.
+    QTimer::singleShot(0, this, [this] {
+        if (!isVisible()) check_runner->start_search();
+    });
+    QTimer::singleShot(SEARCH_START_LATEST_MS, check_runner, &CheckRunner::start_search);
+}
+
+bool TarvelinApp::event(QEvent* event) {
+    if (event->type() == QEvent::Paint && !first_frame_painted) {
+        first_frame_painted = true;
+        // Queued: runs once every child is painted and the frame flushed.
+        QMetaObject::invokeMethod(check_runner, &CheckRunner::start_search, Qt::QueuedConnection);
+    }
+    return QMainWindow::event(event);
 }
 
 TarvelinApp::~TarvelinApp() {
@@ -312,20 +340,25 @@ QFrame* TarvelinApp::build_report_tabs(QWidget* parent) {
     report_tabs->tabBar()->setExpanding(false);
     reports_layout->addWidget(report_tabs);
 
+    // The panels are made inside the tab widget's page stack: made elsewhere,
+    // adding them would move each to the stack and style it through the
+    // window's sheet a second time.
+    auto* pages = report_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    QWidget* page_parent = pages ? static_cast<QWidget*>(pages) : report_tabs;
     // The tabs in the order of ReportTab, each with its contents, so that the
     // keyboard focus moves through the tabs in that order too.
     const auto add_tab = [&](QFrame* frame, const char* object_name, const QString& label) {
         frame->setObjectName(QString::fromLatin1(object_name));
         report_tabs->addTab(frame, label);
     };
-    add_tab(summary_tab = new SummaryPanel(report_tabs), "summary_tab", QStringLiteral("Сводка"));
-    add_tab(tech_tab = new TechnicalPanel(report_tabs), "tech_tab", QStringLiteral("Техника"));
-    add_tab(rhythm_tab = new RhythmPanel(report_tabs), "rhythm_tab", QStringLiteral("Ритмика"));
-    add_tab(verse_tab = new VersePanel(report_tabs), "verse_tab", QStringLiteral("Метр"));
-    add_tab(editor_tab = new StylePanel(report_tabs), "editor_tab", QStringLiteral("Редактор"));
+    add_tab(summary_tab = new SummaryPanel(page_parent), "summary_tab", QStringLiteral("Сводка"));
+    add_tab(tech_tab = new TechnicalPanel(page_parent), "tech_tab", QStringLiteral("Техника"));
+    add_tab(rhythm_tab = new RhythmPanel(page_parent), "rhythm_tab", QStringLiteral("Ритмика"));
+    add_tab(verse_tab = new VersePanel(page_parent), "verse_tab", QStringLiteral("Метр"));
+    add_tab(editor_tab = new StylePanel(page_parent), "editor_tab", QStringLiteral("Редактор"));
     bind_analyze_shortcut();
-    add_tab(issues_tab = new IssuesPanel(report_tabs), "issues_tab", QStringLiteral("Замечания"));
-    add_tab(corpus_tab = new CorpusPanel(report_tabs), "corpus_tab", QStringLiteral("Корпус"));
+    add_tab(issues_tab = new IssuesPanel(page_parent), "issues_tab", QStringLiteral("Замечания"));
+    add_tab(corpus_tab = new CorpusPanel(page_parent), "corpus_tab", QStringLiteral("Корпус"));
     report_tabs->setCurrentIndex(0);
     return reports_frame;
 }

@@ -123,6 +123,8 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    // Starts the LanguageTool search after the first frame.
+    bool event(QEvent* event) override;
 
 private:
     [[nodiscard]] MessageBoxes& message_boxes() { return *message_boxes_; }
@@ -297,6 +299,7 @@ private:
     bool draft_changed_while_writing = false;
     bool draft_error_shown = false;
     bool draft_restored = false;
+    bool first_frame_painted = false;
     // Shared with the tables that read their rows from it when drawn.
     std::shared_ptr<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
