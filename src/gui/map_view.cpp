@@ -4,6 +4,8 @@
 #include <cmath>
 #include <numeric>
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -37,7 +39,40 @@ bool is_space(QChar c) { return c.isSpace(); }
 
 }  // namespace
 
+namespace {
+
+// What a screen reader gets of a map: its rows (or the hint) as one
+// read-only text, as it did from the text view the maps once were.
+class MapViewAccessible : public QAccessibleWidget {
+public:
+    explicit MapViewAccessible(MapView* view) : QAccessibleWidget(view, QAccessible::EditableText) {}
+
+    [[nodiscard]] QString text(QAccessible::Text kind) const override {
+        if (kind == QAccessible::Value) return static_cast<const MapView*>(widget())->text();
+        return QAccessibleWidget::text(kind);
+    }
+    [[nodiscard]] QAccessible::State state() const override {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.readOnly = true;
+        state.multiLine = true;
+        return state;
+    }
+};
+
+QAccessibleInterface* accessible_for_map_view(const QString& class_name, QObject* object) {
+    if (class_name == QLatin1String(MapView::staticMetaObject.className()) && object && object->isWidgetType())
+        return new MapViewAccessible(static_cast<MapView*>(object));
+    return nullptr;
+}
+
+}  // namespace
+
 MapView::MapView(QWidget* parent) : QAbstractScrollArea(parent), caret_colour_(Qt::black) {
+    static const bool accessible_installed = [] {
+        QAccessible::installFactory(&accessible_for_map_view);
+        return true;
+    }();
+    (void)accessible_installed;
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_InputMethodEnabled, false);
     viewport()->setCursor(Qt::IBeamCursor);
@@ -93,6 +128,10 @@ void MapView::reset_view() {
     }
     caret_ = anchor_ = MapPosition{};
     preferred_x_ = -1;
+    if (QAccessible::isActive()) {
+        QAccessibleValueChangeEvent changed(this, text_);
+        QAccessible::updateAccessibility(&changed);
+    }
     selecting_by_mouse_ = false;
     forget_layouts();
     content_width_ = 0;

@@ -5,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QContextMenuEvent>
@@ -134,6 +135,7 @@ private Q_SLOTS:
     void scroll_range_reaches_the_widest_row();
     void wheel_scrolls_as_a_text_view();
     void context_menu_copies_and_selects_all();
+    void screen_reader_reads_the_rows_and_the_hint();
 };
 
 void MapViewTest::paints_as_a_report_text_view_data() {
@@ -347,6 +349,18 @@ void MapViewTest::context_menu_copies_and_selects_all() {
     QCOMPARE(choose(QStringLiteral("&Копировать")),
              (QStringList{QStringLiteral("&Копировать"), QStringLiteral("Выделить всё")}));
     QCOMPARE(QApplication::clipboard()->text(), QStringLiteral("первая\nвторая"));
+}
+
+void MapViewTest::screen_reader_reads_the_rows_and_the_hint() {
+    MapView view;
+    view.set_text(QStringLiteral("Мороз и солнце\n-/-/-/-/-"));
+    QAccessibleInterface* reader = QAccessible::queryAccessibleInterface(&view);
+    QVERIFY(reader);
+    QCOMPARE(reader->role(), QAccessible::EditableText);
+    QVERIFY(reader->state().readOnly);
+    QCOMPARE(reader->text(QAccessible::Value), QStringLiteral("Мороз и солнце\n-/-/-/-/-"));
+    view.show_hint(QStringLiteral("Нет строк."));
+    QCOMPARE(reader->text(QAccessible::Value), QStringLiteral("Нет строк."));
 }
 
 }  // namespace tarvelin::gui
