@@ -13,30 +13,16 @@ namespace {
 
 using json = nlohmann::json;
 
-struct TooDeep {};
-
 // Parses the body. With a cap, elements of the top-level "matches" list past
-// it are dropped as soon as they are complete (and only counted), so a huge
-// reply never lives in memory whole.
+// it are only counted, never built, so a huge reply never lives in memory
+// whole.
 json parse_reply(std::string_view body, std::optional<std::size_t> max_matches = std::nullopt,
                  std::size_t* left_out = nullptr) {
     if (body.empty()) throw BackendError("LanguageTool прислал пустой ответ");
-    bool in_matches = false;
-    std::size_t elements = 0;
     try {
-        return json::parse(body.begin(), body.end(), [&](int depth, json::parse_event_t event, json& parsed) {
-            if (opens_too_deep(depth, event)) throw TooDeep{};
-            if (!max_matches) return true;
-            if (depth == 1 && event == json::parse_event_t::key) in_matches = parsed == "matches";
-            const bool element_done = event == json::parse_event_t::object_end ||
-                                      event == json::parse_event_t::array_end || event == json::parse_event_t::value;
-            if (depth == 2 && in_matches && element_done && ++elements > *max_matches) {
-                if (left_out) ++*left_out;
-                return false;
-            }
-            return true;
-        });
-    } catch (const TooDeep&) {
+        if (!max_matches) return parse_json_bounded<json>(body);
+        return parse_json_bounded<json>(body, JsonListCap{"matches", *max_matches, left_out});
+    } catch (const JsonTooDeep&) {
         throw BackendError("ответ LanguageTool не в ожидаемом виде: слишком глубокая вложенность JSON");
     } catch (const json::parse_error& e) {
         throw BackendError("ответ LanguageTool не удалось прочитать как JSON (ошибка около байта " +

@@ -16,8 +16,6 @@ using Json = nlohmann::ordered_json;
 
 constexpr auto REPLACE_INVALID = Json::error_handler_t::replace;
 
-struct TooDeep {};
-
 StoredFileRead damaged(std::string problem) { return {StoredFileState::damaged, {}, std::move(problem), {}}; }
 
 }  // namespace
@@ -38,13 +36,9 @@ StoredFileRead read_json_file(const std::filesystem::path& path) {
     std::size_t bad_byte = 0;
     if (!decode_utf8(bytes, &bad_byte))
         return damaged("текст не в кодировке UTF-8 (неверный байт на позиции " + std::to_string(bad_byte) + ")");
-    const Json::parser_callback_t refuse_deep = [](int depth, Json::parse_event_t event, Json&) {
-        if (opens_too_deep(depth, event)) throw TooDeep{};
-        return true;
-    };
     try {
-        return {StoredFileState::valid, Json::parse(bytes, refuse_deep), {}, {}};
-    } catch (const TooDeep&) {
+        return {StoredFileState::valid, parse_json_bounded<Json>(bytes), {}, {}};
+    } catch (const JsonTooDeep&) {
         return damaged("вложенность JSON глубже " + std::to_string(MAX_JSON_DEPTH) + " уровней");
     } catch (const Json::parse_error& e) {
         return damaged("это не JSON (ошибка около байта " + std::to_string(e.byte) + ")");
