@@ -10,18 +10,30 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <string>
+#include <string_view>
 
 namespace tarvelin::testing {
 
 namespace {
 
-std::string url_decode(const std::string& s) {
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+// One pass, no temporaries: a poem's form is mostly %XX escapes, and the
+// benchmarks time this server's side of the exchange too.
+std::string url_decode(std::string_view s) {
     std::string out;
+    out.reserve(s.size());
     for (std::size_t i = 0; i < s.size(); ++i) {
         if (s[i] == '+') {
             out.push_back(' ');
-        } else if (s[i] == '%' && i + 2 < s.size()) {
-            out.push_back(static_cast<char>(std::stoi(s.substr(i + 1, 2), nullptr, 16)));
+        } else if (s[i] == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 && hex_digit(s[i + 2]) >= 0) {
+            out.push_back(static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2])));
             i += 2;
         } else {
             out.push_back(s[i]);
@@ -36,7 +48,7 @@ std::map<std::string, std::string> decode_form(const std::string& body) {
     while (begin <= body.size()) {
         std::size_t end = body.find('&', begin);
         if (end == std::string::npos) end = body.size();
-        const std::string pair = body.substr(begin, end - begin);
+        const std::string_view pair = std::string_view(body).substr(begin, end - begin);
         const std::size_t eq = pair.find('=');
         if (eq != std::string::npos) form[url_decode(pair.substr(0, eq))] = url_decode(pair.substr(eq + 1));
         begin = end + 1;
