@@ -27,7 +27,7 @@ const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите �
 }  // namespace
 
 void TarvelinApp::refresh_issue_list() {
-    issues_tab->show_remarks(last_result);
+    issues_panel().show_remarks(last_result);
 }
 
 void TarvelinApp::on_issue_filter_changed() {
@@ -36,7 +36,7 @@ void TarvelinApp::on_issue_filter_changed() {
 }
 
 void TarvelinApp::apply_issue_filter_highlights() {
-    std::optional<std::vector<Category>> categories = filter_categories(to_u32(issues_tab->filter()));
+    std::optional<std::vector<Category>> categories = filter_categories(to_u32(issues_panel().filter()));
     if (!categories) categories.emplace(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
     apply_highlights_for_categories(categories);
 }
@@ -44,6 +44,7 @@ void TarvelinApp::apply_issue_filter_highlights() {
 ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(report_tabs->currentIndex()); }
 
 void TarvelinApp::on_tab_changed() {
+    build_panel(current_tab());
     if (current_tab() != ReportTab::Metre && verse_overlay->is_shown()) {
         // The verse explanation belonged to the tab left.
         verse_overlay->clear();
@@ -94,7 +95,7 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
         active.push_back(highlight);
     }
     show_highlight_details(line, active);
-    if (!active.empty()) issues_tab->select_remark(to_qstring(active.front().id));
+    if (!active.empty()) issues_panel().select_remark(to_qstring(active.front().id));
     // The editor places its cursor after this returns; the selection above
     // reaches on_issue_selected later still.
 }
@@ -102,13 +103,13 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
 void TarvelinApp::on_issue_selected(const QString& remark_id) {
     Remark* remark = last_result ? find_remark(to_u32(remark_id)) : nullptr;
     if (!remark) {
-        issues_tab->set_buttons_enabled(false);
+        issues_panel().set_buttons_enabled(false);
         return;
     }
     marks->jump_to_remark(*remark);
-    issues_tab->show_remark(*remark);
+    issues_panel().show_remark(*remark);
     show_highlight_details(remark->line_number, {*remark});
-    issues_tab->set_buttons_enabled(true);
+    issues_panel().set_buttons_enabled(true);
 }
 
 void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories) {
@@ -152,10 +153,10 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
     if (!log_decision(decision, highlight)) return false;
 
     highlight.decision = decision;
-    issues_tab->update_row(highlight);
+    issues_panel().update_row(highlight);
     if (decision == Decision::ignored) marks->remove_mark(highlight);
     const std::u32string label = decision_confirmation_label(decision);
-    issues_tab->show_remark(highlight, U"Решение сохранено: " + label + U".");
+    issues_panel().show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});
     set_status(QStringLiteral("Решение сохранено"));
     return true;
@@ -189,7 +190,7 @@ void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
         return;
     }
     if (save_issue_decision(remark_id, Decision::added_to_dictionary))
-        issues_tab->show_remark(*highlight, U"Добавлено в словарь: " + word + U".");
+        issues_panel().show_remark(*highlight, U"Добавлено в словарь: " + word + U".");
 }
 
 std::u32string TarvelinApp::current_poem_title() const { return poem_title(editor_text().text); }

@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 #include "gui/layout_helpers.h"
 
+#include <array>
 #include <iostream>
 
 #include <QApplication>
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QSplitter>
 #include <QStackedWidget>
 #include <QStyle>
@@ -40,6 +42,7 @@
 #include "gui/verse_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
 #include "gui/window_settings.h"
@@ -63,6 +66,21 @@ const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
 const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
 const QString DRAFT_RESTORED = QStringLiteral("Восстановлен черновик");
+
+// The tab pages in the order of ReportTab.
+struct ReportTabPage {
+    const char* object_name;
+    QString label;
+};
+const std::array<ReportTabPage, 7> REPORT_TAB_PAGES{{
+    {"summary_tab", QStringLiteral("Сводка")},
+    {"tech_tab", QStringLiteral("Техника")},
+    {"rhythm_tab", QStringLiteral("Ритмика")},
+    {"verse_tab", QStringLiteral("Метр")},
+    {"editor_tab", QStringLiteral("Редактор")},
+    {"issues_tab", QStringLiteral("Замечания")},
+    {"corpus_tab", QStringLiteral("Корпус")},
+}};
 
 }  // namespace
 
@@ -131,13 +149,11 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     // Before any other handler of a change can read the text.
     connect(text_input->document(), &QTextDocument::contentsChange, this, [this] { editor_text_cache.reset(); });
     marks = std::make_unique<EditorMarks>(*text_input);
-    corpus_commands = std::make_unique<CorpusCommands>(*corpus_manager, *corpus_tab, *message_boxes_,
-                                                       [this](const QString& text) { set_status(text); });
-    connect_panels();
     bind_shortcuts();
     bind_remark_step_shortcuts();
     bind_file_shortcuts();
     restore_layout();
+    build_panel(current_tab());
     restore_draft();
     update_title();
 
@@ -151,7 +167,6 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     // Building the window is no edit by the author.
     text_input->document()->setModified(false);
-    corpus_commands->refresh();
 
     connect(check_runner, &CheckRunner::analyzerReady, this, &TarvelinApp::on_analyzer_ready);
     connect(check_runner, &CheckRunner::progressed, this, &TarvelinApp::on_check_progress);
@@ -165,7 +180,9 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     // the window. A window not shown by then starts it with the event loop,
     // and one shown but not painted soon after all the same.
     QTimer::singleShot(0, this, [this] {
-        if (!isVisible()) check_runner->start_search();
+        if (isVisible()) return;
+        build_all_panels();
+        check_runner->start_search();
     });
     QTimer::singleShot(SEARCH_START_LATEST_MS, check_runner, &CheckRunner::start_search);
 }
@@ -174,6 +191,7 @@ bool TarvelinApp::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !first_frame_painted) {
         first_frame_painted = true;
         // Queued: runs once every child is painted and the frame flushed.
+        QMetaObject::invokeMethod(this, &TarvelinApp::build_all_panels, Qt::QueuedConnection);
         QMetaObject::invokeMethod(check_runner, &CheckRunner::start_search, Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
@@ -340,26 +358,18 @@ QFrame* TarvelinApp::build_report_tabs(QWidget* parent) {
     report_tabs->tabBar()->setExpanding(false);
     reports_layout->addWidget(report_tabs);
 
-    // The panels are made inside the tab widget's page stack: made elsewhere,
-    // adding them would move each to the stack and style it through the
-    // window's sheet a second time.
-    auto* pages = report_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
-    QWidget* page_parent = pages ? static_cast<QWidget*>(pages) : report_tabs;
-    // The tabs in the order of ReportTab, each with its contents, so that the
-    // keyboard focus moves through the tabs in that order too.
-    const auto add_tab = [&](QFrame* frame, const char* object_name, const QString& label) {
-        frame->setObjectName(QString::fromLatin1(object_name));
-        report_tabs->addTab(frame, label);
-    };
-    add_tab(summary_tab = new SummaryPanel(page_parent), "summary_tab", QStringLiteral("Сводка"));
-    add_tab(tech_tab = new TechnicalPanel(page_parent), "tech_tab", QStringLiteral("Техника"));
-    add_tab(rhythm_tab = new RhythmPanel(page_parent), "rhythm_tab", QStringLiteral("Ритмика"));
-    add_tab(verse_tab = new VersePanel(page_parent), "verse_tab", QStringLiteral("Метр"));
-    add_tab(editor_tab = new StylePanel(page_parent), "editor_tab", QStringLiteral("Редактор"));
-    bind_analyze_shortcut();
-    add_tab(issues_tab = new IssuesPanel(page_parent), "issues_tab", QStringLiteral("Замечания"));
-    add_tab(corpus_tab = new CorpusPanel(page_parent), "corpus_tab", QStringLiteral("Корпус"));
+    // Placeholders until the panels are built. The panels are made inside
+    // the tab widget's page stack: made elsewhere, adding them would move
+    // each to the stack and style it through the window's sheet a second time.
+    report_pages = report_tabs->findChild<QStackedWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const ReportTabPage& page : REPORT_TAB_PAGES) {
+        auto* placeholder = new QWidget(report_pages ? static_cast<QWidget*>(report_pages) : report_tabs);
+        placeholder->setObjectName(QString::fromLatin1(page.object_name));
+        report_tabs->addTab(placeholder, page.label);
+    }
     report_tabs->setCurrentIndex(0);
+    bind_analyze_shortcut();
+    if (!report_pages) build_all_panels();
     return reports_frame;
 }
 
@@ -381,23 +391,116 @@ QFrame* TarvelinApp::build_status_bar(QWidget* parent) {
     return status_bar;
 }
 
-void TarvelinApp::connect_panels() {
-    connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
-    connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
-    connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_technical_remark_selected);
-    connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
-    connect(issues_tab, &IssuesPanel::decisionRequested, this,
-            [this](const QString& remark_id, Decision decision) {
-                (void)save_issue_decision(remark_id, decision);
-            });
-    connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
-    connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
-    connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
-    connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
-    connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
-    connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
-    connect(corpus_tab, &CorpusPanel::refreshRequested, this, [this] { corpus_commands->refresh(); });
-    connect(corpus_tab, &CorpusPanel::clearRequested, this, [this] { corpus_commands->clear(); });
+void TarvelinApp::build_panel(ReportTab tab) {
+    const auto index = static_cast<int>(tab);
+    if (panel_built[static_cast<std::size_t>(index)]) return;
+    panel_built[static_cast<std::size_t>(index)] = true;
+    QWidget* placeholder = report_tabs->widget(index);
+    QWidget* parent = report_pages ? static_cast<QWidget*>(report_pages) : report_tabs;
+    QFrame* panel = nullptr;
+    switch (tab) {
+    case ReportTab::Summary: panel = summary_tab = new SummaryPanel(parent); break;
+    case ReportTab::Technical: panel = tech_tab = new TechnicalPanel(parent); break;
+    case ReportTab::Rhythm: panel = rhythm_tab = new RhythmPanel(parent); break;
+    case ReportTab::Metre: panel = verse_tab = new VersePanel(parent); break;
+    case ReportTab::Editor: panel = editor_tab = new StylePanel(parent); break;
+    case ReportTab::Issues: panel = issues_tab = new IssuesPanel(parent); break;
+    case ReportTab::Corpus: panel = corpus_tab = new CorpusPanel(parent); break;
+    }
+    panel->setObjectName(placeholder->objectName());
+    if (report_pages) {
+        // Swapped in the stack itself, its signals held: the tab widget drops
+        // the tab of any page taken out, and the tab keeps its place, label
+        // and being current.
+        const QSignalBlocker hold(report_pages);
+        report_pages->insertWidget(index, panel);
+        report_pages->removeWidget(placeholder);
+        report_pages->setCurrentIndex(report_tabs->currentIndex());
+    } else {
+        const QSignalBlocker hold(report_tabs);
+        const int current = report_tabs->currentIndex();
+        report_tabs->removeTab(index);
+        report_tabs->insertTab(index, panel, REPORT_TAB_PAGES[static_cast<std::size_t>(index)].label);
+        report_tabs->setCurrentIndex(current);
+    }
+    delete placeholder;
+    if (shortcuts) bind_shortcuts_recursive(panel, shortcuts);
+    connect_panel(tab);
+}
+
+void TarvelinApp::build_all_panels() {
+    for (int index = 0; index < report_tabs->count(); ++index) build_panel(static_cast<ReportTab>(index));
+}
+
+void TarvelinApp::connect_panel(ReportTab tab) {
+    switch (tab) {
+    case ReportTab::Summary:
+        connect(summary_tab, &SummaryPanel::lineSelected, this, &TarvelinApp::on_summary_line_selected);
+        break;
+    case ReportTab::Technical:
+        connect(tech_tab, &TechnicalPanel::addWordRequested, this, &TarvelinApp::add_word_to_dictionary);
+        connect(tech_tab, &TechnicalPanel::remarkSelected, this, &TarvelinApp::on_technical_remark_selected);
+        break;
+    case ReportTab::Rhythm:
+    case ReportTab::Editor:
+        break;
+    case ReportTab::Metre:
+        connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
+        connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
+        connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
+        break;
+    case ReportTab::Issues:
+        connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);
+        connect(issues_tab, &IssuesPanel::decisionRequested, this,
+                [this](const QString& remark_id, Decision decision) {
+                    (void)save_issue_decision(remark_id, decision);
+                });
+        connect(issues_tab, &IssuesPanel::addToDictionaryRequested, this, &TarvelinApp::add_remark_to_dictionary);
+        connect(issues_tab, &IssuesPanel::filterChanged, this, &TarvelinApp::on_issue_filter_changed);
+        break;
+    case ReportTab::Corpus:
+        connect(corpus_tab, &CorpusPanel::saveRequested, this, &TarvelinApp::save_current_text);
+        connect(corpus_tab, &CorpusPanel::refreshRequested, this, [this] { corpus_commands().refresh(); });
+        connect(corpus_tab, &CorpusPanel::clearRequested, this, [this] { corpus_commands().clear(); });
+        // The list is read with its panel.
+        corpus_commands_ = std::make_unique<CorpusCommands>(*corpus_manager, *corpus_tab, *message_boxes_,
+                                                            [this](const QString& text) { set_status(text); });
+        corpus_commands_->refresh();
+        break;
+    }
+}
+
+SummaryPanel& TarvelinApp::summary_panel() {
+    build_panel(ReportTab::Summary);
+    return *summary_tab;
+}
+TechnicalPanel& TarvelinApp::tech_panel() {
+    build_panel(ReportTab::Technical);
+    return *tech_tab;
+}
+RhythmPanel& TarvelinApp::rhythm_panel() {
+    build_panel(ReportTab::Rhythm);
+    return *rhythm_tab;
+}
+VersePanel& TarvelinApp::verse_panel() {
+    build_panel(ReportTab::Metre);
+    return *verse_tab;
+}
+StylePanel& TarvelinApp::editor_panel() {
+    build_panel(ReportTab::Editor);
+    return *editor_tab;
+}
+IssuesPanel& TarvelinApp::issues_panel() {
+    build_panel(ReportTab::Issues);
+    return *issues_tab;
+}
+CorpusPanel& TarvelinApp::corpus_panel() {
+    build_panel(ReportTab::Corpus);
+    return *corpus_tab;
+}
+CorpusCommands& TarvelinApp::corpus_commands() {
+    build_panel(ReportTab::Corpus);
+    return *corpus_commands_;
 }
 
 void TarvelinApp::set_status(const QString& text) {
@@ -430,7 +533,7 @@ std::optional<bool> TarvelinApp::add_to_dictionary(const std::u32string& word) {
     }
 }
 
-void TarvelinApp::save_current_text() { corpus_commands->save_text(editor_text().text); }
+void TarvelinApp::save_current_text() { corpus_commands().save_text(editor_text().text); }
 
 void TarvelinApp::report_set_aside(const DamagedFileSetAside& set_aside) {
     const QString name = QString::fromStdString(set_aside.new_file.filename().string());

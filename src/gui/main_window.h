@@ -1,6 +1,7 @@
 // The window: the services it is given, its tabs, and TarvelinApp itself.
 #pragma once
 
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -34,6 +35,7 @@ class QListWidget;
 class QProgressBar;
 class QPushButton;
 class QShortcut;
+class QStackedWidget;
 class QTabWidget;
 class QTextEdit;
 class QTimer;
@@ -146,7 +148,21 @@ private:
     QFrame* build_editor(QWidget* parent);
     QFrame* build_report_tabs(QWidget* parent);
     QFrame* build_status_bar(QWidget* parent);
-    void connect_panels();
+    // The report panels. The tab shown first is built with the window, the
+    // others in the turn after its first frame (or at first use, whichever
+    // comes first), which keeps them off the way to the first frame. A built
+    // panel takes its placeholder's place among the tab pages.
+    void build_panel(ReportTab tab);
+    void build_all_panels();
+    void connect_panel(ReportTab tab);
+    [[nodiscard]] SummaryPanel& summary_panel();
+    [[nodiscard]] TechnicalPanel& tech_panel();
+    [[nodiscard]] RhythmPanel& rhythm_panel();
+    [[nodiscard]] VersePanel& verse_panel();
+    [[nodiscard]] StylePanel& editor_panel();
+    [[nodiscard]] IssuesPanel& issues_panel();
+    [[nodiscard]] CorpusPanel& corpus_panel();
+    [[nodiscard]] CorpusCommands& corpus_commands();
     void show_startup_warning();
     void set_status(const QString& text);
     // add_word of the word list; a failed write is shown in a warning box and
@@ -284,7 +300,7 @@ private:
     mutable std::optional<EditorText> editor_text_cache;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
-    std::unique_ptr<CorpusCommands> corpus_commands;
+    std::unique_ptr<CorpusCommands> corpus_commands_;  // made with the corpus panel
     std::unique_ptr<FeedbackManager> feedback_manager;
     std::unique_ptr<MessageBoxes> message_boxes_;
     std::unique_ptr<FileDialogs> file_dialogs_;
@@ -318,6 +334,11 @@ private:
     std::unique_ptr<EditorMarks> marks;
     ExplanationPanel* explanation_area = nullptr;
     QTabWidget* report_tabs = nullptr;
+    // The tab widget's page stack, where the panels take their placeholders'
+    // places; null where Qt has none, and then every panel is built at once.
+    QStackedWidget* report_pages = nullptr;
+    std::array<bool, 7> panel_built{};
+    // Through the accessors above, which build the panel first.
     SummaryPanel* summary_tab = nullptr;
     TechnicalPanel* tech_tab = nullptr;
     RhythmPanel* rhythm_tab = nullptr;

@@ -45,7 +45,7 @@ void TarvelinApp::step_to_remark(bool forward) {
     // The remarks the issues table shows and the editor still marks, by
     // where they start; remarks starting at one place keep the result's order.
     const EditorText text = editor_text();
-    const std::u32string filter = to_u32(issues_tab->filter());
+    const std::u32string filter = to_u32(issues_panel().filter());
     std::vector<std::pair<int, const Remark*>> active;
     for (const Remark& remark : last_result->remarks) {
         if (!filter_lets_through(filter, remark.category) || is_settled(remark.decision)) continue;
@@ -64,7 +64,7 @@ void TarvelinApp::step_to_remark(bool forward) {
     const auto count = static_cast<std::ptrdiff_t>(active.size());
     std::ptrdiff_t current = -1;
     for (std::ptrdiff_t i = 0; i < count; ++i)
-        if (to_qstring(active[static_cast<std::size_t>(i)].second->id) == issues_tab->shown_remark_id() &&
+        if (to_qstring(active[static_cast<std::size_t>(i)].second->id) == issues_panel().shown_remark_id() &&
             active[static_cast<std::size_t>(i)].first == cursor)
             current = i;
     std::ptrdiff_t target = 0;
@@ -79,8 +79,8 @@ void TarvelinApp::step_to_remark(bool forward) {
     }
 
     // Selecting the row does the rest (explanation, mark, cursor), as a click.
-    report_tabs->setCurrentWidget(issues_tab);
-    issues_tab->select_remark(to_qstring(active[static_cast<std::size_t>(target)].second->id));
+    report_tabs->setCurrentWidget(&issues_panel());
+    issues_panel().select_remark(to_qstring(active[static_cast<std::size_t>(target)].second->id));
 }
 
 }  // namespace tarvelin::gui

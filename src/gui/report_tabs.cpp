@@ -183,10 +183,10 @@ void TarvelinApp::apply_result(CheckOutput output) {
     // The check runs on while the steps do; an edit meanwhile is noticed.
     checked_text = editor_text().text;
     apply_steps = {
-        [this] { tech_tab->show_result(*last_result); },
-        [this] { rhythm_tab->show_result(*last_result); },
-        [this] { editor_tab->show_result(*last_result); },
-        [this] { summary_tab->show_result(*last_result); },
+        [this] { tech_panel().show_result(*last_result); },
+        [this] { rhythm_panel().show_result(*last_result); },
+        [this] { editor_panel().show_result(*last_result); },
+        [this] { summary_panel().show_result(*last_result); },
         [this] { show_verse_result(); },
         [this] { refresh_issue_list(); },
         [this] {
@@ -247,15 +247,15 @@ void TarvelinApp::on_technical_remark_selected(const QString& remark_id) {
     if (!highlight) return;
 
     marks->jump_to_remark(*highlight);
-    issues_tab->show_remark(*highlight);
+    issues_panel().show_remark(*highlight);
     show_highlight_details(highlight->line_number, {*highlight});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.
-    issues_tab->select_remark(to_qstring(highlight->id));
+    issues_panel().select_remark(to_qstring(highlight->id));
 }
 
 void TarvelinApp::add_word_to_dictionary() {
-    QLineEdit* dictionary_entry = tech_tab->word_entry();
+    QLineEdit* dictionary_entry = tech_panel().word_entry();
     const std::u32string word = strip(to_u32(dictionary_entry->text()));
     if (word.empty()) {
         message_boxes().information(QStringLiteral("Нет слова"),

@@ -21,7 +21,8 @@ const QString TEXT_CHANGED_DETAILS =
 }  // namespace
 
 void TarvelinApp::bind_shortcuts() {
-    // Every text field exists by now; the window creates none later.
+    // Every text field outside the report panels exists by now; each panel
+    // binds its own as it is built.
     if (!shortcuts) shortcuts = new StandardShortcuts(this);
     bind_shortcuts_recursive(root, shortcuts);
 }
@@ -73,7 +74,7 @@ void TarvelinApp::clear_text() {
 
 void TarvelinApp::forget_result() {
     last_result.reset();
-    summary_tab->clear();
+    summary_panel().clear();
     refresh_issue_list();
     forget_verse_result(TEXT_CHANGED_DETAILS);
 }

@@ -48,12 +48,12 @@ const verse::StressLexicon* TarvelinApp::stress_lexicon() {
 
 void TarvelinApp::show_verse_result() {
     if (last_verse)
-        verse_tab->show_analysis(last_verse, break_decisions);
+        verse_panel().show_analysis(last_verse, break_decisions);
     else if (lexicon_failure_)
-        verse_tab->show_message(
+        verse_panel().show_message(
             QStringLiteral("Метр и рифмы не определены: %1. Остальные вкладки проверены.").arg(*lexicon_failure_));
     else
-        verse_tab->show_message(NO_CHECK_TEXT);
+        verse_panel().show_message(NO_CHECK_TEXT);
 }
 
 void TarvelinApp::show_verse_marks() {
@@ -63,7 +63,7 @@ void TarvelinApp::show_verse_marks() {
         return;
     }
     verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
-    if (const std::optional<std::size_t> line = verse_tab->selected_line())
+    if (const std::optional<std::size_t> line = verse_panel().selected_line())
         explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, *line, break_decisions)));
     else
         explanation_area->show_text(CHOOSE_LINE_TEXT);
@@ -72,7 +72,7 @@ void TarvelinApp::show_verse_marks() {
 void TarvelinApp::forget_verse_result(const QString& reason) {
     last_verse.reset();
     verse_overlay->clear();
-    verse_tab->show_message(reason);
+    verse_panel().show_message(reason);
 }
 
 void TarvelinApp::on_verse_line_selected(int line_index) {
@@ -85,7 +85,7 @@ void TarvelinApp::on_verse_line_selected(int line_index) {
 void TarvelinApp::on_verse_text_click(int line_number) {
     if (!last_verse) return;
     if (const std::optional<std::size_t> index = verse_line_index(*last_verse, line_number))
-        verse_tab->select_line(*index);
+        verse_panel().select_line(*index);
     else
         explanation_area->show_text(NOT_A_VERSE_LINE_TEXT);
 }
@@ -101,7 +101,7 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
     if (!log_decision(decision, remark)) return;
 
     break_decisions[remark.id] = decision;
-    verse_tab->show_analysis(last_verse, break_decisions);
+    verse_panel().show_analysis(last_verse, break_decisions);
     if (current_tab() == ReportTab::Metre)
         verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
     explanation_area->show_text(to_qstring(verse_line_explanation(

@@ -98,6 +98,7 @@ private Q_SLOTS:
     void f8_walks_the_active_remarks_in_text_order();
     void f8_follows_the_filter_and_passes_settled_remarks();
     void f8_without_a_result_says_so();
+    void restored_tab_is_built_first_and_the_others_follow();
 };
 
 void WindowMemoryTest::settings_live_in_the_test_home() {
@@ -335,6 +336,46 @@ void WindowMemoryTest::f8_without_a_result_says_so() {
     QTRY_COMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Анализ выполнен"));
     QTest::keySequence(editor(w.root.get()), QKeySequence(Qt::Key_F8));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Активных замечаний нет"));
+}
+
+void WindowMemoryTest::restored_tab_is_built_first_and_the_others_follow() {
+    {
+        Window w = shown_window();
+        child<QTabWidget>(w, "report_tabs")->setCurrentWidget(child<QWidget>(w, "issues_tab"));
+        QVERIFY(w.root->close());
+    }
+    const QStringList names{QStringLiteral("summary_tab"), QStringLiteral("tech_tab"),   QStringLiteral("rhythm_tab"),
+                            QStringLiteral("verse_tab"),   QStringLiteral("editor_tab"), QStringLiteral("issues_tab"),
+                            QStringLiteral("corpus_tab")};
+    for (const bool shown : {false, true}) {
+        // GIVEN the next window, made, and shown or not, before its event loop has turned
+        Window w = tarvelin::gui::testing::make_window(with_languagetool, {}, false);
+        if (shown) w.root->show();
+        auto* tabs = child<QTabWidget>(w, "report_tabs");
+        const QStringList labels = [&] {
+            QStringList texts;
+            for (int i = 0; i < tabs->count(); ++i) texts << tabs->tabText(i);
+            return texts;
+        }();
+        // THEN the restored tab is its panel already, and only it is
+        QCOMPARE(tabs->currentIndex(), 5);
+        QVERIFY(qobject_cast<IssuesPanel*>(tabs->currentWidget()));
+        QCOMPARE(tabs->findChildren<QFrame*>(QStringLiteral("tech_tab")).size(), 0);
+        // AND the others take their tabs' places as the loop turns, the tab
+        // row and the current tab as they were
+        QTRY_VERIFY(tabs->findChildren<QFrame*>(QStringLiteral("corpus_tab")).size() == 1);
+        QCOMPARE(tabs->count(), names.size());
+        for (int i = 0; i < tabs->count(); ++i) {
+            QCOMPARE(tabs->widget(i)->objectName(), names[i]);
+            QVERIFY(qobject_cast<QFrame*>(tabs->widget(i)));
+            QCOMPARE(tabs->tabText(i), labels[i]);
+        }
+        QCOMPARE(tabs->currentIndex(), 5);
+        QVERIFY(tabs->currentWidget()->isVisible() == shown);
+        // AND a panel built later works: a tab chosen shows its panel alone
+        tabs->setCurrentIndex(1);
+        if (shown) QTRY_VERIFY(tabs->widget(1)->isVisible() && !tabs->widget(5)->isVisible());
+    }
 }
 
 TARVELIN_GUI_TEST_MAIN(WindowMemoryTest)
