@@ -93,16 +93,6 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     setObjectName(QStringLiteral("tarvelin_root"));
     setWindowTitle(QStringLiteral("Tarvelin"));
-    // Read as the PNGs they are: finding each file's format costs a fifth of
-    // the icon's time at start-up.
-    QIcon icon;
-    for (int size : {16, 32, 48, 64, 128, 256}) {
-        QImageReader reader(QStringLiteral(":/icons/tarvelin-%1.png").arg(size), QByteArrayLiteral("png"));
-        reader.setAutoDetectImageFormat(false);
-        const QImage image = reader.read();
-        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
-    }
-    setWindowIcon(icon);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
@@ -175,24 +165,39 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });
     set_status(draft_restored ? DRAFT_RESTORED : CONNECTING_TO_LANGUAGETOOL);
-    // The search starts once the first frame is painted (event()): on a busy
+    // What the first frame does not show (the hidden panels, the icon) is
+    // made once it is painted (event()), and the search starts then: on a busy
     // machine it would otherwise take the processor from building and painting
-    // the window. A window not shown by then starts it with the event loop,
-    // and one shown but not painted soon after all the same.
+    // the window. A window not shown by then finishes with the event loop's
+    // first turn, and one shown but not painted soon after all the same.
     QTimer::singleShot(0, this, [this] {
-        if (isVisible()) return;
-        build_all_panels();
-        check_runner->start_search();
+        if (!isVisible()) finish_startup();
     });
-    QTimer::singleShot(SEARCH_START_LATEST_MS, check_runner, &CheckRunner::start_search);
+    QTimer::singleShot(SEARCH_START_LATEST_MS, this, &TarvelinApp::finish_startup);
+}
+
+void TarvelinApp::finish_startup() {
+    if (startup_finished) return;
+    startup_finished = true;
+    // Read as the PNGs they are: finding each file's format costs a fifth of
+    // the icon's time.
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        QImageReader reader(QStringLiteral(":/icons/tarvelin-%1.png").arg(size), QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(false);
+        const QImage image = reader.read();
+        if (!image.isNull()) icon.addPixmap(QPixmap::fromImage(image));
+    }
+    setWindowIcon(icon);
+    build_all_panels();
+    check_runner->start_search();
 }
 
 bool TarvelinApp::event(QEvent* event) {
     if (event->type() == QEvent::Paint && !first_frame_painted) {
         first_frame_painted = true;
         // Queued: runs once every child is painted and the frame flushed.
-        QMetaObject::invokeMethod(this, &TarvelinApp::build_all_panels, Qt::QueuedConnection);
-        QMetaObject::invokeMethod(check_runner, &CheckRunner::start_search, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(this, &TarvelinApp::finish_startup, Qt::QueuedConnection);
     }
     return QMainWindow::event(event);
 }

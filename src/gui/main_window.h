@@ -125,7 +125,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    // Starts the LanguageTool search after the first frame.
+    // Finishes the start-up after the first frame.
     bool event(QEvent* event) override;
 
 private:
@@ -155,6 +155,8 @@ private:
     void build_panel(ReportTab tab);
     void build_all_panels();
     void connect_panel(ReportTab tab);
+    // The icon, the panels not built yet, the LanguageTool search: once.
+    void finish_startup();
     [[nodiscard]] SummaryPanel& summary_panel();
     [[nodiscard]] TechnicalPanel& tech_panel();
     [[nodiscard]] RhythmPanel& rhythm_panel();
@@ -316,6 +318,7 @@ private:
     bool draft_error_shown = false;
     bool draft_restored = false;
     bool first_frame_painted = false;
+    bool startup_finished = false;
     // Shared with the tables that read their rows from it when drawn.
     std::shared_ptr<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
