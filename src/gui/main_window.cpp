@@ -475,39 +475,6 @@ void TarvelinApp::connect_panel(ReportTab tab) {
     }
 }
 
-SummaryPanel& TarvelinApp::summary_panel() {
-    build_panel(ReportTab::Summary);
-    return *summary_tab;
-}
-TechnicalPanel& TarvelinApp::tech_panel() {
-    build_panel(ReportTab::Technical);
-    return *tech_tab;
-}
-RhythmPanel& TarvelinApp::rhythm_panel() {
-    build_panel(ReportTab::Rhythm);
-    return *rhythm_tab;
-}
-VersePanel& TarvelinApp::verse_panel() {
-    build_panel(ReportTab::Metre);
-    return *verse_tab;
-}
-StylePanel& TarvelinApp::editor_panel() {
-    build_panel(ReportTab::Editor);
-    return *editor_tab;
-}
-IssuesPanel& TarvelinApp::issues_panel() {
-    build_panel(ReportTab::Issues);
-    return *issues_tab;
-}
-CorpusPanel& TarvelinApp::corpus_panel() {
-    build_panel(ReportTab::Corpus);
-    return *corpus_tab;
-}
-CorpusCommands& TarvelinApp::corpus_commands() {
-    build_panel(ReportTab::Corpus);
-    return *corpus_commands_;
-}
-
 void TarvelinApp::set_status(const QString& text) {
     if (!status_label || !status_bar_label) return;
     status_text = text;

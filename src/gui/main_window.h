@@ -157,14 +157,20 @@ private:
     void connect_panel(ReportTab tab);
     // The icon, the panels not built yet, the LanguageTool search: once.
     void finish_startup();
-    [[nodiscard]] SummaryPanel& summary_panel();
-    [[nodiscard]] TechnicalPanel& tech_panel();
-    [[nodiscard]] RhythmPanel& rhythm_panel();
-    [[nodiscard]] VersePanel& verse_panel();
-    [[nodiscard]] StylePanel& editor_panel();
-    [[nodiscard]] IssuesPanel& issues_panel();
-    [[nodiscard]] CorpusPanel& corpus_panel();
-    [[nodiscard]] CorpusCommands& corpus_commands();
+    // What the pointer points to once the tab's panel is built.
+    template <class Pointer>
+    [[nodiscard]] auto& built(ReportTab tab, const Pointer& part) {
+        build_panel(tab);
+        return *part;
+    }
+    [[nodiscard]] SummaryPanel& summary_panel() { return built(ReportTab::Summary, summary_tab); }
+    [[nodiscard]] TechnicalPanel& tech_panel() { return built(ReportTab::Technical, tech_tab); }
+    [[nodiscard]] RhythmPanel& rhythm_panel() { return built(ReportTab::Rhythm, rhythm_tab); }
+    [[nodiscard]] VersePanel& verse_panel() { return built(ReportTab::Metre, verse_tab); }
+    [[nodiscard]] StylePanel& editor_panel() { return built(ReportTab::Editor, editor_tab); }
+    [[nodiscard]] IssuesPanel& issues_panel() { return built(ReportTab::Issues, issues_tab); }
+    [[nodiscard]] CorpusPanel& corpus_panel() { return built(ReportTab::Corpus, corpus_tab); }
+    [[nodiscard]] CorpusCommands& corpus_commands() { return built(ReportTab::Corpus, corpus_commands_); }
     void show_startup_warning();
     void set_status(const QString& text);
     // add_word of the word list; a failed write is shown in a warning box and

@@ -67,7 +67,9 @@ QAccessibleInterface* accessible_for_map_view(const QString& class_name, QObject
 
 }  // namespace
 
-MapView::MapView(QWidget* parent) : QAbstractScrollArea(parent), caret_colour_(Qt::black) {
+MapView::MapView(QWidget* parent)
+    : QAbstractScrollArea(parent), blink_(this, [this] { return caret_rect().toAlignedRect(); }),
+      caret_colour_(Qt::black) {
     static const bool accessible_installed = [] {
         QAccessible::installFactory(&accessible_for_map_view);
         return true;
@@ -79,12 +81,6 @@ MapView::MapView(QWidget* parent) : QAbstractScrollArea(parent), caret_colour_(Q
     horizontalScrollBar()->setSingleStep(SCROLL_STEP);
     verticalScrollBar()->setSingleStep(SCROLL_STEP);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    const int flash = QApplication::cursorFlashTime();
-    blink_.setInterval(flash > 0 ? flash / 2 : 500);
-    connect(&blink_, &QTimer::timeout, this, [this] {
-        caret_on_ = !caret_on_;
-        viewport()->update(caret_rect().toAlignedRect().adjusted(-2, -2, 2, 2));
-    });
     measure_font();
 }
 
@@ -139,7 +135,7 @@ void MapView::reset_view() {
     update_scroll_bars();
     horizontalScrollBar()->setValue(0);
     verticalScrollBar()->setValue(0);
-    restart_blink();
+    blink_.restart();
 }
 
 // ---------------------------------------------------------------- geometry
@@ -293,7 +289,7 @@ void MapView::select_all() {
     anchor_ = MapPosition{};
     caret_ = end_position();
     preferred_x_ = -1;
-    restart_blink();
+    blink_.restart();
 }
 
 void MapView::set_selection(MapPosition anchor, MapPosition caret) {
@@ -307,7 +303,7 @@ void MapView::set_selection(MapPosition anchor, MapPosition caret) {
     caret_ = clamp(caret);
     preferred_x_ = -1;
     ensure_caret_visible();
-    restart_blink();
+    blink_.restart();
 }
 
 void MapView::copy() const {
@@ -323,18 +319,12 @@ void MapView::set_caret_colour(const QColor& colour) {
 
 bool MapView::shows_caret() const { return hasFocus(); }
 
-void MapView::restart_blink() {
-    caret_on_ = true;
-    if (hasFocus()) blink_.start();
-    viewport()->update();
-}
-
 void MapView::move_caret(MapPosition to, Extent extent, bool keep_x) {
     caret_ = to;
     if (extent == Extent::move) anchor_ = to;
     if (!keep_x) preferred_x_ = -1;
     ensure_caret_visible();
-    restart_blink();
+    blink_.restart();
 }
 
 void MapView::ensure_caret_visible() {
@@ -360,7 +350,7 @@ void MapView::ensure_caret_visible() {
 void MapView::paintEvent(QPaintEvent*) {
     QPainter painter(viewport());
     if (is_empty()) {
-        if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
+        if (blink_.on() && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
         return;
     }
     const int dx = horizontalScrollBar()->value();
@@ -400,7 +390,7 @@ void MapView::paintEvent(QPaintEvent*) {
         layout->draw(&painter, QPointF(-dx, top - dy), selections);
         top += layout->lineCount() * row_height_;
     }
-    if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
+    if (blink_.on() && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
     if (content_width_ != width_before) update_scroll_bars();
 }
 
@@ -565,7 +555,7 @@ void MapView::mouseDoubleClickEvent(QMouseEvent* event) {
     caret_ = {at.row, end};
     selecting_by_mouse_ = false;
     preferred_x_ = -1;
-    restart_blink();
+    blink_.restart();
 }
 
 void MapView::contextMenuEvent(QContextMenuEvent* event) {
@@ -584,13 +574,12 @@ void MapView::contextMenuEvent(QContextMenuEvent* event) {
 
 void MapView::focusInEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusInEvent(event);
-    restart_blink();
+    blink_.restart();
 }
 
 void MapView::focusOutEvent(QFocusEvent* event) {
     QAbstractScrollArea::focusOutEvent(event);
     blink_.stop();
-    viewport()->update();
 }
 
 void MapView::changeEvent(QEvent* event) {

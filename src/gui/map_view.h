@@ -18,7 +18,8 @@
 #include <QString>
 #include <QStringView>
 #include <QTextCharFormat>
-#include <QTimer>
+
+#include "gui/caret_blink.h"
 
 class QTextLayout;
 
@@ -136,7 +137,6 @@ private:
     [[nodiscard]] int rows_per_page() const;
     void move_caret(MapPosition to, Extent extent, bool keep_x = false);
     void ensure_caret_visible();
-    void restart_blink();
 
     QString text_;
     // Where each row starts in text_.
@@ -156,8 +156,7 @@ private:
     mutable qreal content_width_ = 0;
     mutable std::unordered_map<int, std::unique_ptr<QTextLayout>> layouts_;
 
-    QTimer blink_;
-    bool caret_on_ = true;
+    CaretBlink blink_;
     QColor caret_colour_;
 };
 

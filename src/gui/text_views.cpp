@@ -1,6 +1,5 @@
 #include "gui/text_views.h"
 
-#include <QApplication>
 #include <QFontMetrics>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -29,18 +28,13 @@ constexpr int CARET_WIDTH = 2;
 
 }  // namespace
 
-TextView::TextView(QWidget* parent) : QTextEdit(parent), caret_colour_(Qt::black) {
+TextView::TextView(QWidget* parent)
+    : QTextEdit(parent), blink_(this, [this] { return caret_rect(); }), caret_colour_(Qt::black) {
     setAcceptRichText(false);
     setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     // Qt paints its cursor in the text colour; this view paints its own.
     setCursorWidth(0);
-    const int flash = QApplication::cursorFlashTime();
-    blink_.setInterval(flash > 0 ? flash / 2 : 500);
-    connect(&blink_, &QTimer::timeout, this, [this] {
-        caret_on_ = !caret_on_;
-        viewport()->update(caret_rect().adjusted(-2, -2, 2, 2));
-    });
-    connect(this, &QTextEdit::cursorPositionChanged, this, &TextView::restart_blink);
+    connect(this, &QTextEdit::cursorPositionChanged, this, [this] { blink_.restart(); });
 }
 
 void TextView::set_caret_colour(const QColor& colour) {
@@ -110,21 +104,14 @@ QRect TextView::caret_rect() const {
     return QRect(rect.left(), rect.top(), CARET_WIDTH, rect.height());
 }
 
-void TextView::restart_blink() {
-    caret_on_ = true;
-    if (hasFocus()) blink_.start();
-    viewport()->update();
-}
-
 void TextView::focusInEvent(QFocusEvent* event) {
     QTextEdit::focusInEvent(event);
-    restart_blink();
+    blink_.restart();
 }
 
 void TextView::focusOutEvent(QFocusEvent* event) {
     QTextEdit::focusOutEvent(event);
     blink_.stop();
-    viewport()->update();
 }
 
 void TextView::paint_underlay(QPaintEvent*) {}
@@ -136,7 +123,7 @@ void TextView::paintEvent(QPaintEvent* event) {
     QTextEdit::paintEvent(event);
     QPainter painter(viewport());
     paint_overlay(painter);
-    if (caret_on_ && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
+    if (blink_.on() && shows_caret()) painter.fillRect(caret_rect(), caret_colour_);
 }
 
 PoemEditor::PoemEditor(QWidget* parent) : TextView(parent), layer_(this) {

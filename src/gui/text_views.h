@@ -8,8 +8,8 @@
 #include <QColor>
 #include <QPoint>
 #include <QTextEdit>
-#include <QTimer>
 
+#include "gui/caret_blink.h"
 #include "gui/highlight_layer.h"
 
 namespace tarvelin::gui {
@@ -45,12 +45,10 @@ protected:
     virtual void paint_overlay(QPainter& painter);
 
 private:
-    void restart_blink();
     [[nodiscard]] bool shows_caret() const;
     [[nodiscard]] QRect caret_rect() const;
 
-    QTimer blink_;
-    bool caret_on_ = true;
+    CaretBlink blink_;
     QColor caret_colour_;
     std::optional<int> preferred_lines_;
     std::optional<int> fewest_columns_;
