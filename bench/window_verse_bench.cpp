@@ -67,7 +67,9 @@ struct BenchWindow {
         window->show();
         QTextCursor cursor(child<PoemEditor>(window.get(), "text_input")->document());
         cursor.insertText(QString::fromUcs4(text().data(), static_cast<qsizetype>(text().size())));
-        QCoreApplication::processEvents();
+        // The panels of the tabs not shown are built once the first frame is.
+        while (!window->findChild<QLabel*>(QStringLiteral("verse_summary")))
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
     }
 
     // A check by the button, until it has ended with the tab «Метр» showing

@@ -237,6 +237,9 @@ private:
     void show_verse_result();
     // The overlay's marks and the explanation for the tab «Метр» when shown.
     void show_verse_marks();
+    // The editor's verse marks of last_verse with the decisions taken; made
+    // once for both, not at every visit of the tab.
+    [[nodiscard]] std::shared_ptr<const std::vector<VerseLineMarks>> shown_verse_marks();
     void forget_verse_result(const QString& reason);
     void on_verse_line_selected(int line_index);
     // A click in the editor while «Метр» is shown: the row of that line.
@@ -329,6 +332,8 @@ private:
     std::shared_ptr<AnalysisResult> last_result;
     // The verse analysis of the text of last_result; reset with it.
     std::shared_ptr<verse::VerseAnalysis> last_verse;
+    // Reset with last_verse and with each decision on a break.
+    std::shared_ptr<const std::vector<VerseLineMarks>> verse_marks_;
     std::optional<verse::StressLexicon> stress_lexicon_;
     std::optional<QString> lexicon_failure_;
     // The author's decisions on breaks of the metre in this session; break

@@ -180,6 +180,7 @@ void TarvelinApp::on_check_ended() {
 void TarvelinApp::apply_result(CheckOutput output) {
     last_result = std::make_shared<AnalysisResult>(std::move(output.result));
     last_verse = output.verse ? std::make_shared<verse::VerseAnalysis>(std::move(*output.verse)) : nullptr;
+    verse_marks_.reset();
     // The check runs on while the steps do; an edit meanwhile is noticed.
     checked_text = editor_text().text;
     apply_steps = {

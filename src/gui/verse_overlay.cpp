@@ -132,13 +132,18 @@ QColor VerseOverlay::rhyme_tint(int group) {
     return theme_colour(RHYME_TINTS[static_cast<std::size_t>(group) % RHYME_TINTS.size()]);
 }
 
-void VerseOverlay::show_marks(std::vector<VerseLineMarks> marks, const EditorText& text) {
+const std::vector<VerseLineMarks>& VerseOverlay::marks() const {
+    static const std::vector<VerseLineMarks> none;
+    return marks_ ? *marks_ : none;
+}
+
+void VerseOverlay::show_marks(std::shared_ptr<const std::vector<VerseLineMarks>> marks, const EditorText& text) {
     marks_ = std::move(marks);
     stresses_.clear();
     skipped_beats_.clear();
     endings_.clear();
     letters_.clear();
-    for (const VerseLineMarks& line : marks_) {
+    for (const VerseLineMarks& line : this->marks()) {
         const auto at = [&](std::size_t column) { return text.document_position(TextPosition{line.line_number, column}); };
         for (const StressMark& stress : line.stresses) {
             const bool alert = std::any_of(line.breaks.begin(), line.breaks.end(), [&](const BreakMark& b) {
@@ -165,7 +170,7 @@ void VerseOverlay::show_marks(std::vector<VerseLineMarks> marks, const EditorTex
 }
 
 void VerseOverlay::clear() {
-    marks_.clear();
+    marks_.reset();
     stresses_.clear();
     skipped_beats_.clear();
     endings_.clear();

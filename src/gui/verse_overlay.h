@@ -29,12 +29,12 @@ public:
 
     // Paints these marks; columns are mapped through the analysed text's own
     // line starts.
-    void show_marks(std::vector<VerseLineMarks> marks, const EditorText& text);
+    void show_marks(std::shared_ptr<const std::vector<VerseLineMarks>> marks, const EditorText& text);
     // Takes every mark and the margin away: the editor as without the overlay.
     void clear();
     [[nodiscard]] bool is_shown() const { return shown_; }
     // The marks painted now, as the verse view gave them.
-    [[nodiscard]] const std::vector<VerseLineMarks>& marks() const { return marks_; }
+    [[nodiscard]] const std::vector<VerseLineMarks>& marks() const;
 
     void paint_under_text(QPainter& painter) override;
     void paint_over_text(QPainter& painter) override;
@@ -70,7 +70,7 @@ private:
     PoemEditor* editor_;
     VerseMargin* margin_;
     bool shown_ = false;
-    std::vector<VerseLineMarks> marks_;
+    std::shared_ptr<const std::vector<VerseLineMarks>> marks_;
     std::vector<Stress> stresses_;
     std::vector<int> skipped_beats_;
     std::vector<Ending> endings_;

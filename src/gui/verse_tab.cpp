@@ -56,13 +56,19 @@ void TarvelinApp::show_verse_result() {
         verse_panel().show_message(NO_CHECK_TEXT);
 }
 
+std::shared_ptr<const std::vector<VerseLineMarks>> TarvelinApp::shown_verse_marks() {
+    if (!verse_marks_)
+        verse_marks_ = std::make_shared<const std::vector<VerseLineMarks>>(verse_marks(*last_verse, break_decisions));
+    return verse_marks_;
+}
+
 void TarvelinApp::show_verse_marks() {
     if (!last_verse) {
         verse_overlay->clear();
         show_highlight_details(std::nullopt, {});
         return;
     }
-    verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
+    verse_overlay->show_marks(shown_verse_marks(), editor_text());
     if (const std::optional<std::size_t> line = verse_panel().selected_line())
         explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, *line, break_decisions)));
     else
@@ -71,6 +77,7 @@ void TarvelinApp::show_verse_marks() {
 
 void TarvelinApp::forget_verse_result(const QString& reason) {
     last_verse.reset();
+    verse_marks_.reset();
     verse_overlay->clear();
     verse_panel().show_message(reason);
 }
@@ -101,9 +108,10 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
     if (!log_decision(decision, remark)) return;
 
     break_decisions[remark.id] = decision;
+    verse_marks_.reset();
     verse_panel().show_analysis(last_verse, break_decisions);
     if (current_tab() == ReportTab::Metre)
-        verse_overlay->show_marks(verse_marks(*last_verse, break_decisions), editor_text());
+        verse_overlay->show_marks(shown_verse_marks(), editor_text());
     explanation_area->show_text(to_qstring(verse_line_explanation(
         *last_verse, index, break_decisions, U"Решение сохранено: " + decision_confirmation_label(decision) + U".")));
     set_status(QStringLiteral("Решение сохранено"));
