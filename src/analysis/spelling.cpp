@@ -4,6 +4,7 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
+#include <numeric>
 #include <thread>
 
 namespace tarvelin {
@@ -206,17 +207,14 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
     // among workers, each with a checker of its own, and the answers land at
     // the word's own index, so the order is the same on any number of them.
     const std::size_t wanted = std::min(suggestion_workers_, words.size());
-    while (spell_workers_.size() + 1 < wanted) {
-        std::unique_ptr<FallbackChecker> worker;
-        try {
-            worker = spell_->make_worker();
-        } catch (...) {
-            // A worker that cannot load only makes the lookup slower.
-        }
-        if (!worker) break;
-        spell_workers_.push_back(std::move(worker));
-    }
-    const std::size_t helpers = std::min(spell_workers_.size(), wanted == 0 ? 0 : wanted - 1);
+    const std::size_t helpers = wanted == 0 ? 0 : wanted - 1;
+    if (spell_workers_.size() < helpers) spell_workers_.resize(helpers);
+    // Longest words first: they take longest, and one of them taken last
+    // would keep one worker busy while the others wait.
+    std::vector<std::size_t> order(words.size());
+    std::iota(order.begin(), order.end(), std::size_t{0});
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return words[a].size() > words[b].size(); });
 
     std::vector<std::vector<std::u32string>> found(words.size());
     std::vector<std::exception_ptr> failures(words.size());
@@ -227,8 +225,9 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
     control.report(CheckStage::suggestions, 0, words.size());
     auto work = [&](FallbackChecker& checker) {
         while (!control.stop_requested() && !failed.load()) {
-            const std::size_t i = next.fetch_add(1);
-            if (i >= words.size()) return;
+            const std::size_t taken = next.fetch_add(1);
+            if (taken >= words.size()) return;
+            const std::size_t i = order[taken];
             try {
                 found[i] = checker.candidates(words[i]);
             } catch (...) {
@@ -242,7 +241,23 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
     };
     std::vector<std::thread> threads;
     threads.reserve(helpers);
-    for (std::size_t k = 0; k < helpers; ++k) threads.emplace_back(work, std::ref(*spell_workers_[k]));
+    for (std::size_t k = 0; k < helpers; ++k)
+        threads.emplace_back([&, k] {
+            // A helper loads its dictionary on its own thread while the others
+            // already suggest; one at a time, as the library counts its
+            // loaded dictionaries in a plain global.
+            std::unique_ptr<FallbackChecker>& checker = spell_workers_[k];
+            if (!checker) {
+                static std::mutex loading;
+                const std::lock_guard lock(loading);
+                try {
+                    checker = spell_->make_worker();
+                } catch (...) {
+                    // A worker that cannot load only makes the lookup slower.
+                }
+            }
+            if (checker) work(*checker);
+        });
     work(*spell_);
     for (std::thread& t : threads) t.join();
     // As on one thread: the failure of the first word that failed.
