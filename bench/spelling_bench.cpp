@@ -5,6 +5,7 @@
 
 #include <hunspell/hunspell.hxx>
 
+#include <chrono>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -69,6 +70,34 @@ void BM_FirstCheck(benchmark::State& state) {
 }
 // workers:0 stands for as many as the machine has cores.
 BENCHMARK(BM_FirstCheck)->ArgName("workers")->Arg(1)->Arg(0)->Iterations(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The same two first checks in turns, one worker then all of them, each pair
+// a moment apart: the ratio of their sums is the figure, so that a slower
+// minute of a shared machine weighs on both sides alike.
+void BM_FirstCheckInTurns(benchmark::State& state) {
+    const HunspellDictionary d = russian_dictionary();
+    const std::u32string text = misspelled_poems();
+    double one_worker = 0;
+    double every_worker = 0;
+    for (auto _ : state) {
+        double pair = 0;
+        for (const std::size_t workers : {std::size_t{1}, all_workers()}) {
+            SpellingAnalyzer analyzer({}, [&] { return std::make_unique<HunspellChecker>(d); });
+            analyzer.set_suggestion_workers(workers);
+            const auto start = std::chrono::steady_clock::now();
+            benchmark::DoNotOptimize(analyzer.analyze(text, {}));
+            const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+            (workers == 1 ? one_worker : every_worker) += seconds;
+            pair += seconds;
+        }
+        state.SetIterationTime(pair);
+    }
+    state.counters["one_worker_ms"] = 1000 * one_worker / static_cast<double>(state.iterations());
+    state.counters["all_workers_ms"] = 1000 * every_worker / static_cast<double>(state.iterations());
+    state.counters["all_over_one"] = every_worker / one_worker;
+    state.counters["workers"] = static_cast<double>(all_workers());
+}
+BENCHMARK(BM_FirstCheckInTurns)->Iterations(2)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_SecondCheck(benchmark::State& state) {
     const HunspellDictionary d = russian_dictionary();

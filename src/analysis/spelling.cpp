@@ -4,7 +4,6 @@
 #include <atomic>
 #include <exception>
 #include <mutex>
-#include <numeric>
 #include <thread>
 
 namespace tarvelin {
@@ -209,12 +208,6 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
     const std::size_t wanted = std::min(suggestion_workers_, words.size());
     const std::size_t helpers = wanted == 0 ? 0 : wanted - 1;
     if (spell_workers_.size() < helpers) spell_workers_.resize(helpers);
-    // Longest words first: they take longest, and one of them taken last
-    // would keep one worker busy while the others wait.
-    std::vector<std::size_t> order(words.size());
-    std::iota(order.begin(), order.end(), std::size_t{0});
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::size_t a, std::size_t b) { return words[a].size() > words[b].size(); });
 
     std::vector<std::vector<std::u32string>> found(words.size());
     std::vector<std::exception_ptr> failures(words.size());
@@ -225,9 +218,8 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
     control.report(CheckStage::suggestions, 0, words.size());
     auto work = [&](FallbackChecker& checker) {
         while (!control.stop_requested() && !failed.load()) {
-            const std::size_t taken = next.fetch_add(1);
-            if (taken >= words.size()) return;
-            const std::size_t i = order[taken];
+            const std::size_t i = next.fetch_add(1);
+            if (i >= words.size()) return;
             try {
                 found[i] = checker.candidates(words[i]);
             } catch (...) {
