@@ -429,6 +429,9 @@ void TarvelinApp::build_panel(ReportTab tab) {
         report_tabs->setCurrentIndex(current);
     }
     delete placeholder;
+    // A panel built now joins the focus chain at its end, after the status
+    // bar, which takes no focus: Tab still goes from the tab row into the
+    // page shown, and only one page is ever shown.
     if (shortcuts) bind_shortcuts_recursive(panel, shortcuts);
     connect_panel(tab);
 }
