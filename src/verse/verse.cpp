@@ -5,6 +5,7 @@
 #include <numeric>
 
 #include "analysis/text_stats.h"
+#include "text/lines.h"
 #include "verse/letters.h"
 #include "verse/rhyme.h"
 #include "verse/scan.h"
@@ -28,12 +29,6 @@ constexpr std::size_t kSampleLines = 400;
 
 bool has_vowel(std::u32string_view line) {
     return std::any_of(line.begin(), line.end(), is_vowel_letter);
-}
-
-bool is_blank_line(std::u32string_view line) {
-    return std::all_of(line.begin(), line.end(), [](char32_t c) {
-        return c == U' ' || c == U'\t' || c == U'\r' || c == U'\u00A0' || c == U'\f' || c == U'\v';
-    });
 }
 
 struct PoemLine {
@@ -305,7 +300,8 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     const std::vector<std::u32string_view> raw = split_lines(text);
     lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
-        if (is_blank_line(raw[i])) {
+        // The analysis's own blank line, so that its stanzas and these agree.
+        if (is_blank(raw[i])) {
             if (!previous_blank) any_blank = true;
             previous_blank = true;
             continue;

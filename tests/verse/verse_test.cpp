@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "analysis/text_stats.h"
+#include "text/lines.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
@@ -161,6 +162,31 @@ TEST(VersePoem, MetreFeetPatternStanzasAndRhymes) {
     EXPECT_EQ(a.rhymes[0].second, 2);
     EXPECT_EQ(to_utf8(verse_summary(a)).substr(0, std::string("Амфибрахий 4/3-стопный · рифмовка aabb").size()),
               "Амфибрахий 4/3-стопный · рифмовка aabb");
+}
+
+// A line holding only spaces the text layer strips divides stanzas in the
+// verse analysis exactly where it does in the analysis (U+3000 once did not).
+TEST(VersePoem, StanzasDividedWhereTheAnalysisDividesThem) {
+    const std::u32string stanza1 = U"Буря мглою небо кроет,\nВихри снежные крутя;\nТо, как зверь, она завоет,\n";
+    const std::u32string stanza2 =
+        U"То заплачет, как дитя,\nТо по кровле обветшалой\nВдруг соломой зашумит,\nТо, как путник запоздалый,\n";
+    int spaces = 0;
+    for (char32_t c = 0; c <= 0x3000; ++c) {
+        if (!is_strip_space(c) || is_line_break(c)) continue;
+        ++spaces;
+        const std::u32string text = stanza1 + std::u32string(2, c) + U"\n" + stanza2;
+        std::vector<std::vector<int>> expected;
+        for (const auto& stanza : split_stanzas(text)) {
+            expected.emplace_back();
+            for (const auto& [number, line] : stanza) expected.back().push_back(number);
+        }
+        ASSERT_EQ(expected, (std::vector<std::vector<int>>{{1, 2, 3}, {5, 6, 7, 8}})) << "U+" << std::hex << int(c);
+        std::vector<std::vector<int>> verse_stanzas;
+        for (const VerseStanza& stanza : analyze_verse(text, lexicon()).stanzas) verse_stanzas.push_back(stanza.line_numbers);
+        EXPECT_EQ(verse_stanzas, expected) << "U+" << std::hex << int(c);
+    }
+    // Tab, U+001F, space, NBSP, U+1680, U+2000–U+200A, U+202F, U+205F, U+3000.
+    EXPECT_EQ(spaces, 19);
 }
 
 TEST(VersePoem, FewVerseLinesGiveNoMetre) {
