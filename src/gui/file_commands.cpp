@@ -102,15 +102,27 @@ void TarvelinApp::open_file_from_dialog() {
 
 void TarvelinApp::open_file(const QString& path) {
     if (settle_unsaved_changes(true) == SaveChoice::cancel) return;
+    // The bytes stay at hand: a guessed encoding may be changed, and the
+    // original kept before the first save over it.
+    std::string bytes;
     DecodedText decoded;
     try {
-        decoded = read_text_file(to_path(path));
+        bytes = read_regular_file(to_path(path));
+        std::string reason;
+        std::optional<DecodedText> read = decode_text(bytes, reason);
+        if (!read) throw StorageError(std::make_error_code(std::errc::illegal_byte_sequence), to_path(path), reason);
+        decoded = std::move(*read);
     } catch (const std::exception& error) {
         message_boxes().error(QStringLiteral("Не удалось открыть файл"),
                               QStringLiteral("Файл «%1» не открыт: %2.\n\n%3")
                                   .arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
         return;
     }
+    show_file_text(path, decoded.text);
+    note_file_encoding(path, bytes, decoded);
+}
+
+void TarvelinApp::show_file_text(const QString& path, const std::u32string& text) {
     forget_result();
     marks->clear();
     show_highlight_details(std::nullopt, {});
@@ -119,7 +131,7 @@ void TarvelinApp::open_file(const QString& path) {
     QTextDocument* document = text_input->document();
     QTextCursor everything(document);
     everything.select(QTextCursor::Document);
-    everything.insertText(with_line_feeds(to_qstring(decoded.text)));
+    everything.insertText(with_line_feeds(to_qstring(text)));
     document->clearUndoRedoStacks();
     text_input->moveCursor(QTextCursor::Start);
 
@@ -128,8 +140,6 @@ void TarvelinApp::open_file(const QString& path) {
     setWindowModified(false);
     update_title();
     settings->set_last_folder(file.absolutePath());
-    set_status(QStringLiteral("Открыт файл «%1» (%2)")
-                   .arg(file.fileName(), QString::fromStdString(decoded.encoding)));
 }
 
 bool TarvelinApp::save_file() {
@@ -149,6 +159,8 @@ bool TarvelinApp::save_file_as() {
 }
 
 bool TarvelinApp::write_file(const QString& path) {
+    const std::optional<QString> original_note = keep_original_before_overwrite(path);
+    if (!original_note) return false;
     try {
         write_text_file(to_path(path), editor_text().text);
     } catch (const std::exception& error) {
@@ -160,7 +172,7 @@ bool TarvelinApp::write_file(const QString& path) {
     current_file = QFileInfo(path).absoluteFilePath();
     setWindowModified(false);
     update_title();
-    set_status(QStringLiteral("Файл «%1» сохранён").arg(file_name(path)));
+    set_status(QStringLiteral("Файл «%1» сохранён").arg(file_name(path)) + *original_note);
     return true;
 }
 

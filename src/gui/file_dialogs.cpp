@@ -2,6 +2,8 @@
 
 #include <QFileDialog>
 
+#include "gui/encoding_dialog.h"
+
 namespace tarvelin::gui {
 
 namespace {
@@ -40,6 +42,13 @@ QString QtFileDialogs::save_file_name(const QString& proposed_path) {
     // replacing an existing file.
     dialog.setDefaultSuffix(QStringLiteral("txt"));
     return chosen_file(dialog);
+}
+
+QString QtFileDialogs::encoding(const QString& file_name, const std::vector<EncodingChoice>& choices,
+                                const QString& current) {
+    EncodingDialog dialog(file_name, choices, current, parent_);
+    if (dialog.exec() != QDialog::Accepted) return {};
+    return dialog.chosen();
 }
 
 }  // namespace tarvelin::gui

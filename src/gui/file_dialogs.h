@@ -2,11 +2,21 @@
 // answer without a real dialog.
 #pragma once
 
+#include <vector>
+
 #include <QString>
 
 class QWidget;
 
 namespace tarvelin::gui {
+
+// One encoding offered for re-opening a file, with its first lines read in it.
+struct EncodingChoice {
+    QString name;     // "KOI8-R"
+    QString note;     // «угадана», «возможна», or empty
+    QString preview;  // the first lines, or why the bytes do not read
+    bool readable = true;
+};
 
 class FileDialogs {
 public:
@@ -16,6 +26,16 @@ public:
     // Where to save, starting at that path (a folder and a proposed name);
     // empty when the author cancelled.
     [[nodiscard]] virtual QString save_file_name(const QString& proposed_path) = 0;
+    // The encoding to re-open the file in, from the choices (the one the
+    // text is read in now preselected); empty when the author cancelled.
+    // Dialogs that cannot ask (benchmarks) keep the text: empty.
+    [[nodiscard]] virtual QString encoding(const QString& file_name, const std::vector<EncodingChoice>& choices,
+                                           const QString& current) {
+        (void)file_name;
+        (void)choices;
+        (void)current;
+        return {};
+    }
 };
 
 // Qt's own file dialogs over a parent window: the same on every desktop, in
@@ -25,6 +45,8 @@ public:
     explicit QtFileDialogs(QWidget* parent) : parent_(parent) {}
     [[nodiscard]] QString open_file_name(const QString& folder) override;
     [[nodiscard]] QString save_file_name(const QString& proposed_path) override;
+    [[nodiscard]] QString encoding(const QString& file_name, const std::vector<EncodingChoice>& choices,
+                                   const QString& current) override;
 
 private:
     QWidget* parent_;

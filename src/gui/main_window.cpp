@@ -120,6 +120,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
     feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
     drafts = std::make_unique<DraftStore>(paths.data_dir);
+    originals_folder = paths.data_dir / "originals";
 
     // Nothing may read a data file before the folder is prepared.
     try {
@@ -142,6 +143,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     bind_shortcuts();
     bind_remark_step_shortcuts();
     bind_file_shortcuts();
+    bind_encoding_shortcut();
     restore_layout();
     build_panel(current_tab());
     restore_draft();

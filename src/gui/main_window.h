@@ -24,6 +24,7 @@
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "storage/text_file.h"
 #include "verse/verse.h"
 
 class QComboBox;
@@ -111,6 +112,9 @@ enum class ReportTab { Summary, Technical, Rhythm, Metre, Editor, Issues, Corpus
 //   text_commands.cpp  text changes, clipboard and shortcuts
 //   window_memory.cpp  the layout remembered between runs
 //   file_commands.cpp  opening and saving files, dropped files, the draft
+//   encoding_commands.cpp  the encoding a file was read in: the notice of an
+//                      uncertain guess, «Открыть в другой кодировке…», the
+//                      original bytes kept before the first save over them
 //   remark_steps.cpp   F8 and Shift+F8
 class TarvelinApp : public QMainWindow {
     Q_OBJECT
@@ -288,6 +292,30 @@ private:
     // a Russian error or nothing.
     [[nodiscard]] QString flush_draft();
     void clear_draft();
+    // The file's text in the editor in place of what was there, with the
+    // title and the last folder; shared by opening and re-opening.
+    void show_file_text(const QString& path, const std::u32string& text);
+
+    // ------------------------------------------ encoding_commands.cpp
+    // Ctrl+Shift+O: «Открыть в другой кодировке…».
+    void bind_encoding_shortcut();
+    // After a file was opened: the status line names the encoding and how it
+    // was found; a guess that is not certain is also shown in a notice above
+    // the editor (not a box: it stays while the author reads the text, and
+    // asks for nothing when the guess was right).
+    void note_file_encoding(const QString& path, const std::string& bytes, const DecodedText& decoded);
+    // Asks for an encoding with a preview of each and reads the file again in
+    // the one chosen, after the question about unsaved changes.
+    void reopen_in_other_encoding();
+    void show_encoding_notice(const QString& text);
+    void hide_encoding_notice();
+    // Before the file at path is written: when it is the file the text came
+    // from and its encoding was guessed without certainty and never
+    // confirmed, its bytes as read are copied into the data folder first. The
+    // note for the status line (empty when no copy was needed); nothing when
+    // the copy failed, which the author is told, and then the file must not
+    // be written.
+    [[nodiscard]] std::optional<QString> keep_original_before_overwrite(const QString& path);
 
     // ----------------------------------------------- remark_steps.cpp
     void bind_remark_step_shortcuts();
@@ -324,6 +352,20 @@ private:
     // The draft being written on a worker; gives a Russian error or nothing.
     QFutureWatcher<QString>* draft_write = nullptr;
     bool draft_changed_while_writing = false;
+    // How the current file's text was read: its encoding, and while that was
+    // a guess without certainty that the author has not confirmed by
+    // choosing it, the bytes as they were read.
+    struct FileEncoding {
+        QString file;
+        QString name;
+        bool confirmed = true;
+        std::vector<std::string> alternatives;
+        std::string original_bytes;  // kept only while not confirmed
+    };
+    std::optional<FileEncoding> file_encoding;
+    // Where the original bytes of a file go before its first save over them.
+    std::filesystem::path originals_folder;
+    QFrame* encoding_notice = nullptr;  // made at the first uncertain guess
     bool draft_error_shown = false;
     bool draft_restored = false;
     bool first_frame_painted = false;

@@ -153,7 +153,7 @@ void FileCommandsTest::ctrl_o_reads_each_encoding() {
     QCOMPARE(w.dialogs->asked[0].start, QDir::homePath());
     QCOMPARE(editor_raw_text(w.app), text);
     QVERIFY(!has_result(w.app));
-    QCOMPARE(status_of(w.app), QStringLiteral("Открыт файл «стихи.txt» (%1)").arg(encoding));
+    QCOMPARE(status_of(w.app), QStringLiteral("Открыт файл «стихи.txt» (%1, определена автоматически)").arg(encoding));
     QCOMPARE(w.root->windowTitle(), QStringLiteral("стихи.txt[*] — Tarvelin"));
     QVERIFY(!w.root->isWindowModified());
     // The old text was in no file, so the draft was all that kept it: asked
@@ -314,7 +314,7 @@ void FileCommandsTest::a_dropped_file_opens_after_the_question() {
     // WHEN dropped again and the changes are saved first
     w.boxes->save_answers.push_back(SaveChoice::save);
     drop_file(w, second);
-    QTRY_COMPARE(status_of(w.app), QStringLiteral("Открыт файл «второй.txt» (Windows-1251)"));
+    QTRY_COMPARE(status_of(w.app), QStringLiteral("Открыт файл «второй.txt» (Windows-1251, определена автоматически)"));
     QCOMPARE(read_bytes(first), "Ах, Первый\n");
     QCOMPARE(editor_raw_text(w.app), single_byte_fixture_text());
     QCOMPARE(w.root->windowTitle(), QStringLiteral("второй.txt[*] — Tarvelin"));
