@@ -32,6 +32,7 @@ public:
     [[nodiscard]] std::optional<Decision> find(const verse::VerseLine& line, const verse::MetreBreak& metre_break,
                                                std::u32string* id = nullptr) const;
     [[nodiscard]] bool empty() const { return by_place_.empty(); }
+    void clear() { by_place_.clear(); }
     [[nodiscard]] std::size_t size() const;
 
 private:
