@@ -122,6 +122,16 @@ TEST(CheckCliInput, ControlCharactersOfTheTextNeverReachTheTerminalRaw) {
     EXPECT_EQ(nlohmann::ordered_json::parse(json.out)["text"], poem.substr(0, poem.size() - 1));
 }
 
+TEST(CheckCliInput, ATitleSavedToTheCorpusIsShownWithoutItsControls) {
+    std::string pattern = (fs::temp_directory_path() / "tarvelin-cli-home-XXXXXX").string();
+    const fs::path home = ::mkdtemp(pattern.data());
+    const CheckRun run = run_check("--save-to-corpus --spelling=off -", "Заглавие \x1b[2J\x1b]0;взлом\x07\nИ строка.\n", home);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+    EXPECT_NE(run.out.find("Текст добавлен в корпус:\nЗаглавие ␛[2J␛]0;взлом␇\n"), std::string::npos) << run.out;
+    fs::remove_all(home);
+}
+
 TEST(CheckCliInput, MoreLinesThanACheckTakesAreRefusedBeforeTheAnalysis) {
     std::string many;
     for (std::size_t i = 0; i <= tarvelin::MAX_ANALYSED_LINES; ++i) many += "а\n";
