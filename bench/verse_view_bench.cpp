@@ -42,7 +42,7 @@ void BM_VerseTabViews(benchmark::State& state) {
     bool ignore = false;
     for (const verse::VerseLine& l : v.lines)
         for (const verse::MetreBreak& b : l.scan.breaks) {
-            decisions.emplace(verse_break_id(l, b), ignore ? Decision::ignored : Decision::authorial_device);
+            decisions.set(l, b, ignore ? Decision::ignored : Decision::authorial_device);
             ignore = !ignore;
         }
     for (auto _ : state) {
@@ -65,6 +65,51 @@ void BM_CopyWithStresses(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_CopyWithStresses)->Unit(benchmark::kMillisecond);
+
+// A poem's first 40 lines, then one line of `chars` characters (its lines
+// joined): the table, the marks, the line's explanation and its break names
+// as the tab «Метр» makes them, one decision standing on the long line.
+// Linear: 5× the line should cost about 5× the time.
+verse::VerseAnalysis long_line_analysis(std::size_t chars) {
+    std::u32string line;
+    for (char32_t c : text()) {
+        if (line.size() >= chars) break;
+        line.push_back(c == U'\n' ? U' ' : c);
+    }
+    return verse::analyze_verse(bench::large_lines(TARVELIN_LARGE_POEM, 40) + line + U"\n", lexicon());
+}
+
+void BM_LongLineViews(benchmark::State& state) {
+    const verse::VerseAnalysis v = long_line_analysis(static_cast<std::size_t>(state.range(0)));
+    const verse::VerseLine& long_line = v.lines.back();
+    BreakDecisions decisions;
+    if (!long_line.scan.breaks.empty())
+        decisions.set(long_line, long_line.scan.breaks[long_line.scan.breaks.size() / 2], Decision::authorial_device);
+    for (auto _ : state) {
+        std::vector<VerseRow> rows = verse_table_rows(v, decisions);
+        std::vector<VerseLineMarks> marks = verse_marks(v, decisions);
+        std::u32string explanation = verse_line_explanation(v, v.lines.size() - 1, decisions);
+        std::size_t names = 0;
+        for (const verse::MetreBreak& b : long_line.scan.breaks) names += break_text(long_line.text, b).size();
+        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(marks);
+        benchmark::DoNotOptimize(explanation);
+        benchmark::DoNotOptimize(names);
+    }
+    state.counters["breaks"] = static_cast<double>(long_line.scan.breaks.size());
+}
+BENCHMARK(BM_LongLineViews)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond);
+
+// For comparison: the ids of every break of the long line, which the views
+// used to work out at each showing (each one hashes the whole line).
+void BM_LongLineEveryBreakId(benchmark::State& state) {
+    const verse::VerseAnalysis v = long_line_analysis(static_cast<std::size_t>(state.range(0)));
+    const verse::VerseLine& long_line = v.lines.back();
+    for (auto _ : state)
+        for (const verse::MetreBreak& b : long_line.scan.breaks) benchmark::DoNotOptimize(verse_break_id(long_line, b));
+    state.counters["breaks"] = static_cast<double>(long_line.scan.breaks.size());
+}
+BENCHMARK(BM_LongLineEveryBreakId)->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace
 

@@ -11,6 +11,13 @@ namespace tarvelin {
 // every position of the result addresses the author's own lines and columns.
 [[nodiscard]] std::u32string text_for_analysis(std::u32string text);
 
+// The most lines one check takes. Its result costs about one and a half
+// kilobytes a line (two with the verse analysis) whatever the line's length:
+// its analysis, its remarks, its verse reading. A file of short lines within
+// the size limit could take many gigabytes; at this many lines the peak stays
+// near 2 GB, within 50 times the largest file read (64 MB).
+inline constexpr std::size_t MAX_ANALYSED_LINES = 1'000'000;
+
 // With a control (from a worker thread), the check reports its steps and
 // throws CheckCancelled when stopped; the analyzer must not be used by two
 // checks at once.

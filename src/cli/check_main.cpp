@@ -23,6 +23,7 @@
 #include "report/maps.h"
 #include "storage/file_io.h"
 #include "storage/paths.h"
+#include "text/terminal_text.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
 
@@ -90,10 +91,15 @@ std::optional<verse::StressLexicon> load_stress_lexicon() {
     }
 }
 
-void print_for_people(const std::string& file, const AnalysisResult& result) {
+// The program's own text with the text's controls shown (see terminal_text.h).
+std::string shown(std::u32string_view text) {
+    return for_terminal(to_utf8(text), KeptControls::line_feeds_and_tabs);
+}
+
+void print_for_people(const std::string& shown_file, const AnalysisResult& result) {
     for (const Remark& h : result.remarks) {
-        std::cout << file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(key(h.category)) << '/'
-                  << to_utf8(key(h.severity)) << ": " << to_utf8(h.title) << " — " << to_utf8(h.message) << '\n';
+        std::cout << shown_file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(key(h.category))
+                  << '/' << to_utf8(key(h.severity)) << ": " << shown(h.title) << " — " << shown(h.message) << '\n';
     }
     // The maps go out row by row: a long text's map is never held whole.
     for (auto rows : {rhythm_map_rows, style_map_rows}) {
@@ -102,11 +108,11 @@ void print_for_people(const std::string& file, const AnalysisResult& result) {
         rows(result, [&](std::u32string_view row) {
             if (!first) std::cout << '\n';
             first = false;
-            std::cout << to_utf8(row);
+            std::cout << shown(row);
         });
         std::cout << '\n';
     }
-    std::cout << '\n' << to_utf8(result.editorial_commentary) << '\n';
+    std::cout << '\n' << shown(result.editorial_commentary) << '\n';
 }
 
 }  // namespace
@@ -155,7 +161,9 @@ int main(int argc, char** argv) {
     }
     bool first = true;
     for (const std::string& file : options->files) {
-        const std::string name = file == "-" ? "стандартный ввод" : file;
+        // A name may hold a line feed or an escape sequence: shown, it must
+        // neither split a FILE:LINE:COL line nor reach the terminal raw.
+        const std::string name = file == "-" ? "стандартный ввод" : for_terminal(file, KeptControls::none);
         std::string error;
         std::optional<std::string> bytes = read_input(file, error);
         if (!bytes) {
@@ -182,28 +190,44 @@ int main(int argc, char** argv) {
         // A long text is held as few times as possible: the bytes go once
         // decoded, and the decoded copy is kept only for the corpus.
         bytes.reset();
+        // A byte-order mark marks the encoding and is no part of the text: kept,
+        // it would shift the first line's columns (the window drops it too).
+        if (!decoded->empty() && decoded->front() == U'\uFEFF') decoded->erase(0, 1);
         std::u32string text = text_for_analysis(options->save_to_corpus ? *decoded : std::move(*decoded));
-        if (is_blank(text)) {
+        // Only invisible characters (a byte-order mark, zero-width spaces) are
+        // no more a poem than only spaces.
+        if (shows_nothing(text)) {
             std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
+            all_analysed = false;
+            continue;
+        }
+        if (const std::size_t lines = line_count(text); lines > MAX_ANALYSED_LINES) {
+            std::cerr << "tarvelin-check: " << name << ": слишком много строк (" << to_utf8(number_text(static_cast<long long>(lines)))
+                      << ") — программа проверяет текст не длиннее "
+                      << to_utf8(number_text(static_cast<long long>(MAX_ANALYSED_LINES))) << " строк\n";
             all_analysed = false;
             continue;
         }
 
         const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
-            std::optional<nlohmann::ordered_json> verse_json;
-            if (options->verse)
-                verse_json = lexicon ? verse::verse_to_json(verse::analyze_verse(result.text, *lexicon))
-                                     : nlohmann::ordered_json(nullptr);
-            write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_json);
+            std::optional<verse::VerseAnalysis> verse;
+            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon);
+            std::optional<const verse::VerseAnalysis*> verse_member;
+            if (options->verse) verse_member = verse ? &*verse : nullptr;
+            write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
             std::cout << '\n';
         } else {
             if (!first) std::cout << '\n';
             for (const std::u32string& w : result.technical_warnings)
-                std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
-            print_for_people(file, result);
-            if (lexicon)
-                std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(result.text, *lexicon))) << '\n';
+                std::cerr << "tarvelin-check: " << name << ": " << shown(w) << '\n';
+            print_for_people(file == "-" ? file : name, result);
+            if (lexicon) {
+                std::cout << '\n';
+                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon),
+                                        [](std::u32string_view piece) { std::cout << shown(piece); });
+                std::cout << '\n';
+            }
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

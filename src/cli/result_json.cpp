@@ -2,6 +2,7 @@
 
 #include "report/json_stream.h"
 #include "report/report_json.h"
+#include "verse/verse_report.h"
 
 namespace tarvelin {
 
@@ -33,11 +34,32 @@ Json strings(const std::vector<std::u32string>& list) {
 }
 
 
+// verse::verse_to_json's bytes, one line of the poem at a time: the whole
+// tree of a long poem's verse took several times the text's memory.
+void write_verse_json(JsonStreamWriter& out, const verse::VerseAnalysis& a) {
+    out.begin_object();
+    const Json head = verse::verse_head_to_json(a);
+    for (const auto& [name, value] : head.items()) out.member(name, value);
+    out.key("lines");
+    out.begin_array();
+    for (const verse::VerseLine& l : a.lines) out.value(verse::verse_line_to_json(l));
+    out.end_array();
+    out.key("stanzas");
+    out.begin_array();
+    for (const verse::VerseStanza& s : a.stanzas) out.value(verse::verse_stanza_to_json(s));
+    out.end_array();
+    out.key("rhymes");
+    out.begin_array();
+    for (const verse::RhymePair& r : a.rhymes) out.value(verse::rhyme_pair_to_json(r));
+    out.end_array();
+    out.end_object();
+}
+
 }  // namespace
 
 void write_result_json(std::ostream& stream, const std::string& file, const AnalysisResult& r,
                        const std::optional<std::u32string>& startup_warning,
-                       const std::optional<nlohmann::ordered_json>& verse) {
+                       std::optional<const verse::VerseAnalysis*> verse) {
     JsonStreamWriter out(stream);
     out.begin_object();
     // A file name is bytes and need not be UTF-8 (a name from an old archive
@@ -143,7 +165,13 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
     out.end_array();
     out.key("report");
     write_report_json(out, r);
-    if (verse) out.member("verse", *verse);
+    if (verse) {
+        out.key("verse");
+        if (*verse)
+            write_verse_json(out, **verse);
+        else
+            out.value(nullptr);
+    }
     out.end_object();
 }
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/text_stats.h"
+#include "verse/verse.h"
 
 namespace tarvelin {
 
@@ -15,9 +16,10 @@ namespace tarvelin {
 // those of an ordered_json dump, but a long text never holds the whole tree.
 // A start-up warning goes first among "technical_warnings", where JSON
 // readers look for the check's warnings. A verse analysis, when given, is
-// the last member, "verse".
+// the last member, "verse" (null for a null pointer: no lexicon), written a
+// line at a time like the rest.
 void write_result_json(std::ostream& out, const std::string& file, const AnalysisResult& result,
                        const std::optional<std::u32string>& startup_warning,
-                       const std::optional<nlohmann::ordered_json>& verse = std::nullopt);
+                       std::optional<const verse::VerseAnalysis*> verse = std::nullopt);
 
 }  // namespace tarvelin

@@ -7,6 +7,7 @@
 #include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/paths.h"
+#include "text/terminal_text.h"
 
 namespace tarvelin::cli {
 
@@ -49,7 +50,8 @@ bool add_word_to_dictionary(const std::string& word, std::ostream& out, std::ost
         if (UserDictionaryManager(data_paths().user_dictionary, current_local_time,
                                   reporting_store_options(errors))
                 .add_word(*decoded))
-            out << "Слово «" << to_utf8(to_lower(strip(*decoded))) << "» добавлено в локальный словарь.\n";
+            out << "Слово «" << for_terminal(to_utf8(to_lower(strip(*decoded))), KeptControls::none)
+                << "» добавлено в локальный словарь.\n";
         else
             out << "Слово уже есть в словаре или введено пустое значение.\n";
         return true;
@@ -63,7 +65,8 @@ bool save_text_to_corpus(const std::u32string& text, std::ostream& out, std::ost
     try {
         const CorpusEntry entry = CorpusManager(data_paths().corpus, current_local_time, reporting_store_options(errors))
                                      .save_text(strip(text));
-        out << "Текст добавлен в корпус:\n" << to_utf8(entry.title) << '\n';
+        // The title is the poem's own first line: its controls are shown, not sent.
+        out << "Текст добавлен в корпус:\n" << for_terminal(to_utf8(entry.title), KeptControls::none) << '\n';
         return true;
     } catch (const std::exception& e) {
         errors << "tarvelin-check: не удалось сохранить текст в корпус: " << e.what() << '\n';
@@ -76,7 +79,7 @@ WordSet read_ignored_words(const std::optional<std::filesystem::path>& file, std
         const std::filesystem::path path = file ? *file : data_paths().user_dictionary;
         UserDictionaryManager::WordListRead read = UserDictionaryManager(path).read_word_list();
         if (read.state == StoredFileState::damaged || read.state == StoredFileState::refused)
-            errors << "tarvelin-check: словарь " << path.string() << " не прочитан: " << read.problem
+            errors << "tarvelin-check: словарь " << for_terminal(path.string(), KeptControls::none) << " не прочитан: " << read.problem
                    << "; проверка идёт без его слов\n";
         return std::move(read.words);
     } catch (const std::exception&) {

@@ -143,12 +143,17 @@ void VerseOverlay::show_marks(std::shared_ptr<const std::vector<VerseLineMarks>>
     skipped_beats_.clear();
     endings_.clear();
     letters_.clear();
+    std::vector<std::size_t> stressed_breaks;
     for (const VerseLineMarks& line : this->marks()) {
         const auto at = [&](std::size_t column) { return text.document_position(TextPosition{line.line_number, column}); };
+        // Sorted columns looked up per stress: a search of the breaks for
+        // each stress was quadratic on a long line.
+        stressed_breaks.clear();
+        for (const BreakMark& b : line.breaks)
+            if (b.kind == verse::BreakKind::stress_on_weak) stressed_breaks.push_back(b.column);
+        std::sort(stressed_breaks.begin(), stressed_breaks.end());
         for (const StressMark& stress : line.stresses) {
-            const bool alert = std::any_of(line.breaks.begin(), line.breaks.end(), [&](const BreakMark& b) {
-                return b.column == stress.column && b.kind == verse::BreakKind::stress_on_weak;
-            });
+            const bool alert = std::binary_search(stressed_breaks.begin(), stressed_breaks.end(), stress.column);
             stresses_.push_back({at(stress.column), stress.guessed, alert});
         }
         for (const BreakMark& metre_break : line.breaks)

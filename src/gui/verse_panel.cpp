@@ -46,8 +46,7 @@ QString break_name(const verse::VerseLine& line, const verse::MetreBreak& metre_
                    const BreakDecisions& decisions) {
     std::u32string name = U"Столбец " + to_u32(QString::number(metre_break.column + 1)) + U": " +
                           break_text(line.text, metre_break);
-    const auto decision = decisions.find(verse_break_id(line, metre_break));
-    if (decision != decisions.end()) name += U" — " + decision_status_label(decision->second);
+    if (const auto decision = decisions.find(line, metre_break)) name += U" — " + decision_status_label(decision);
     return to_qstring(name);
 }
 

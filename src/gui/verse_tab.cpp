@@ -102,12 +102,13 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
     const auto index = static_cast<std::size_t>(line_index);
     const verse::VerseLine& line = last_verse->lines[index];
     if (break_index < 0 || static_cast<std::size_t>(break_index) >= line.scan.breaks.size()) return;
-    const Remark remark = verse_break_remark(line, line.scan.breaks[static_cast<std::size_t>(break_index)]);
+    const verse::MetreBreak& metre_break = line.scan.breaks[static_cast<std::size_t>(break_index)];
+    const Remark remark = verse_break_remark(line, metre_break);
 
     // The log first: a decision that did not reach it is recorded nowhere.
     if (!log_decision(decision, remark)) return;
 
-    break_decisions[remark.id] = decision;
+    break_decisions.set(line, metre_break, decision);
     verse_marks_.reset();
     verse_panel().show_analysis(last_verse, break_decisions);
     if (current_tab() == ReportTab::Metre)

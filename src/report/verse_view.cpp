@@ -93,11 +93,6 @@ std::vector<int> places_in_stanzas(const VerseAnalysis& a) {
     return places;
 }
 
-std::optional<Decision> decision_of(const BreakDecisions& decisions, const std::u32string& id) {
-    const auto it = decisions.find(id);
-    if (it == decisions.end()) return std::nullopt;
-    return it->second;
-}
 
 std::u32string in_metre_text(const VerseAnalysis& a, const VerseLine& line, int place,
                              const BreakDecisions& decisions) {
@@ -113,11 +108,7 @@ std::u32string in_metre_text(const VerseAnalysis& a, const VerseLine& line, int 
     std::vector<std::u32string> parts;
     for (const MetreBreak& b : line.scan.breaks) {
         std::u32string part = break_kind_text(b.kind) + U" «" + break_place(line.text, b.column).syllable + U"»";
-        // Without decisions there is no break id to work out.
-        if (!decisions.empty()) {
-            if (const auto decision = decision_of(decisions, verse_break_id(line, b)))
-                part += U" — " + decision_status_label(decision);
-        }
+        if (const auto decision = decisions.find(line, b)) part += U" — " + decision_status_label(decision);
         parts.push_back(std::move(part));
     }
     return join(parts, U"; ");
@@ -224,7 +215,7 @@ std::u32string verse_line_explanation(const VerseAnalysis& a, std::size_t index,
             out.push_back(number_text(static_cast<long long>(i + 1)) + U". Столбец " +
                           number_text(static_cast<long long>(b.column) + 1) + U": " + break_text(l.text, b) + U".");
             out.push_back(break_meaning(b.kind));
-            out.push_back(U"Решение: " + decision_status_label(decision_of(decisions, verse_break_id(l, b))));
+            out.push_back(U"Решение: " + decision_status_label(decisions.find(l, b)));
         }
     }
     out.emplace_back();
@@ -299,6 +290,26 @@ std::u32string verse_break_id(const VerseLine& line, const MetreBreak& b) {
                          U"|" + line.text);
 }
 
+void BreakDecisions::set(const VerseLine& line, const MetreBreak& b, Decision decision) {
+    by_place_[{line.number, b.column, b.kind}].insert_or_assign(verse_break_id(line, b), decision);
+}
+
+std::optional<Decision> BreakDecisions::find(const VerseLine& line, const MetreBreak& b, std::u32string* id) const {
+    const auto place = by_place_.find({line.number, b.column, b.kind});
+    if (place == by_place_.end()) return std::nullopt;
+    std::u32string hashed = verse_break_id(line, b);
+    const auto it = place->second.find(hashed);
+    if (it == place->second.end()) return std::nullopt;
+    if (id) *id = std::move(hashed);
+    return it->second;
+}
+
+std::size_t BreakDecisions::size() const {
+    std::size_t n = 0;
+    for (const auto& [place, ids] : by_place_) n += ids.size();
+    return n;
+}
+
 Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const BreakDecisions& decisions) {
     const BreakPlace place = break_place(line.text, b.column);
     Remark h;
@@ -314,7 +325,7 @@ Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const Brea
     h.message = capitalised(break_text(line.text, b)) + U", столбец " +
                 number_text(static_cast<long long>(b.column) + 1) + U". " + break_meaning(b.kind);
     h.fragment = place.word;
-    h.decision = decision_of(decisions, h.id);
+    h.decision = decisions.find(line, b);
     return h;
 }
 
@@ -337,15 +348,21 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
 
     std::vector<VerseLineMarks> marks;
     marks.reserve(n);
+    std::vector<std::size_t> guessed;
     for (std::size_t i = 0; i < n; ++i) {
         const VerseLine& l = a.lines[i];
         VerseLineMarks m;
         m.line_number = l.number;
+        // The guesses looked up in a sorted copy: a search of the list per
+        // stress was quadratic on a long line.
+        guessed.assign(l.scan.guessed.begin(), l.scan.guessed.end());
+        std::sort(guessed.begin(), guessed.end());
+        m.stresses.reserve(l.scan.stresses.size());
         for (std::size_t c : l.scan.stresses)
-            m.stresses.push_back({c, std::find(l.scan.guessed.begin(), l.scan.guessed.end(), c) != l.scan.guessed.end()});
+            m.stresses.push_back({c, std::binary_search(guessed.begin(), guessed.end(), c)});
         for (const MetreBreak& b : l.scan.breaks) {
-            std::u32string id = verse_break_id(l, b);
-            const std::optional<Decision> decision = decision_of(decisions, id);
+            std::u32string id;
+            const std::optional<Decision> decision = decisions.find(l, b, &id);
             if (decision == Decision::ignored) continue;
             m.breaks.push_back({b.column, b.kind, std::move(id), decision});
         }

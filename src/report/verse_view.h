@@ -16,11 +16,35 @@
 
 namespace tarvelin {
 
-// The author's decisions on breaks: break id -> decision
-// (authorial_device, ignored, accepted_problem). The window keeps this
-// map across checks; ids are stable, so a decision outlives re-analysis of
-// the same text.
-using BreakDecisions = std::map<std::u32string, Decision>;
+// The author's decisions on breaks, by break id (verse_break_id): decisions
+// such as authorial_device, ignored, accepted_problem. The window keeps them
+// across checks; ids are stable, so a decision outlives re-analysis of the
+// same text. An id hashes its break's whole line, so beside each id the
+// line's number, the column and the kind are kept: a break is hashed only
+// where a decision stands at its place, and a line as long as a book, with
+// thousands of breaks, is not hashed once per break at every view.
+class BreakDecisions {
+public:
+    // Records the decision on the break, replacing an earlier one.
+    void set(const verse::VerseLine& line, const verse::MetreBreak& metre_break, Decision decision);
+    // The decision on the break, nullopt when there is none; with `id`, the
+    // break's id is put there when a decision is found.
+    [[nodiscard]] std::optional<Decision> find(const verse::VerseLine& line, const verse::MetreBreak& metre_break,
+                                               std::u32string* id = nullptr) const;
+    [[nodiscard]] bool empty() const { return by_place_.empty(); }
+    void clear() { by_place_.clear(); }
+    [[nodiscard]] std::size_t size() const;
+
+private:
+    struct Place {
+        int line = 0;
+        std::size_t column = 0;
+        verse::BreakKind kind = verse::BreakKind::stress_on_weak;
+        auto operator<=>(const Place&) const = default;
+    };
+    // The ids at one place: the same place in another text of the line.
+    std::map<Place, std::map<std::u32string, Decision>> by_place_;
+};
 
 // «Ямб 4-стопный · в метре 97 % строк · рифмовка aBaB cDcD», or a plain
 // sentence when the text has fewer than two verse lines.
@@ -95,6 +119,8 @@ struct StressMark {
 struct BreakMark {
     std::size_t column = 0;
     verse::BreakKind kind = verse::BreakKind::stress_on_weak;
+    // The break's id where a decision stands for it, else empty: working it
+    // out hashes the whole line (verse_break_id gives it when needed).
     std::u32string id;
     std::optional<Decision> decision;
 };

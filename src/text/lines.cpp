@@ -1,5 +1,9 @@
 #include "text/lines.h"
 
+#include <algorithm>
+
+#include <unicode/uchar.h>
+
 namespace tarvelin {
 
 bool is_line_break(char32_t c) {
@@ -25,6 +29,12 @@ std::u32string strip(std::u32string_view text) { return std::u32string(strip_vie
 
 bool is_blank(std::u32string_view text) { return strip_view(text).empty(); }
 
+bool shows_nothing(std::u32string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char32_t c) {
+        return is_strip_space(c) || u_charType(static_cast<UChar32>(c)) == U_FORMAT_CHAR;
+    });
+}
+
 std::vector<std::u32string_view> split_lines(std::u32string_view text) {
     std::vector<std::u32string_view> lines;
     std::size_t begin = 0;
@@ -37,6 +47,19 @@ std::vector<std::u32string_view> split_lines(std::u32string_view text) {
     }
     if (begin < text.size()) lines.push_back(text.substr(begin));
     return lines;
+}
+
+std::size_t line_count(std::u32string_view text) {
+    std::size_t count = 0;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char32_t c = text[i];
+        if (!is_line_break(c)) continue;
+        ++count;
+        if (c == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') ++i;
+        begin = i + 1;
+    }
+    return begin < text.size() ? count + 1 : count;
 }
 
 std::vector<NumberedLine> numbered_lines(std::u32string_view text) {

@@ -14,6 +14,8 @@ namespace {
 constexpr std::string_view kDigits = "0123456789abcdefghijklmnopqrstuvwxyz";
 constexpr int kMaxSuffix = 5;
 constexpr char kYoCode = 40;  // ё inside a stored form, before folding
+// The last line of a lexicon file (a comment to the reader of its lines).
+constexpr std::string_view kEndLine = "# конец словаря";
 
 // A table: the parser asks this of every byte of the file.
 constexpr std::array<std::int8_t, 256> kDigitValues = [] {
@@ -75,7 +77,17 @@ StressLexicon StressLexicon::load(const std::filesystem::path& path) {
         got = static_cast<std::size_t>(in.gcount());
     }
     if (in.bad()) throw LexiconError("словарь ударений не читается: " + path.string());
-    return parse(std::string_view(bytes.get(), got));
+    const std::string_view text(bytes.get(), got);
+    StressLexicon lexicon = parse(text);
+    // Every line of the file is whole in itself, so a file cut at a line's
+    // end would read as a smaller lexicon: the end line tells it is all there.
+    std::string_view rest = text;
+    while (!rest.empty() && (rest.back() == '\n' || rest.back() == '\r')) rest.remove_suffix(1);
+    if (!rest.ends_with(kEndLine) ||
+        (rest.size() > kEndLine.size() && rest[rest.size() - kEndLine.size() - 1] != '\n'))
+        throw LexiconError("словарь ударений повреждён: файл обрезан, нет последней строки «" + std::string(kEndLine) +
+                           "»");
+    return lexicon;
 }
 
 namespace {

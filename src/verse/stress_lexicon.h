@@ -30,7 +30,8 @@ struct StressCandidates {
 
 class StressLexicon {
 public:
-    // Throws LexiconError when the file is missing, unreadable or damaged.
+    // Throws LexiconError when the file is missing, unreadable or damaged,
+    // and when it does not end with the line «# конец словаря» (cut short).
     static StressLexicon load(const std::filesystem::path& path);
     static StressLexicon parse(std::string_view bytes);
 

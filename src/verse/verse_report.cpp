@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <map>
+#include <vector>
 
 #include "analysis/text_stats.h"
 
@@ -42,13 +44,19 @@ std::u32string normalised(const std::u32string& scheme) {
     return out;
 }
 
+// The line with U+0301 after each stressed vowel. The stresses are marked
+// through a table of the line's columns: looking each column up in the list
+// was quadratic on a line of a whole book.
 std::u32string marked(const VerseLine& line) {
+    std::vector<bool> stressed(line.text.size(), false);
+    for (std::size_t c : line.scan.stresses)
+        if (c < stressed.size()) stressed[c] = true;
     std::u32string out;
+    out.reserve(line.text.size() + line.scan.stresses.size());
     for (std::size_t i = 0; i < line.text.size(); ++i) {
         out.push_back(line.text[i]);
-        const bool stressed = std::find(line.scan.stresses.begin(), line.scan.stresses.end(), i) != line.scan.stresses.end();
         const bool already = i + 1 < line.text.size() && line.text[i + 1] == U'\u0301';
-        if (stressed && !already && line.text[i] != U'ё' && line.text[i] != U'Ё') out.push_back(U'\u0301');
+        if (stressed[i] && !already && line.text[i] != U'ё' && line.text[i] != U'Ё') out.push_back(U'\u0301');
     }
     return strip(out);
 }
@@ -59,7 +67,7 @@ std::size_t width(const std::u32string& s) {
 
 }  // namespace
 
-Json verse_to_json(const VerseAnalysis& a) {
+Json verse_head_to_json(const VerseAnalysis& a) {
     Json j;
     j["metre"] = a.metre == Metre::none ? Json(nullptr) : Json(std::string(metre_id(a.metre)));
     j["name"] = a.name.empty() ? Json(nullptr) : Json(to_utf8(a.name));
@@ -70,44 +78,55 @@ Json verse_to_json(const VerseAnalysis& a) {
     else
         j["feet"] = a.feet;
     j["fit"] = a.fit;
-    Json lines = Json::array();
-    for (const VerseLine& l : a.lines) {
-        Json o;
-        o["number"] = l.number;
-        o["stresses"] = columns(l.scan.stresses);
-        o["guessed"] = columns(l.scan.guessed);
-        o["scheme"] = to_utf8(l.scan.scheme);
-        o["feet"] = l.scan.feet ? Json(*l.scan.feet) : Json(nullptr);
-        o["ending"] = std::string(ending_id(l.scan.ending));
-        o["rhyme"] = letter(l.rhyme);
-        o["fits"] = l.fits;
-        Json breaks = Json::array();
-        for (const MetreBreak& b : l.scan.breaks) {
-            Json x;
-            x["column"] = b.column;
-            x["kind"] = std::string(break_id(b.kind));
-            breaks.push_back(std::move(x));
-        }
-        o["breaks"] = std::move(breaks);
-        lines.push_back(std::move(o));
+    return j;
+}
+
+Json verse_line_to_json(const VerseLine& l) {
+    Json o;
+    o["number"] = l.number;
+    o["stresses"] = columns(l.scan.stresses);
+    o["guessed"] = columns(l.scan.guessed);
+    o["scheme"] = to_utf8(l.scan.scheme);
+    o["feet"] = l.scan.feet ? Json(*l.scan.feet) : Json(nullptr);
+    o["ending"] = std::string(ending_id(l.scan.ending));
+    o["rhyme"] = letter(l.rhyme);
+    o["fits"] = l.fits;
+    Json breaks = Json::array();
+    for (const MetreBreak& b : l.scan.breaks) {
+        Json x;
+        x["column"] = b.column;
+        x["kind"] = std::string(break_id(b.kind));
+        breaks.push_back(std::move(x));
     }
+    o["breaks"] = std::move(breaks);
+    return o;
+}
+
+Json verse_stanza_to_json(const VerseStanza& s) {
+    Json o;
+    o["number"] = s.number;
+    o["line_numbers"] = s.line_numbers;
+    o["rhyme_scheme"] = to_utf8(s.rhyme_scheme);
+    return o;
+}
+
+Json rhyme_pair_to_json(const RhymePair& r) {
+    Json o;
+    o["lines"] = Json::array({r.first, r.second});
+    o["quality"] = std::string(quality_id(r.quality));
+    return o;
+}
+
+Json verse_to_json(const VerseAnalysis& a) {
+    Json j = verse_head_to_json(a);
+    Json lines = Json::array();
+    for (const VerseLine& l : a.lines) lines.push_back(verse_line_to_json(l));
     j["lines"] = std::move(lines);
     Json stanzas = Json::array();
-    for (const VerseStanza& s : a.stanzas) {
-        Json o;
-        o["number"] = s.number;
-        o["line_numbers"] = s.line_numbers;
-        o["rhyme_scheme"] = to_utf8(s.rhyme_scheme);
-        stanzas.push_back(std::move(o));
-    }
+    for (const VerseStanza& s : a.stanzas) stanzas.push_back(verse_stanza_to_json(s));
     j["stanzas"] = std::move(stanzas);
     Json rhymes = Json::array();
-    for (const RhymePair& r : a.rhymes) {
-        Json o;
-        o["lines"] = Json::array({r.first, r.second});
-        o["quality"] = std::string(quality_id(r.quality));
-        rhymes.push_back(std::move(o));
-    }
+    for (const RhymePair& r : a.rhymes) rhymes.push_back(rhyme_pair_to_json(r));
     j["rhymes"] = std::move(rhymes);
     return j;
 }
@@ -141,43 +160,58 @@ std::u32string verse_summary(const VerseAnalysis& a) {
     return out;
 }
 
-std::u32string verse_text(const VerseAnalysis& a) {
-    std::u32string out;
-    std::vector<std::u32string> texts;
+void write_verse_text(const VerseAnalysis& a, const std::function<void(std::u32string_view)>& write) {
+    // The widths first, without the marked lines: a long poem's lines are
+    // marked and written one at a time, never held together.
     std::size_t widest = 0;
-    for (const VerseLine& l : a.lines) {
-        texts.push_back(marked(l));
-        widest = std::max(widest, width(texts.back()));
-    }
     std::size_t widest_scheme = 0;
-    for (const VerseLine& l : a.lines) widest_scheme = std::max(widest_scheme, l.scan.scheme.size());
+    for (const VerseLine& l : a.lines) {
+        const std::u32string_view shown = strip_view(l.text);
+        widest = std::max(widest, static_cast<std::size_t>(std::count_if(
+                                      shown.begin(), shown.end(), [](char32_t c) { return c != U'\u0301'; })));
+        widest_scheme = std::max(widest_scheme, l.scan.scheme.size());
+    }
+    std::u32string out;
     for (std::size_t i = 0; i < a.lines.size(); ++i) {
         const VerseLine& l = a.lines[i];
+        out.clear();
         if (i > 0 && a.lines[i - 1].number + 1 < l.number) out += U"\n";
-        out += texts[i] + std::u32string(widest - width(texts[i]) + 2, U' ');
+        const std::u32string text = marked(l);
+        out += text + std::u32string(widest - width(text) + 2, U' ');
         out += l.scan.scheme + std::u32string(widest_scheme - l.scan.scheme.size() + 2, U' ');
         out += l.scan.feet ? number(*l.scan.feet) : U"–";
         out += U"  ";
         out += l.rhyme ? std::u32string(1, *l.rhyme) : U"–";
         out += U"\n";
+        write(out);
     }
+    out.clear();
     if (!a.lines.empty()) out += U"\n";
     out += verse_summary(a);
-    std::u32string breaks;
+    write(out);
+    bool any_break = false;
     for (const VerseLine& l : a.lines)
         for (const MetreBreak& b : l.scan.breaks) {
-            breaks += U"\n  строка " + number(l.number) + U", столбец " + number(static_cast<long long>(b.column) + 1) +
-                      U": " +
-                      (b.kind == BreakKind::stress_on_weak ? U"ударение на слабом месте"
-                                                           : U"нет ударения на сильном месте") +
-                      U" («" + std::u32string(1, l.text[b.column]) + U"» в «";
+            out.clear();
+            if (!any_break) out += U"\nСбои метра:";
+            any_break = true;
+            out += U"\n  строка " + number(l.number) + U", столбец " + number(static_cast<long long>(b.column) + 1) +
+                   U": " +
+                   (b.kind == BreakKind::stress_on_weak ? U"ударение на слабом месте"
+                                                        : U"нет ударения на сильном месте") +
+                   U" («" + std::u32string(1, l.text[b.column]) + U"» в «";
             std::size_t s = b.column, e = b.column;
             auto letter_at = [&](std::size_t k) { return is_russian_letter(l.text[k]) || l.text[k] == U'\u0301' || l.text[k] == U'-'; };
             while (s > 0 && letter_at(s - 1)) --s;
             while (e < l.text.size() && letter_at(e)) ++e;
-            breaks += l.text.substr(s, e - s) + U"»)";
+            out += l.text.substr(s, e - s) + U"»)";
+            write(out);
         }
-    if (!breaks.empty()) out += U"\nСбои метра:" + breaks;
+}
+
+std::u32string verse_text(const VerseAnalysis& a) {
+    std::u32string out;
+    write_verse_text(a, [&out](std::u32string_view piece) { out += piece; });
     return out;
 }
 

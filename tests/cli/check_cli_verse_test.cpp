@@ -114,4 +114,17 @@ TEST(CheckCliVerse, MissingOrDamagedLexiconIsReportedAndTheRestRuns) {
     }
 }
 
+TEST(CheckCliVerse, LexiconCutAtALineEndIsReported) {
+    // Whole lines, all of them valid, but not the last line of a lexicon file.
+    const CheckRun run = run_with_lexicon("0мама2\n0папа2\n~ма 3 0 0 0\n", "--json --verse --spelling=off");
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("словарь ударений повреждён: файл обрезан, нет последней строки «# конец словаря»; "
+                           "анализ стиха пропущен"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(nlohmann::ordered_json::parse(run.out)["verse"], nullptr);
+    // With its end line the same lexicon is read.
+    EXPECT_EQ(run_with_lexicon("0мама2\n0папа2\n~ма 3 0 0 0\n# конец словаря\n", "--json --verse --spelling=off").status, 0);
+}
+
 }  // namespace

@@ -139,7 +139,8 @@ TEST(VerseTab, RowsOfKnownPoems) {
 
 TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
     VerseAnalysis a = sample();
-    const BreakDecisions decisions{{verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]), Decision::authorial_device}};
+    BreakDecisions decisions;
+    decisions.set(a.lines[0], a.lines[0].scan.breaks[0], Decision::authorial_device);
     const std::vector<VerseRow> rows = verse_table_rows(a, decisions);
     ASSERT_EQ(rows.size(), 3U);
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"1", U"-/--/--/", U"4", U"мужское", U"a",
@@ -160,7 +161,8 @@ TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
 
 TEST(VerseTab, LineExplanation) {
     const VerseAnalysis a = sample();
-    const BreakDecisions decisions{{verse_break_id(a.lines[1], a.lines[1].scan.breaks[0]), Decision::ignored}};
+    BreakDecisions decisions;
+    decisions.set(a.lines[1], a.lines[1].scan.breaks[0], Decision::ignored);
     EXPECT_EQ(to_utf8(verse_line_explanation(a, 1, decisions, U"Решение сохранено: игнорируется.")),
               to_utf8(U"Строка 3\n"
                       U"Над реко́ю мгла́ легла́\n"
@@ -258,6 +260,91 @@ TEST(VerseBreaks, IdsStableAcrossAnalysesAndDistinct) {
     EXPECT_EQ(variants.size(), 5U);
 }
 
+// Stored decisions refer to break ids: their value is fixed, the SHA-1 of
+// "metre|line|column|kind|text" (16 hex digits), whatever keeps them.
+TEST(VerseBreaks, IdValueIsFixedAndDecisionsFollowTheWholeBreak) {
+    const VerseLine base = verse_line(3, U"Красивая девушка шла", {}, 4, std::nullopt);
+    const MetreBreak b{10, BreakKind::stress_on_weak};
+    EXPECT_EQ(verse_break_id(base, b), U"2e5e96c01bb9785e");
+
+    BreakDecisions decisions;
+    EXPECT_TRUE(decisions.empty());
+    decisions.set(base, b, Decision::check_later);
+    decisions.set(base, b, Decision::authorial_device);  // replaces, not adds
+    EXPECT_EQ(decisions.size(), 1U);
+    std::u32string id;
+    EXPECT_EQ(decisions.find(base, b, &id), std::optional<Decision>(Decision::authorial_device));
+    EXPECT_EQ(id, verse_break_id(base, b));
+
+    // The same place in an edited line, another line, column or kind: no decision.
+    VerseLine edited = base;
+    edited.text = U"Красивая девушка шла.";
+    VerseLine moved = base;
+    moved.number = 4;
+    const struct {
+        const char* name;
+        const VerseLine& line;
+        MetreBreak metre_break;
+    } others[] = {
+        {"edited text", edited, b},
+        {"other line", moved, b},
+        {"other column", base, {11, BreakKind::stress_on_weak}},
+        {"other kind", base, {10, BreakKind::missing_stress}},
+    };
+    for (const auto& other : others) {
+        SCOPED_TRACE(other.name);
+        std::u32string none;
+        EXPECT_EQ(decisions.find(other.line, other.metre_break, &none), std::nullopt);
+        EXPECT_TRUE(none.empty());
+    }
+    // A decision on the edited text stands beside the first one.
+    decisions.set(edited, b, Decision::ignored);
+    EXPECT_EQ(decisions.size(), 2U);
+    EXPECT_EQ(decisions.find(edited, b), std::optional<Decision>(Decision::ignored));
+    EXPECT_EQ(decisions.find(base, b), std::optional<Decision>(Decision::authorial_device));
+}
+
+// A line as long as a book, in a metre: its marks, row and explanation carry
+// every stress and break, and a decision on one of its thousands of breaks.
+TEST(VerseMarks, LongLineKeepsEveryStressBreakAndDecision) {
+    std::u32string text = poem("202.txt");
+    std::u32string joined;
+    while (joined.size() < 100000)
+        for (char32_t c : poem("202.txt")) joined.push_back(c == U'\n' ? U' ' : c);
+    text += U"\n" + joined + U"\n";
+    const VerseAnalysis a = verse::analyze_verse(text, lexicon());
+    ASSERT_TRUE(a.metre != Metre::none && a.metre != Metre::free);
+    const VerseLine& long_line = a.lines.back();
+    ASSERT_GT(long_line.scan.breaks.size(), 100U);
+    const MetreBreak& decided = long_line.scan.breaks[long_line.scan.breaks.size() / 2];
+    BreakDecisions decisions;
+    decisions.set(long_line, decided, Decision::authorial_device);
+
+    const std::vector<VerseLineMarks> marks = verse_marks(a, decisions);
+    const VerseLineMarks& m = marks.back();
+    ASSERT_EQ(m.stresses.size(), long_line.scan.stresses.size());
+    std::size_t guessed = 0;
+    for (std::size_t i = 0; i < m.stresses.size(); ++i) {
+        EXPECT_EQ(m.stresses[i].column, long_line.scan.stresses[i]);
+        guessed += m.stresses[i].guessed ? 1 : 0;
+    }
+    EXPECT_EQ(guessed, long_line.scan.guessed.size());
+    ASSERT_EQ(m.breaks.size(), long_line.scan.breaks.size());
+    std::size_t with_decision = 0;
+    for (const BreakMark& mark : m.breaks) {
+        if (!mark.decision) continue;
+        ++with_decision;
+        EXPECT_EQ(mark.column, decided.column);
+        EXPECT_EQ(mark.id, verse_break_id(long_line, decided));
+    }
+    EXPECT_EQ(with_decision, 1U);
+
+    const std::u32string explanation = verse_line_explanation(a, a.lines.size() - 1, decisions);
+    EXPECT_NE(explanation.find(U"Решение: авторский приём"), std::u32string::npos);
+    const VerseRow row = verse_table_rows(a, decisions).back();
+    EXPECT_NE(row.in_metre.find(U" — авторский приём"), std::u32string::npos);
+}
+
 TEST(VerseBreaks, DecisionLogLineExactBytes) {
     testing::ScratchDir scratch;
     const std::filesystem::path file = scratch / "feedback.jsonl";
@@ -290,9 +377,11 @@ TEST(VerseBreaks, DecisionLogLineExactBytes) {
 
 TEST(VerseMarks, StressesBreaksAndRhymeGroups) {
     VerseAnalysis a = sample();
-    const std::u32string ignored = verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]);
     const std::u32string kept = verse_break_id(a.lines[1], a.lines[1].scan.breaks[0]);
-    const std::vector<VerseLineMarks> marks = verse_marks(a, {{ignored, Decision::ignored}, {kept, Decision::check_later}});
+    BreakDecisions decisions;
+    decisions.set(a.lines[0], a.lines[0].scan.breaks[0], Decision::ignored);
+    decisions.set(a.lines[1], a.lines[1].scan.breaks[0], Decision::check_later);
+    const std::vector<VerseLineMarks> marks = verse_marks(a, decisions);
     ASSERT_EQ(marks.size(), 3U);
 
     EXPECT_EQ(marks[0].line_number, 1);

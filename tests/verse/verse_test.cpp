@@ -3,9 +3,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "analysis/text_stats.h"
 #include "text/lines.h"
@@ -244,6 +247,69 @@ TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
     ASSERT_TRUE(yo.find(U"звезды").has_value());
     EXPECT_EQ(yo.find(U"звезды")->count, 2);
     EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
+}
+
+// Every line of the lexicon is whole in itself: only its last line tells a
+// file cut at a line's end from a smaller lexicon.
+TEST(StressLexicon, FileCutAtALineEndIsRefused) {
+    namespace fs = std::filesystem;
+    std::ifstream in(TARVELIN_STRESS_LEXICON, std::ios::binary);
+    const std::string whole((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_TRUE(whole.ends_with("\n# конец словаря\n"));
+    const std::size_t last_form = whole.find("\n~") + 1;  // the suffix model follows the forms
+    const std::size_t end_line = whole.rfind("# конец словаря");
+    const struct {
+        const char* name;
+        std::string bytes;
+        bool whole;
+    } cases[] = {
+        {"the file as shipped", whole, true},
+        {"without the last line feed", whole.substr(0, whole.size() - 1), true},
+        {"cut among the forms", whole.substr(0, whole.rfind('\n', whole.size() / 3) + 1), false},
+        {"cut before the suffix model", whole.substr(0, last_form), false},
+        {"cut before the end line", whole.substr(0, end_line), false},
+        {"the end line cut short", whole.substr(0, whole.size() - 4), false},
+    };
+    const fs::path file = fs::temp_directory_path() / ("tarvelin-lexicon-" + std::to_string(::getpid()) + ".txt");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << c.bytes;
+        if (c.whole) {
+            EXPECT_EQ(StressLexicon::load(file).size(), lexicon().size());
+            continue;
+        }
+        try {
+            (void)StressLexicon::load(file);
+            ADD_FAILURE() << "a cut file was accepted";
+        } catch (const LexiconError& e) {
+            EXPECT_NE(std::string(e.what()).find("словарь ударений повреждён: файл обрезан"), std::string::npos)
+                << e.what();
+        }
+    }
+    fs::remove(file);
+}
+
+// The verse view of a line as long as a book marks every stress where the
+// analysis put it, as on a short line.
+TEST(VersePoem, LongLineViewMarksEveryStress) {
+    std::u32string line;
+    const std::u32string stanza = U"Я помню чудное мгновенье: Передо мной явилась ты, Как мимолетное виденье, Как гений чистой красоты. ";
+    while (line.size() < 200000) line += stanza;
+    const VerseAnalysis a = analyze_verse(U"Я помню чудное мгновенье:\n" + line + U"\n", lexicon());
+    ASSERT_EQ(a.lines.size(), 2U);
+    const VerseLine& l = a.lines[1];
+    ASSERT_GT(l.scan.stresses.size(), 10000U);
+    // The line with an acute after each stressed vowel (none after ё, none twice).
+    std::u32string expected = l.text;
+    std::vector<std::size_t> stresses = l.scan.stresses;
+    std::sort(stresses.rbegin(), stresses.rend());
+    for (std::size_t c : stresses)
+        if (l.text[c] != U'ё' && l.text[c] != U'Ё') expected.insert(c + 1, 1, U'\u0301');
+    while (!expected.empty() && expected.back() == U' ') expected.pop_back();
+    const std::u32string view = verse_text(a);
+    const std::size_t second = view.find(U'\n') + 1;
+    EXPECT_EQ(view.substr(second, expected.size()), expected);
+    EXPECT_EQ(view.substr(second + expected.size(), 2), U"  ");
 }
 
 TEST(StressLexicon, SuffixModelComesWithTheFile) {
