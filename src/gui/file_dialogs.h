@@ -2,11 +2,19 @@
 // answer without a real dialog.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
 
 namespace tarvelin::gui {
+
+// A path as the system's bytes. Qt carries no name that is not UTF-8 (its
+// file dialog leaves such files out); the window carries each byte that UTF-8
+// does not explain as a lone surrogate U+DC80–U+DCFF and turns it back here,
+// so that a file named in Latin-1 opens and saves under its own name.
+[[nodiscard]] QByteArray native_path(const QString& path);
+[[nodiscard]] QString path_from_native(const QByteArray& bytes);
 
 class FileDialogs {
 public:

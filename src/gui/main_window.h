@@ -24,6 +24,7 @@
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "storage/save_guard.h"
 #include "verse/verse.h"
 
 class QComboBox;
@@ -122,6 +123,10 @@ public:
 
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
+
+    // Whether the window brought back a draft at start: the program opens a
+    // window for each draft that windows no longer running left.
+    [[nodiscard]] bool restored_a_draft() const { return draft_restored; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -270,6 +275,9 @@ private:
     bool save_file();
     // Ctrl+Shift+S: asks where, then saves there.
     bool save_file_as();
+    // Writes the editor's text into path, after the checks of a careful
+    // editor (changed by another program, read-only, replaceable only in
+    // place), each asked about; false when nothing was written.
     bool write_file(const QString& path);
     // «Сохранить изменения?» before the text is replaced or the window closed.
     // Nothing: no question was needed. Otherwise the author's answer, and
@@ -288,6 +296,12 @@ private:
     // a Russian error or nothing.
     [[nodiscard]] QString flush_draft();
     void clear_draft();
+    // On closing with text in no file and no draft that keeps it: «Сохранить
+    // в файл…», «Закрыть без сохранения» or «Отмена»; whether to close.
+    bool settle_close_without_copy(const QString& reason);
+    // The data folder could not be prepared, but is there: the window works
+    // with files and writes nothing into it.
+    void show_read_only_data_warning(const std::filesystem::path& folder);
 
     // ----------------------------------------------- remark_steps.cpp
     void bind_remark_step_shortcuts();
@@ -319,12 +333,22 @@ private:
     // The file the editor's text came from or was last saved to, and whether
     // the text changed since (the title's mark).
     std::optional<QString> current_file;
+    // current_file as it was read or last saved here: a change by another
+    // program since is asked about before Ctrl+S writes over it.
+    std::optional<FileIdentity> current_file_identity;
     std::unique_ptr<DraftStore> drafts;
-    QTimer* draft_timer = nullptr;  // restarted by each change
+    // Started by the first change not yet written, never restarted: steady
+    // typing is written every second.
+    QTimer* draft_timer = nullptr;
     // The draft being written on a worker; gives a Russian error or nothing.
     QFutureWatcher<QString>* draft_write = nullptr;
     bool draft_changed_while_writing = false;
     bool draft_error_shown = false;
+    // The last write of the draft failed (or none is possible): the text has
+    // no safe copy until one succeeds.
+    bool draft_failed = false;
+    // Why the data folder is read-only for this window; empty when it is not.
+    QString data_folder_problem;
     bool draft_restored = false;
     bool first_frame_painted = false;
     bool startup_finished = false;
