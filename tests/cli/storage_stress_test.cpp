@@ -243,7 +243,11 @@ TEST_F(StorageStress, DraftsOfTwoWindowsKilledOrClosedAllComeBackWhole) {
         ASSERT_EQ(back.size(), 2u) << "round " << round;
         EXPECT_TRUE(is_edit_of(*back.begin(), 1, round)) << *back.begin();
         EXPECT_TRUE(is_edit_of(*std::next(back.begin()), 2, round)) << *std::next(back.begin());
-        if (!killed) EXPECT_TRUE(back.count("окно 1, раунд " + std::to_string(round) + ", правка 0") == 1);
+        if (!killed) {
+            // Closed normally after the first save: exactly that text.
+            EXPECT_EQ(back.count("окно 1, раунд " + std::to_string(round) + ", правка 0"), 1u);
+            EXPECT_EQ(back.count("окно 2, раунд " + std::to_string(round) + ", правка 0"), 1u);
+        }
     }
     // The taken drafts went with their locks; what killed writes left goes
     // at the next start of a program.
