@@ -217,10 +217,10 @@ TEST(DraftStore, SaveWaitsForTheDataFolderLock) {
         }
         EXPECT_THROW(drafts.clear(std::chrono::milliseconds(50)), StorageError);
     }
-    EXPECT_EQ(drafts.load().text, U"Прежний черновик\n");
+    EXPECT_EQ(read_bytes(drafts.path()), "Прежний черновик\n");
     // Once the lock is free the save goes through.
     drafts.save(U"Новый\n", std::chrono::milliseconds(50));
-    EXPECT_EQ(drafts.load().text, U"Новый\n");
+    EXPECT_EQ(read_bytes(drafts.path()), "Новый\n");
 }
 
 }  // namespace
