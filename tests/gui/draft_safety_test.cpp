@@ -4,6 +4,7 @@
 // folder that cannot be written still lets the author work with files.
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <iterator>
 #include <memory>
 #include <string>
@@ -258,10 +259,12 @@ void DraftSafetyTest::closing_without_a_safe_copy_asks() {
 }
 
 void DraftSafetyTest::a_read_only_data_folder_still_opens_and_saves_files() {
-    // GIVEN a data folder whose lock cannot be taken: nothing can be written
-    // into it, for root as for anyone
+    // GIVEN the data folder of earlier runs, whose lock cannot be taken now:
+    // nothing can be written into it, for root as for anyone
     DataFolder data;
     const fs::path folder = data.path();
+    initialize_user_data_dir(folder, {}, std::cerr);
+    fs::remove(folder / std::string(LOCK_FILE_NAME));
     fs::create_directories(folder / std::string(LOCK_FILE_NAME));
     QTemporaryDir files;
     const fs::path file = fs::path(files.path().toStdString()) / "стих.txt";
