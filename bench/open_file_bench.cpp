@@ -100,6 +100,7 @@ void BM_EditorTakesText(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
+// 14 MB is left out: it takes minutes.
 BENCHMARK(BM_EditorTakesText)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ctrl+O on a file of that many MB: opened, or refused with the reason.
@@ -123,7 +124,7 @@ void BM_OpenFileWithCtrlO(benchmark::State& state) {
     }
     state.counters["refused"] = refused;
 }
-BENCHMARK(BM_OpenFileWithCtrlO)->Arg(1)->Arg(4)->Arg(8)->Arg(14)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_OpenFileWithCtrlO)->Arg(1)->Arg(2)->Arg(3)->Arg(8)->Arg(14)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 

@@ -37,10 +37,10 @@ const QString UNTITLED_FILE_NAME = QStringLiteral("Без названия.txt")
 // The draft is written this long after the first change not yet in it,
 // however the typing goes on.
 constexpr int DRAFT_DELAY_MS = 1000;
-// Larger files are not opened: the editor's layout of the whole text takes
-// seconds from here on, and minutes past about 14 MB (see the note in
-// README.md).
-constexpr qint64 EDITOR_FILE_LIMIT_BYTES = 4 * 1024 * 1024;
+// Larger files are not opened: the editor takes about half a second of
+// processor time per MB to lay a text out (bench/open_file_bench.cpp), and
+// minutes from about 14 MB.
+constexpr qint64 EDITOR_FILE_LIMIT_BYTES = 2 * 1024 * 1024;
 // The draft may wait a while for the data folder's lock, never as long as a
 // save the author asked for.
 constexpr std::chrono::milliseconds DRAFT_LOCK_WAIT{2000};

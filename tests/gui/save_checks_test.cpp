@@ -226,6 +226,14 @@ void SaveChecksTest::a_name_that_is_not_utf8_is_listed_opened_and_saved() {
     // «été.txt» written in Latin-1, as older systems and archives leave it
     const fs::path file = folder / std::string("\xE9t\xE9.txt");
     write_bytes(file, "Привет\n");
+    // Qt's own removal cannot see the name either.
+    struct RemovedAtTheEnd {
+        fs::path path;
+        ~RemovedAtTheEnd() {
+            std::error_code ignored;
+            fs::remove(path, ignored);
+        }
+    } removed_at_the_end{file};
     write_bytes(folder / "обычный.txt", "Обычный\n");
     const QString folder_path = QString::fromStdString((folder / "").parent_path().string());
 
