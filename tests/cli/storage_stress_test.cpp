@@ -188,20 +188,23 @@ std::multiset<std::string> take_back_drafts(const fs::path& data) {
     return texts;
 }
 
-// A window's draft process: saves "окно W, раунд R, правка I" again and again,
-// telling the parent after the first save; with `close_after_first` it ends
-// normally after it, else it saves until killed.
-pid_t start_draft_window(const fs::path& data, int window, int round, bool close_after_first, int report_fd) {
+// A window's draft process: once both windows are open (`go`), saves "окно W,
+// раунд R, правка I" again and again, telling the parent after the first
+// save; with `close_after_first` it ends normally after it, else it saves
+// until killed.
+pid_t start_draft_window(const fs::path& data, int window, int round, bool close_after_first, int report_fd,
+                         int go_fd) {
     const pid_t pid = ::fork();
     if (pid != 0) return pid;
     {
         DraftStore store(data);
+        char signal = 1;
+        if (::write(report_fd, &signal, 1) != 1 || ::read(go_fd, &signal, 1) != 1) _exit(2);
         for (int edit = 0;; ++edit) {
             store.save(from_utf8("окно " + std::to_string(window) + ", раунд " + std::to_string(round) + ", правка " +
-                              std::to_string(edit)));
+                                 std::to_string(edit)));
             if (edit == 0) {
-                const char saved = 1;
-                if (::write(report_fd, &saved, 1) != 1) _exit(2);
+                if (::write(report_fd, &signal, 1) != 1) _exit(2);
                 if (close_after_first) break;
             }
         }
@@ -224,15 +227,18 @@ TEST_F(StorageStress, DraftsOfTwoWindowsKilledOrClosedAllComeBackWhole) {
     std::uniform_int_distribution<int> delay_us(0, 20000);
     for (int round = 0; round < n; ++round) {
         const bool killed = round % 2 == 0;
-        int report[2];
+        int report[2], go[2];
         ASSERT_EQ(::pipe(report), 0);
-        const std::vector<pid_t> windows = {start_draft_window(data, 1, round, !killed, report[1]),
-                                            start_draft_window(data, 2, round, !killed, report[1])};
-        char saved[2];
-        ASSERT_EQ(::read(report[0], saved, 1), 1);
-        ASSERT_EQ(::read(report[0], saved + 1, 1), 1);
-        ::close(report[0]);
-        ::close(report[1]);
+        ASSERT_EQ(::pipe(go), 0);
+        const std::vector<pid_t> windows = {start_draft_window(data, 1, round, !killed, report[1], go[0]),
+                                            start_draft_window(data, 2, round, !killed, report[1], go[0])};
+        // Both open, then both typing; a window that started after the other
+        // closed would rightly take its draft over.
+        char signals[2];
+        for (char& signal : signals) ASSERT_EQ(::read(report[0], &signal, 1), 1);
+        ASSERT_EQ(::write(go[1], signals, 2), 2);
+        for (char& signal : signals) ASSERT_EQ(::read(report[0], &signal, 1), 1);
+        for (const int fd : {report[0], report[1], go[0], go[1]}) ::close(fd);
         if (killed) {
             std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
             for (const pid_t pid : windows) ::kill(pid, SIGKILL);
