@@ -5,7 +5,6 @@
 #include <filesystem>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
 #include <QLocale>
@@ -45,7 +44,10 @@ constexpr qint64 EDITOR_FILE_LIMIT_BYTES = 2 * 1024 * 1024;
 // save the author asked for.
 constexpr std::chrono::milliseconds DRAFT_LOCK_WAIT{2000};
 
-std::filesystem::path to_path(const QString& path) { return std::filesystem::path(native_path(path).toStdString()); }
+// Through the window's own conversion: a name that is not UTF-8 keeps its bytes.
+std::filesystem::path to_path(const QString& path) {
+    return std::filesystem::path(native_path(path).toStdString());
+}
 
 QString native_text(const std::filesystem::path& path) {
     return QDir::toNativeSeparators(path_from_native(QByteArray::fromStdString(path.string())));
@@ -57,7 +59,9 @@ QString too_large_to_show(const std::filesystem::path& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error || size <= static_cast<std::uintmax_t>(EDITOR_FILE_LIMIT_BYTES)) return {};
-    const auto megabytes = [](double bytes) { return QLocale(QLocale::Russian).toString(bytes / (1024 * 1024), 'f', 1); };
+    const auto megabytes = [](double bytes) {
+        return QLocale(QLocale::Russian).toString(bytes / (1024 * 1024), 'f', 1);
+    };
     return QStringLiteral("файл слишком велик для редактора (%1 МБ; редактор открывает файлы до %2 МБ, больший "
                           "текст он показывал бы минутами). Такой текст можно проверить программой tarvelin-check")
         .arg(megabytes(static_cast<double>(size)), megabytes(static_cast<double>(EDITOR_FILE_LIMIT_BYTES)));
