@@ -100,7 +100,7 @@ void BM_EditorTakesText(benchmark::State& state) {
         state.ResumeTiming();
     }
 }
-// 14 MB is left out: it takes minutes.
+// 14 MB is left out: 15 s and more (measured once: 14.8 s, 10.3 s of processor time).
 BENCHMARK(BM_EditorTakesText)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Ctrl+O on a file of that many MB: opened, or refused with the reason.

@@ -36,9 +36,9 @@ const QString UNTITLED_FILE_NAME = QStringLiteral("Без названия.txt")
 // The draft is written this long after the first change not yet in it,
 // however the typing goes on.
 constexpr int DRAFT_DELAY_MS = 1000;
-// Larger files are not opened: the editor takes about half a second of
-// processor time per MB to lay a text out (bench/open_file_bench.cpp), and
-// minutes from about 14 MB.
+// Larger files are not opened: the editor takes about 0.6 s of processor
+// time per MB to lay a text out (bench/open_file_bench.cpp), more for long
+// lines.
 constexpr qint64 EDITOR_FILE_LIMIT_BYTES = 2 * 1024 * 1024;
 // The draft may wait a while for the data folder's lock, never as long as a
 // save the author asked for.

@@ -11,6 +11,7 @@
 #include <string>
 
 #include <QFileDialog>
+#include <QLayout>
 #include <QListWidget>
 #include <QSettings>
 #include <QTimer>
@@ -240,6 +241,7 @@ void SaveChecksTest::a_name_that_is_not_utf8_is_listed_opened_and_saved() {
     // WHEN the author opens Qt's own open dialog on the folder
     QtFileDialogs dialogs(nullptr);
     QStringList listed;
+    bool shown_in_the_dialog = false;
     QTimer poll;
     poll.setInterval(50);
     QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -252,6 +254,7 @@ void SaveChecksTest::a_name_that_is_not_utf8_is_listed_opened_and_saved() {
             return;
         }
         for (int row = 0; row < list->count(); ++row) listed << list->item(row)->text();
+        shown_in_the_dialog = list->isVisible() && dialog->layout()->indexOf(list) >= 0;
         if (list->count() == 0) {
             dialog->reject();
             return;
@@ -265,6 +268,7 @@ void SaveChecksTest::a_name_that_is_not_utf8_is_listed_opened_and_saved() {
 
     // THEN the file is listed, readably, and chosen with its own bytes
     QCOMPARE(listed, QStringList{QStringLiteral("\uFFFDt\uFFFD.txt")});
+    QVERIFY(shown_in_the_dialog);
     QCOMPARE(native_path(chosen).toStdString(), file.string());
 
     // AND the window opens it and saves it back under the same name
