@@ -1,8 +1,10 @@
-// The program's entry: one window, run until it is closed. No command-line
-// options: Qt is given the program name alone.
+// The program's entry: one window (one for each draft left behind), run until
+// the last is closed. No command-line options: Qt is given the program name
+// alone.
 #include <csignal>
 #include <filesystem>
 #include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QLibraryInfo>
@@ -11,6 +13,7 @@
 
 #include "analysis/spelling_backends.h"
 #include "gui/main_window.h"
+#include "storage/draft_store.h"
 #include "storage/paths.h"
 
 namespace {
@@ -44,14 +47,26 @@ int main(int, char** argv) {
                             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qt_translation);
 
-    std::unique_ptr<tarvelin::gui::TarvelinApp> window;
+    // One window, and one more for each draft that windows no longer running
+    // left behind (two windows, a crash): none is dropped. The number is
+    // bounded; drafts beyond it wait for the next start.
+    constexpr std::size_t MOST_WINDOWS_AT_START = 8;
+    std::filesystem::path data_dir;
     try {
-        tarvelin::gui::TarvelinAppServices services;
-        services.make_spelling_analyzer = make_spelling_analyzer;
-        window = std::make_unique<tarvelin::gui::TarvelinApp>(std::move(services));
-    } catch (const tarvelin::gui::StartupError&) {
-        return 1;
+        data_dir = tarvelin::data_paths().data_dir;
+    } catch (const std::exception&) {
     }
-    window->show();
+    std::vector<std::unique_ptr<tarvelin::gui::TarvelinApp>> windows;
+    do {
+        try {
+            tarvelin::gui::TarvelinAppServices services;
+            services.make_spelling_analyzer = make_spelling_analyzer;
+            windows.push_back(std::make_unique<tarvelin::gui::TarvelinApp>(std::move(services)));
+        } catch (const tarvelin::gui::StartupError&) {
+            return 1;
+        }
+        windows.back()->show();
+    } while (windows.size() < MOST_WINDOWS_AT_START && windows.back()->restored_a_draft() && !data_dir.empty() &&
+             tarvelin::DraftStore::unclaimed_drafts(data_dir) > 0);
     return QApplication::exec();
 }

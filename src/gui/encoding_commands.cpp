@@ -16,6 +16,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "gui/file_dialogs.h"
 #include "gui/layout_helpers.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
@@ -33,20 +34,6 @@ const QString REOPEN_COMMAND = QStringLiteral("Открыть в другой к
 // The preview shows this many lines of the file, each cut to this length.
 constexpr int PREVIEW_LINES = 12;
 constexpr int PREVIEW_LINE_CHARS = 160;
-
-std::filesystem::path to_path(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
-}
-
-QString from_path(const std::filesystem::path& path) {
-    return QDir::toNativeSeparators(QFile::decodeName(QByteArray::fromStdString(path.string())));
-}
-
-QString reason_of(const std::exception& error) {
-    if (const auto* storage = dynamic_cast<const StorageError*>(&error))
-        if (!storage->description().empty()) return QString::fromStdString(storage->description());
-    return QString::fromUtf8(error.what());
-}
 
 QString preview_of(const std::u32string& text) {
     QStringList lines;
@@ -106,6 +93,7 @@ void TarvelinApp::reopen_in_other_encoding() {
     }
     if (settle_unsaved_changes(true) == SaveChoice::cancel) return;
     const QString path = *current_file;
+    const std::optional<FileIdentity> identity = identity_of(to_path(path));
     std::string bytes;
     try {
         bytes = read_regular_file(to_path(path));
@@ -153,7 +141,7 @@ void TarvelinApp::reopen_in_other_encoding() {
                                   .arg(QFileInfo(path).fileName(), chosen, QString::fromStdString(reason)));
         return;
     }
-    show_file_text(path, *text);
+    show_file_text(path, *text, identity);
     // Chosen by the author with the text before their eyes: confirmed.
     file_encoding = FileEncoding{*current_file, chosen, true, {}, {}};
     hide_encoding_notice();
@@ -205,14 +193,14 @@ std::optional<QString> TarvelinApp::keep_original_before_overwrite(const QString
         file_encoding = FileEncoding{file_encoding->file, QStringLiteral("UTF-8"), true, {}, {}};
         hide_encoding_notice();
         return QStringLiteral("; прежнее содержимое (кодировка была угадана не наверняка) сохранено в %1")
-            .arg(from_path(copy));
+            .arg(native_text(copy));
     } catch (const std::exception& error) {
         message_boxes().error(
             QStringLiteral("Не удалось сохранить файл"),
             QStringLiteral("Файл «%1» не сохранён: кодировка %2 была угадана не наверняка, а копию прежнего "
                            "содержимого сделать не удалось: %3.\n\nФайл не изменён. Сохраните текст в другой файл "
                            "(Ctrl+Shift+S) или откройте файл в другой кодировке (Ctrl+Shift+O).\n\n%4")
-                .arg(name, file_encoding->name, reason_of(error), from_path(originals_folder)));
+                .arg(name, file_encoding->name, reason_of(error), native_text(originals_folder)));
         return std::nullopt;
     }
 }

@@ -5,9 +5,9 @@
 #include <filesystem>
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QKeySequence>
+#include <QLocale>
 #include <QShortcut>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -22,7 +22,9 @@
 #include "gui/window_settings.h"
 #include "storage/draft_store.h"
 #include "storage/file_io.h"
+#include "storage/save_guard.h"
 #include "storage/text_file.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 
@@ -31,25 +33,32 @@ namespace {
 const QString PROGRAM_NAME = QStringLiteral("Tarvelin");
 const QString SAVE_CHANGES = QStringLiteral("Сохранить изменения?");
 const QString UNTITLED_FILE_NAME = QStringLiteral("Без названия.txt");
-// Typing pauses this long before the draft is written.
+// The draft is written this long after the first change not yet in it,
+// however the typing goes on.
 constexpr int DRAFT_DELAY_MS = 1000;
+// Larger files are not opened: the editor takes about 0.6 s of processor
+// time per MB to lay a text out (bench/open_file_bench.cpp), more for long
+// lines.
+constexpr qint64 EDITOR_FILE_LIMIT_BYTES = 2 * 1024 * 1024;
 // The draft may wait a while for the data folder's lock, never as long as a
 // save the author asked for.
 constexpr std::chrono::milliseconds DRAFT_LOCK_WAIT{2000};
 
-std::filesystem::path to_path(const QString& path) {
-    return std::filesystem::path(QFile::encodeName(path).toStdString());
+// A Russian reason for not opening a file the editor cannot show promptly;
+// empty when it can.
+QString too_large_to_show(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size <= static_cast<std::uintmax_t>(EDITOR_FILE_LIMIT_BYTES)) return {};
+    const auto megabytes = [](double bytes) {
+        return QLocale(QLocale::Russian).toString(bytes / (1024 * 1024), 'f', 1);
+    };
+    return QStringLiteral("файл слишком велик для редактора (%1 МБ; редактор открывает файлы до %2 МБ, больший "
+                          "текст он показывал бы минутами). Такой текст можно проверить программой tarvelin-check")
+        .arg(megabytes(static_cast<double>(size)), megabytes(static_cast<double>(EDITOR_FILE_LIMIT_BYTES)));
 }
 
 QString file_name(const QString& path) { return QFileInfo(path).fileName(); }
-
-// The reason alone where the storage gives one, without the path the message
-// names already.
-QString reason_of(const std::exception& error) {
-    if (const auto* storage = dynamic_cast<const StorageError*>(&error))
-        if (!storage->description().empty()) return QString::fromStdString(storage->description());
-    return QString::fromUtf8(error.what());
-}
 
 QString write_draft(DraftStore& store, const std::u32string& text, std::chrono::milliseconds lock_wait) {
     try {
@@ -101,7 +110,15 @@ void TarvelinApp::open_file_from_dialog() {
 }
 
 void TarvelinApp::open_file(const QString& path) {
+    if (const QString refusal = too_large_to_show(to_path(path)); !refusal.isEmpty()) {
+        message_boxes().error(QStringLiteral("Не удалось открыть файл"),
+                              QStringLiteral("Файл «%1» не открыт: %2.\n\n%3")
+                                  .arg(file_name(path), refusal, QDir::toNativeSeparators(path)));
+        return;
+    }
     if (settle_unsaved_changes(true) == SaveChoice::cancel) return;
+    // Taken before reading: a change in between shows as a change at saving.
+    const std::optional<FileIdentity> identity = identity_of(to_path(path));
     // The bytes stay at hand: a guessed encoding may be changed, and the
     // original kept before the first save over it.
     std::string bytes;
@@ -118,11 +135,12 @@ void TarvelinApp::open_file(const QString& path) {
                                   .arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
         return;
     }
-    show_file_text(path, decoded.text);
+    show_file_text(path, decoded.text, identity);
     note_file_encoding(path, bytes, decoded);
 }
 
-void TarvelinApp::show_file_text(const QString& path, const std::u32string& text) {
+void TarvelinApp::show_file_text(const QString& path, const std::u32string& text,
+                                 const std::optional<FileIdentity>& identity) {
     forget_result();
     marks->clear();
     show_highlight_details(std::nullopt, {});
@@ -137,6 +155,7 @@ void TarvelinApp::show_file_text(const QString& path, const std::u32string& text
 
     const QFileInfo file(path);
     current_file = file.absoluteFilePath();
+    current_file_identity = identity;
     setWindowModified(false);
     update_title();
     settings->set_last_folder(file.absolutePath());
@@ -159,17 +178,73 @@ bool TarvelinApp::save_file_as() {
 }
 
 bool TarvelinApp::write_file(const QString& path) {
+    const std::filesystem::path target = to_path(path);
+    const QString name = file_name(path);
+    const QString shown_path = QDir::toNativeSeparators(path);
+    const QString absolute = QFileInfo(path).absoluteFilePath();
+    const bool known_file = current_file && *current_file == absolute;
+    const SaveHazards hazards = save_hazards(target, known_file ? current_file_identity : std::nullopt);
+    const QString save_as = QStringLiteral("Сохранить как…");
+    const QString cancel = QStringLiteral("Отмена");
+    if (hazards.read_only) {
+        const int choice = message_boxes().ask_choice(
+            QStringLiteral("Файл только для чтения"),
+            QStringLiteral("Файл «%1» не сохранён: он защищён от записи (только для чтения), и программа его не "
+                           "заменяет. Сохраните текст в другой файл или снимите защиту и сохраните снова.\n\n%2")
+                .arg(name, shown_path),
+            {save_as, cancel});
+        return choice == 0 && save_file_as();
+    }
+    if (hazards.changed_outside) {
+        const int choice = message_boxes().ask_choice(
+            QStringLiteral("Файл изменён другой программой"),
+            QStringLiteral("Файл «%1» изменился на диске после того, как был открыт или сохранён здесь. Если "
+                           "перезаписать его, изменения другой программы пропадут.\n\n%2")
+                .arg(name, shown_path),
+            {QStringLiteral("Перезаписать"), save_as, cancel});
+        if (choice == 1) return save_file_as();
+        if (choice != 0) return false;
+    }
+    // The file is replaced whole through a temporary file beside it; where
+    // that is impossible (a folder that cannot be written) or would cut the
+    // file off from its other names (hard links), it is written in place,
+    // after asking, as careful editors do.
+    bool in_place = false;
+    if (hazards.exists && (hazards.folder_not_writable || hazards.hard_linked)) {
+        const QString why =
+            hazards.folder_not_writable
+                ? QStringLiteral("В папку файла «%1» нельзя записывать, поэтому его нельзя заменить целиком через "
+                                 "временный файл.")
+                : QStringLiteral("У файла «%1» есть другие имена (жёсткие ссылки): замена через временный файл "
+                                 "отделила бы это имя от них.");
+        const int choice = message_boxes().ask_choice(
+            QStringLiteral("Записать прямо в файл?"),
+            why.arg(name) +
+                QStringLiteral("\n\nМожно записать текст прямо в файл: его имена и права останутся, но если запись "
+                               "оборвётся (сбой, нет места), файл останется недописанным; текст на этот случай "
+                               "остаётся в черновике.\n\n%1")
+                    .arg(shown_path),
+            {QStringLiteral("Записать в файл"), save_as, cancel});
+        if (choice == 1) return save_file_as();
+        if (choice != 0) return false;
+        in_place = true;
+        (void)flush_draft();
+    }
     const std::optional<QString> original_note = keep_original_before_overwrite(path);
     if (!original_note) return false;
     try {
-        write_text_file(to_path(path), editor_text().text);
+        if (in_place)
+            write_file_in_place(target, to_utf8(editor_text().text));
+        else
+            write_text_file(target, editor_text().text);
     } catch (const std::exception& error) {
         message_boxes().error(QStringLiteral("Не удалось сохранить файл"),
                               QStringLiteral("Файл «%1» не сохранён: %2.\n\n%3")
                                   .arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
         return false;
     }
-    current_file = QFileInfo(path).absoluteFilePath();
+    current_file = absolute;
+    current_file_identity = identity_of(target);
     setWindowModified(false);
     update_title();
     set_status(QStringLiteral("Файл «%1» сохранён").arg(file_name(path)) + *original_note);
@@ -207,14 +282,19 @@ void TarvelinApp::update_title() {
 void TarvelinApp::on_text_edited(int chars_removed, int chars_added) {
     if (chars_removed == 0 && chars_added == 0) return;
     if (current_file) setWindowModified(true);
-    draft_timer->start();
+    // Not restarted by the keys that follow: steady typing is written too.
+    if (!draft_timer->isActive()) draft_timer->start();
 }
 
 void TarvelinApp::restore_draft() {
     const DraftLoad draft = drafts->load();
     if (draft.problem) {
-        const QString text = QStringLiteral("%1\n\n%2").arg(QString::fromStdString(*draft.problem),
-                                                            QString::fromStdString(drafts->path().string()));
+        QString text = QString::fromStdString(*draft.problem) + QLatin1Char('.');
+        text[0] = text[0].toUpper();
+        if (draft.damaged_copy)
+            text += QStringLiteral("\n\nПрежнее содержимое черновика сохранено без изменений в файле:\n%1\n\n"
+                                   "Программа его не перезаписывает и не удаляет.")
+                        .arg(native_text(*draft.damaged_copy));
         message_boxes().warning(draft.text ? QStringLiteral("Черновик восстановлен не полностью")
                                            : QStringLiteral("Черновик не восстановлен"),
                                 text);
@@ -239,9 +319,16 @@ void TarvelinApp::restore_draft() {
     // Connected only now: the restored text is no change to write.
     connect(text_input->document(), &QTextDocument::contentsChange, this,
             [this](int, int removed, int added) { on_text_edited(removed, added); });
+    // What could be read of a damaged draft goes into a sound one.
+    if (draft.problem && draft.text) draft_timer->start();
 }
 
 void TarvelinApp::save_draft() {
+    // A data folder that cannot be written takes no draft: closing asks.
+    if (!data_folder_problem.isEmpty()) {
+        draft_failed = true;
+        return;
+    }
     // One write at a time; a change during it is written right after.
     if (draft_write->isRunning()) {
         draft_changed_while_writing = true;
@@ -257,6 +344,7 @@ void TarvelinApp::save_draft() {
 
 void TarvelinApp::on_draft_saved() {
     const QString error = draft_write->result();
+    draft_failed = !error.isEmpty();
     if (error.isEmpty()) {
         draft_error_shown = false;
     } else if (!draft_error_shown) {
@@ -272,20 +360,48 @@ QString TarvelinApp::flush_draft() {
     draft_timer->stop();
     draft_changed_while_writing = false;
     draft_write->waitForFinished();
-    if (!pending) return {};
-    return write_draft(*drafts, draft_text(text_input->document()->toRawText()), DRAFT_LOCK_WAIT);
+    // The write just finished may not have been heard of yet.
+    const bool failed = draft_write->isFinished() && draft_write->future().resultCount() > 0 && !draft_failed
+                            ? !draft_write->result().isEmpty()
+                            : draft_failed;
+    if (!pending && !failed) return {};
+    const QString error = write_draft(*drafts, draft_text(text_input->document()->toRawText()), DRAFT_LOCK_WAIT);
+    draft_failed = !error.isEmpty();
+    return error;
 }
 
 void TarvelinApp::clear_draft() {
     draft_timer->stop();
     draft_changed_while_writing = false;
     draft_write->waitForFinished();
+    draft_failed = false;
+    if (!data_folder_problem.isEmpty()) return;
     try {
         drafts->clear();
     } catch (const std::exception& error) {
         message_boxes().warning(QStringLiteral("Черновик не удалён"),
                                 QStringLiteral("Не удалось удалить черновик: %1").arg(reason_of(error)));
     }
+}
+
+bool TarvelinApp::settle_close_without_copy(const QString& reason) {
+    const int choice = message_boxes().ask_choice(
+        QStringLiteral("Текст не сохранён"),
+        QStringLiteral("Черновик не записан: %1.\n\nТекст в редакторе не сохранён ни в файле, ни в черновике: если "
+                       "закрыть окно, он пропадёт.")
+            .arg(reason),
+        {QStringLiteral("Сохранить в файл…"), QStringLiteral("Закрыть без сохранения"), QStringLiteral("Отмена")});
+    if (choice == 0) return save_file_as();
+    return choice == 1;
+}
+
+void TarvelinApp::show_read_only_data_warning(const std::filesystem::path& folder) {
+    message_boxes().warning(
+        QStringLiteral("Папка данных только для чтения"),
+        QStringLiteral("В папку данных Tarvelin нельзя записывать:\n%1\n\nПричина: %2\n\nОкно работает, файлы "
+                       "можно открывать и сохранять, но черновик, словарь, корпус и решения по замечаниям не "
+                       "записываются. Перед закрытием окна сохраните текст в файл.")
+            .arg(native_text(folder), data_folder_problem));
 }
 
 }  // namespace tarvelin::gui

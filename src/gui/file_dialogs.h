@@ -2,8 +2,11 @@
 // answer without a real dialog.
 #pragma once
 
+#include <exception>
+#include <filesystem>
 #include <vector>
 
+#include <QByteArray>
 #include <QString>
 
 class QWidget;
@@ -17,6 +20,19 @@ struct EncodingChoice {
     QString preview;  // the first lines, or why the bytes do not read
     bool readable = true;
 };
+
+// A path as the system's bytes. Qt carries no name that is not UTF-8 (its
+// file dialog leaves such files out); the window carries each byte that UTF-8
+// does not explain as a lone surrogate U+DC80–U+DCFF and turns it back here,
+// so that a file named in Latin-1 opens and saves under its own name.
+[[nodiscard]] QByteArray native_path(const QString& path);
+[[nodiscard]] QString path_from_native(const QByteArray& bytes);
+// The same conversions between the window's paths and the storage's.
+[[nodiscard]] std::filesystem::path to_path(const QString& path);
+[[nodiscard]] QString native_text(const std::filesystem::path& path);
+// The reason alone where the storage gives one, without the path the message
+// names already.
+[[nodiscard]] QString reason_of(const std::exception& error);
 
 class FileDialogs {
 public:

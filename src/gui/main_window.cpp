@@ -66,6 +66,7 @@ const QString STATUS_READY = QStringLiteral("Готово");
 const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
 const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
 const QString DRAFT_RESTORED = QStringLiteral("Восстановлен черновик");
+const QString READ_ONLY_DATA = QStringLiteral("Папка данных только для чтения: черновик не сохраняется");
 
 // The tab pages in the order of ReportTab.
 struct ReportTabPage {
@@ -119,20 +120,32 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
     feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
-    drafts = std::make_unique<DraftStore>(paths.data_dir);
     originals_folder = paths.data_dir / "originals";
 
     // Nothing may read a data file before the folder is prepared.
     try {
         initialize_user_data_dir(paths.data_dir, get_legacy_data_dir(), std::cerr);
     } catch (const std::exception& error) {
-        message_boxes_->error(QStringLiteral("Папка данных недоступна"),
-                              QStringLiteral("Не удалось подготовить папку для данных Tarvelin:\n%1\n\nПричина: %2\n\n"
-                                             "Программа будет закрыта.")
-                                  .arg(QString::fromStdString(paths.data_dir.string()),
-                                       QString::fromUtf8(error.what())));
-        throw StartupError(error.what());
+        // A folder that is there but cannot be written (read-only, full, its
+        // lock unusable): the window starts all the same, for the author's
+        // own files, and writes nothing into it.
+        std::error_code ignored;
+        if (!std::filesystem::is_directory(paths.data_dir, ignored)) {
+            message_boxes_->error(QStringLiteral("Папка данных недоступна"),
+                                  QStringLiteral("Не удалось подготовить папку для данных Tarvelin:\n%1\n\nПричина: "
+                                                 "%2\n\nПрограмма будет закрыта.")
+                                      .arg(QString::fromStdString(paths.data_dir.string()),
+                                           QString::fromUtf8(error.what())));
+            throw StartupError(error.what());
+        }
+        const auto* storage = dynamic_cast<const StorageError*>(&error);
+        data_folder_problem =
+            storage ? QString::fromStdString(storage->description()) : QString::fromUtf8(error.what());
+        std::cerr << "Tarvelin: " << error.what() << '\n';
     }
+    // After the preparation: an old draft.txt is moved into drafts/ only once
+    // the folder's leftovers are cleared.
+    drafts = std::make_unique<DraftStore>(paths.data_dir);
 
     settings = std::make_unique<WindowSettings>();
     setup_style();
@@ -167,6 +180,11 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         if (check_runner->running() && (removed > 0 || added > 0)) edited_during_check = true;
     });
     set_status(draft_restored ? DRAFT_RESTORED : CONNECTING_TO_LANGUAGETOOL);
+    if (!data_folder_problem.isEmpty()) {
+        set_status(READ_ONLY_DATA);
+        // Over the window once it is shown, not before it.
+        QTimer::singleShot(0, this, [this, folder = paths.data_dir] { show_read_only_data_warning(folder); });
+    }
     // What the first frame does not show (the hidden panels, the icon) is
     // made once it is painted (event()), and the search starts then: on a busy
     // machine it would otherwise take the processor from building and painting

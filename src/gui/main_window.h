@@ -25,6 +25,7 @@
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
 #include "storage/text_file.h"
+#include "storage/save_guard.h"
 #include "verse/verse.h"
 
 class QComboBox;
@@ -126,6 +127,10 @@ public:
 
     TarvelinApp(const TarvelinApp&) = delete;
     TarvelinApp& operator=(const TarvelinApp&) = delete;
+
+    // Whether the window brought back a draft at start: the program opens a
+    // window for each draft that windows no longer running left.
+    [[nodiscard]] bool restored_a_draft() const { return draft_restored; }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -274,6 +279,9 @@ private:
     bool save_file();
     // Ctrl+Shift+S: asks where, then saves there.
     bool save_file_as();
+    // Writes the editor's text into path, after the checks of a careful
+    // editor (changed by another program, read-only, replaceable only in
+    // place), each asked about; false when nothing was written.
     bool write_file(const QString& path);
     // «Сохранить изменения?» before the text is replaced or the window closed.
     // Nothing: no question was needed. Otherwise the author's answer, and
@@ -293,8 +301,10 @@ private:
     [[nodiscard]] QString flush_draft();
     void clear_draft();
     // The file's text in the editor in place of what was there, with the
-    // title and the last folder; shared by opening and re-opening.
-    void show_file_text(const QString& path, const std::u32string& text);
+    // title, the last folder and the file's identity as taken before reading;
+    // shared by opening and re-opening.
+    void show_file_text(const QString& path, const std::u32string& text,
+                        const std::optional<FileIdentity>& identity);
 
     // ------------------------------------------ encoding_commands.cpp
     // Ctrl+Shift+O: «Открыть в другой кодировке…».
@@ -316,6 +326,12 @@ private:
     // the copy failed, which the author is told, and then the file must not
     // be written.
     [[nodiscard]] std::optional<QString> keep_original_before_overwrite(const QString& path);
+    // On closing with text in no file and no draft that keeps it: «Сохранить
+    // в файл…», «Закрыть без сохранения» or «Отмена»; whether to close.
+    bool settle_close_without_copy(const QString& reason);
+    // The data folder could not be prepared, but is there: the window works
+    // with files and writes nothing into it.
+    void show_read_only_data_warning(const std::filesystem::path& folder);
 
     // ----------------------------------------------- remark_steps.cpp
     void bind_remark_step_shortcuts();
@@ -347,8 +363,13 @@ private:
     // The file the editor's text came from or was last saved to, and whether
     // the text changed since (the title's mark).
     std::optional<QString> current_file;
+    // current_file as it was read or last saved here: a change by another
+    // program since is asked about before Ctrl+S writes over it.
+    std::optional<FileIdentity> current_file_identity;
     std::unique_ptr<DraftStore> drafts;
-    QTimer* draft_timer = nullptr;  // restarted by each change
+    // Started by the first change not yet written, never restarted: steady
+    // typing is written every second.
+    QTimer* draft_timer = nullptr;
     // The draft being written on a worker; gives a Russian error or nothing.
     QFutureWatcher<QString>* draft_write = nullptr;
     bool draft_changed_while_writing = false;
@@ -367,6 +388,11 @@ private:
     std::filesystem::path originals_folder;
     QFrame* encoding_notice = nullptr;  // made at the first uncertain guess
     bool draft_error_shown = false;
+    // The last write of the draft failed (or none is possible): the text has
+    // no safe copy until one succeeds.
+    bool draft_failed = false;
+    // Why the data folder is read-only for this window; empty when it is not.
+    QString data_folder_problem;
     bool draft_restored = false;
     bool first_frame_painted = false;
     bool startup_finished = false;

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QMessageBox>
+#include <QPushButton>
 
 namespace tarvelin::gui {
 
@@ -63,6 +64,20 @@ SaveChoice QtMessageBoxes::ask_save_changes(const QString& title, const QString&
     default:
         return SaveChoice::cancel;
     }
+}
+
+int QtMessageBoxes::ask_choice(const QString& title, const QString& text, const QStringList& buttons) {
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::NoButton, parent_);
+    QList<QPushButton*> made;
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        made << box.addButton(buttons[i], i + 1 == buttons.size() ? QMessageBox::RejectRole : QMessageBox::AcceptRole);
+    if (!made.isEmpty()) {
+        box.setDefaultButton(made.front());
+        box.setEscapeButton(made.back());
+    }
+    box.exec();
+    const auto chosen = made.indexOf(qobject_cast<QPushButton*>(box.clickedButton()));
+    return chosen >= 0 ? static_cast<int>(chosen) : static_cast<int>(buttons.size()) - 1;
 }
 
 }  // namespace tarvelin::gui

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 class QWidget;
 
@@ -29,6 +30,14 @@ public:
         (void)text;
         return SaveChoice::cancel;
     }
+    // A question with buttons of its own, the first one the default; the
+    // index of the button chosen. The last button must change nothing: a box
+    // closed without an answer, and boxes that cannot ask, choose it.
+    [[nodiscard]] virtual int ask_choice(const QString& title, const QString& text, const QStringList& buttons) {
+        (void)title;
+        (void)text;
+        return static_cast<int>(buttons.size()) - 1;
+    }
 };
 
 // Modal Qt message boxes over a parent window, with Russian button texts
@@ -43,6 +52,7 @@ public:
     [[nodiscard]] bool warning_with_check_box(const QString& title, const QString& text,
                                               const QString& check_box_text) override;
     [[nodiscard]] SaveChoice ask_save_changes(const QString& title, const QString& text) override;
+    [[nodiscard]] int ask_choice(const QString& title, const QString& text, const QStringList& buttons) override;
 
 private:
     QWidget* parent_;

@@ -7,6 +7,7 @@
 #include "gui/main_window.h"
 #include "gui/weighted_splitter.h"
 #include "gui/window_settings.h"
+#include "text/lines.h"
 
 namespace tarvelin::gui {
 
@@ -47,18 +48,20 @@ void TarvelinApp::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    save_layout();
     if (current_file) {
         // The text is in its file, or the author gave its changes up: no
         // draft brings it back.
         clear_draft();
     } else {
-        // Text in no file comes back at the next start.
+        // Text in no file comes back at the next start, from the draft; with
+        // no draft written it would be lost, so the author chooses.
         const QString error = flush_draft();
-        if (!error.isEmpty())
-            message_boxes().warning(QStringLiteral("Черновик не сохранён"),
-                                    QStringLiteral("Последние изменения текста не записаны в черновик: %1").arg(error));
+        if (!error.isEmpty() && !is_blank(editor_text().text) && !settle_close_without_copy(error)) {
+            event->ignore();
+            return;
+        }
     }
+    save_layout();
     QMainWindow::closeEvent(event);
 }
 

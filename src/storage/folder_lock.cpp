@@ -39,6 +39,7 @@ DataFolderLock::DataFolderLock(const std::filesystem::path& folder, std::chrono:
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     remove_leftover_temporaries(folder);
+    remove_leftover_temporaries(folder / DRAFTS_FOLDER_NAME);
 }
 
 DataFolderLock::~DataFolderLock() {

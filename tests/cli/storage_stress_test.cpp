@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <random>
 #include <set>
 #include <sstream>
@@ -22,9 +23,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "text/utf8.h"
+
 #include "storage/user_dictionary.h"
 #include "cli_runner.h"
 #include "storage/corpus_manager.h"
+#include "storage/draft_store.h"
 #include "storage/feedback_manager.h"
 #include "storage/paths.h"
 
@@ -169,6 +173,96 @@ TEST_F(StorageStress, KilledSavesLoseNothingAndLeaveNothingBehindAfterTheNextSta
     const std::vector<std::string> texts = corpus_texts();
     for (const std::string& text : finished)
         EXPECT_EQ(std::count(texts.begin(), texts.end(), text), 1) << text.substr(0, 30);
+}
+
+// The drafts of windows that are gone, each taken by a window of the next
+// start (as the program opens one for each) and then cleared, as when the
+// author saves it; their texts.
+std::multiset<std::string> take_back_drafts(const fs::path& data) {
+    std::multiset<std::string> texts;
+    for (int guard = 0; guard < 64 && DraftStore::unclaimed_drafts(data) > 0; ++guard) {
+        DraftStore window(data);
+        if (const std::optional<std::u32string> text = window.load().text) texts.insert(to_utf8(*text));
+        window.clear();
+    }
+    return texts;
+}
+
+// A window's draft process: once both windows are open (`go`), saves "окно W,
+// раунд R, правка I" again and again, telling the parent after the first
+// save; with `close_after_first` it ends normally after it, else it saves
+// until killed.
+pid_t start_draft_window(const fs::path& data, int window, int round, bool close_after_first, int report_fd,
+                         int go_fd) {
+    const pid_t pid = ::fork();
+    if (pid != 0) return pid;
+    {
+        DraftStore store(data);
+        char signal = 1;
+        if (::write(report_fd, &signal, 1) != 1 || ::read(go_fd, &signal, 1) != 1) _exit(2);
+        for (int edit = 0;; ++edit) {
+            store.save(from_utf8("окно " + std::to_string(window) + ", раунд " + std::to_string(round) + ", правка " +
+                                 std::to_string(edit)));
+            if (edit == 0) {
+                if (::write(report_fd, &signal, 1) != 1) _exit(2);
+                if (close_after_first) break;
+            }
+        }
+    }
+    _exit(0);
+}
+
+bool is_edit_of(const std::string& text, int window, int round) {
+    const std::string start = "окно " + std::to_string(window) + ", раунд " + std::to_string(round) + ", правка ";
+    return text.rfind(start, 0) == 0 && text.size() > start.size() &&
+           text.find_first_not_of("0123456789", start.size()) == std::string::npos;
+}
+
+// Two windows typing, killed at random moments while their drafts are
+// written, and two closing normally: every draft comes back whole, one
+// window each, and nothing is left behind once they are taken back.
+TEST_F(StorageStress, DraftsOfTwoWindowsKilledOrClosedAllComeBackWhole) {
+    const int n = rounds(8) * 3;
+    std::mt19937 random(20261217);
+    std::uniform_int_distribution<int> delay_us(0, 20000);
+    for (int round = 0; round < n; ++round) {
+        const bool killed = round % 2 == 0;
+        int report[2], go[2];
+        ASSERT_EQ(::pipe(report), 0);
+        ASSERT_EQ(::pipe(go), 0);
+        const std::vector<pid_t> windows = {start_draft_window(data, 1, round, !killed, report[1], go[0]),
+                                            start_draft_window(data, 2, round, !killed, report[1], go[0])};
+        // Both open, then both typing; a window that started after the other
+        // closed would rightly take its draft over.
+        char signals[2];
+        for (char& signal : signals) ASSERT_EQ(::read(report[0], &signal, 1), 1);
+        ASSERT_EQ(::write(go[1], signals, 2), 2);
+        for (char& signal : signals) ASSERT_EQ(::read(report[0], &signal, 1), 1);
+        for (const int fd : {report[0], report[1], go[0], go[1]}) ::close(fd);
+        if (killed) {
+            std::this_thread::sleep_for(std::chrono::microseconds(delay_us(random)));
+            for (const pid_t pid : windows) ::kill(pid, SIGKILL);
+        }
+        for (const pid_t pid : windows) exit_status(pid);
+
+        const std::multiset<std::string> back = take_back_drafts(data);
+        ASSERT_EQ(back.size(), 2u) << "round " << round;
+        EXPECT_TRUE(is_edit_of(*back.begin(), 1, round)) << *back.begin();
+        EXPECT_TRUE(is_edit_of(*std::next(back.begin()), 2, round)) << *std::next(back.begin());
+        if (!killed) {
+            // Closed normally after the first save: exactly that text.
+            EXPECT_EQ(back.count("окно 1, раунд " + std::to_string(round) + ", правка 0"), 1u);
+            EXPECT_EQ(back.count("окно 2, раунд " + std::to_string(round) + ", правка 0"), 1u);
+        }
+    }
+    // The taken drafts went with their locks; what killed writes left goes
+    // at the next start of a program.
+    const pid_t next = start_check({"--add-word=после"}, text_file("empty.txt", ""));
+    ASSERT_EQ(exit_status(next), 0);
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(data / std::string(DRAFTS_FOLDER_NAME)))
+        left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{});
 }
 
 }  // namespace

@@ -78,7 +78,15 @@ void drop_file(const Window& w, const fs::path& file) {
     QVERIFY(drop.isAccepted());
 }
 
-fs::path draft_of(const Window& w) { return w.data.path() / std::string(DRAFT_FILE_NAME); }
+// The window's own draft in the drafts' folder (a test has one window on its
+// folder); a path that does not exist when there is none.
+fs::path draft_of(const Window& w) {
+    const fs::path drafts = w.data.path() / std::string(DRAFTS_FOLDER_NAME);
+    std::error_code error;
+    for (fs::directory_iterator it(drafts, error), end; !error && it != end; it.increment(error))
+        if (it->path().extension() == ".txt" && it->path().filename().string().front() != '.') return it->path();
+    return drafts / "нет черновика.txt";
+}
 
 // A folder for the author's files, gone with the test.
 struct Folder {

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QSettings>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
@@ -19,11 +20,12 @@
 namespace tarvelin::gui::testing {
 
 struct ShownBox {
-    QString kind;  // "information", "warning", "error", "question" or "save question"
+    QString kind;  // "information", "warning", "error", "question", "save question" or "choice"
     QString title;
     QString text;
     bool window_visible = false;  // whether the window was on screen at that moment
     QString check_box;            // the text of the box's check box, if it had one
+    QStringList buttons;          // the buttons of a choice
 };
 
 class RecordingMessageBoxes : public QObject, public MessageBoxes {
@@ -33,6 +35,7 @@ public:
     std::deque<bool> answers;  // for the questions, in order; none left answers "Нет"
     bool tick_check_box = false;  // the answer of every warning with a check box
     std::deque<SaveChoice> save_answers;  // for «Сохранить изменения?»; none left answers «Отмена»
+    std::deque<int> choice_answers;  // button indexes for the choices; none left chooses the last
     QWidget* window = nullptr;
     // Also written here: the window owns its boxes, and a window whose
     // construction failed takes them along.
@@ -63,12 +66,24 @@ public:
         return answer;
     }
 
+    int ask_choice(const QString& title, const QString& text, const QStringList& buttons) override {
+        record("choice", title, text);
+        shown.back().buttons = buttons;
+        if (copy_to) copy_to->back().buttons = buttons;
+        int answer = static_cast<int>(buttons.size()) - 1;
+        if (!choice_answers.empty()) {
+            answer = choice_answers.front();
+            choice_answers.pop_front();
+        }
+        return answer;
+    }
+
 Q_SIGNALS:
     void box_shown();
 
 private:
     void record(const char* kind, const QString& title, const QString& text) {
-        shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible(), {}});
+        shown.push_back({QString::fromLatin1(kind), title, text, window && window->isVisible(), {}, {}});
         if (copy_to) copy_to->push_back(shown.back());
         Q_EMIT box_shown();
     }

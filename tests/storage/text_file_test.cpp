@@ -162,43 +162,45 @@ TEST(DraftStore, SavesLoadsAndClears) {
     EXPECT_FALSE(drafts.load().problem.has_value());
 
     drafts.save(kPushkin);
-    EXPECT_EQ(read_bytes(scratch / "draft.txt"), to_utf8(kPushkin));
-    EXPECT_EQ(drafts.load().text, kPushkin);
+    EXPECT_EQ(drafts.path().parent_path(), scratch / "drafts");
+    EXPECT_EQ(read_bytes(drafts.path()), to_utf8(kPushkin));
     drafts.save(U"Вторая правка\n");
-    EXPECT_EQ(drafts.load().text, U"Вторая правка\n");
-    EXPECT_EQ(names_in(scratch.path()), (std::vector<std::string>{"draft.txt"}));
+    EXPECT_EQ(read_bytes(drafts.path()), "Вторая правка\n");
+    EXPECT_EQ(names_in(scratch / "drafts"), (std::vector<std::string>{"." + drafts.path().stem().string() + ".lock",
+                                                                     drafts.path().filename().string()}));
 
     drafts.clear();
-    EXPECT_FALSE(fs::exists(scratch / "draft.txt"));
+    EXPECT_FALSE(fs::exists(drafts.path()));
     EXPECT_NO_THROW(drafts.clear());  // nothing to clear is fine
     drafts.save(kPushkin);
     drafts.save(U"");  // an emptied editor leaves no draft to restore
-    EXPECT_FALSE(fs::exists(scratch / "draft.txt"));
+    EXPECT_FALSE(fs::exists(drafts.path()));
 }
 
 TEST(DraftStore, DamagedDraftNeverStopsTheStart) {
     ScratchDir scratch;
-    DraftStore drafts(scratch.path());
     // Bytes that are not UTF-8: what can be read comes back, with a note.
     write_bytes(scratch / "draft.txt", "Мороз \xFF и солнце");
-    DraftLoad damaged = drafts.load();
+    DraftLoad damaged = DraftStore(scratch.path()).load();
     EXPECT_EQ(damaged.text, U"Мороз \uFFFD и солнце");
     ASSERT_TRUE(damaged.problem.has_value());
     EXPECT_NE(damaged.problem->find("черновик повреждён"), std::string::npos);
     // Zeros from a power cut: nothing to restore, a note.
     write_bytes(scratch / "draft.txt", std::string(4096, '\0'));
-    damaged = drafts.load();
+    damaged = DraftStore(scratch.path()).load();
     EXPECT_FALSE(damaged.text.has_value());
     EXPECT_TRUE(damaged.problem.has_value());
-    // A folder in its place: a note, and the next save tells why it fails.
-    fs::remove(scratch / "draft.txt");
+    // A folder in its place: a note, and the window's own draft is written
+    // elsewhere.
     fs::create_directory(scratch / "draft.txt");
+    DraftStore drafts(scratch.path());
     DraftLoad unreadable;
     EXPECT_NO_THROW(unreadable = drafts.load());
     EXPECT_FALSE(unreadable.text.has_value());
     ASSERT_TRUE(unreadable.problem.has_value());
     EXPECT_NE(unreadable.problem->find("черновик не прочитан"), std::string::npos) << *unreadable.problem;
-    EXPECT_THROW(drafts.save(U"текст"), StorageError);
+    EXPECT_NO_THROW(drafts.save(U"текст"));
+    EXPECT_EQ(read_bytes(drafts.path()), "текст");
 }
 
 TEST(DraftStore, SaveWaitsForTheDataFolderLock) {
@@ -215,10 +217,10 @@ TEST(DraftStore, SaveWaitsForTheDataFolderLock) {
         }
         EXPECT_THROW(drafts.clear(std::chrono::milliseconds(50)), StorageError);
     }
-    EXPECT_EQ(drafts.load().text, U"Прежний черновик\n");
+    EXPECT_EQ(read_bytes(drafts.path()), "Прежний черновик\n");
     // Once the lock is free the save goes through.
     drafts.save(U"Новый\n", std::chrono::milliseconds(50));
-    EXPECT_EQ(drafts.load().text, U"Новый\n");
+    EXPECT_EQ(read_bytes(drafts.path()), "Новый\n");
 }
 
 }  // namespace
