@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/spelling_backends.h"
@@ -149,9 +150,14 @@ int main(int argc, char** argv) {
 
     bool all_analysed = all_done;
     std::optional<verse::StressLexicon> lexicon;
+    // The verse analysis asks Hunspell for the dictionary form of a word
+    // form the stress lexicon lacks; without the Russian dictionary it
+    // guesses as before.
+    verse::LemmaSource lemmas;
     if (options->verse) {
         lexicon = load_stress_lexicon();
         if (!lexicon) all_analysed = false;
+        lemmas = russian_lemma_source();
     }
     bool first = true;
     for (const std::string& file : options->files) {
@@ -193,7 +199,7 @@ int main(int argc, char** argv) {
         if (options->json) {
             std::optional<nlohmann::ordered_json> verse_json;
             if (options->verse)
-                verse_json = lexicon ? verse::verse_to_json(verse::analyze_verse(result.text, *lexicon))
+                verse_json = lexicon ? verse::verse_to_json(verse::analyze_verse(result.text, *lexicon, &lemmas))
                                      : nlohmann::ordered_json(nullptr);
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_json);
             std::cout << '\n';
@@ -203,7 +209,7 @@ int main(int argc, char** argv) {
                 std::cerr << "tarvelin-check: " << name << ": " << to_utf8(w) << '\n';
             print_for_people(file, result);
             if (lexicon)
-                std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(result.text, *lexicon))) << '\n';
+                std::cout << '\n' << to_utf8(verse::verse_text(verse::analyze_verse(result.text, *lexicon, &lemmas))) << '\n';
         }
         if (options->save_to_corpus) {
             if (!options->json) std::cout << '\n';

@@ -326,15 +326,21 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
     if (!as_written && with_yo == nullptr) return std::nullopt;
     if (with_yo == nullptr) return as_written;
     if (!as_written) return with_yo->stresses;
-    // все and всё: both readings stand.
-    StressCandidates merged = *as_written;
-    for (int k = 0; k < with_yo->stresses.count && merged.count < merged.vowel.size(); ++k) {
-        const auto v = with_yo->stresses.vowel[static_cast<std::size_t>(k)];
+    // Both readings stand, the one with ё first: a text that writes е for ё
+    // means the ё form more often than the other form of the same letters
+    // (слёзы / слезы́, звёзды / звезды́, моём / мо́ем).
+    StressCandidates merged = with_yo->stresses;
+    for (int k = 0; k < as_written->count && merged.count < merged.vowel.size(); ++k) {
+        const auto v = as_written->vowel[static_cast<std::size_t>(k)];
         bool have = false;
-        for (int m = 0; m < merged.count; ++m) have = have || merged.vowel[static_cast<std::size_t>(m)] == v;
+        for (int m = 0; m < merged.count; ++m) {
+            if (merged.vowel[static_cast<std::size_t>(m)] != v) continue;
+            // небо and нёбо stress the same vowel: the letter stays as written.
+            merged.yo_mask &= static_cast<std::uint8_t>(~(1u << m));
+            have = true;
+        }
         if (have) continue;
         merged.vowel[merged.count] = v;
-        if (with_yo->stresses.yo_mask & (1u << k)) merged.yo_mask |= static_cast<std::uint8_t>(1u << merged.count);
         ++merged.count;
     }
     return merged;
