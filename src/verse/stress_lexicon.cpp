@@ -347,6 +347,12 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
 }
 
 int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
+    std::array<float, 4> shares{};
+    return guess(lower_word, vowels, shares);
+}
+
+int StressLexicon::guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const {
+    shares.fill(0.0F);
     std::string codes;
     for (char32_t c : lower_word) codes.push_back(letter_code(c));
     const int longest = std::min<int>(kMaxSuffix, static_cast<int>(codes.size()) - 1);
@@ -362,8 +368,13 @@ int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
             if (best < 0 || slot->from_end[static_cast<std::size_t>(k)] > slot->from_end[static_cast<std::size_t>(best)]) best = k;
         }
         if (total < 3 || best < 0 || slot->from_end[static_cast<std::size_t>(best)] == 0) continue;
+        for (int k = 0; k < 4 && k < vowels; ++k)
+            shares[static_cast<std::size_t>(k)] =
+                static_cast<float>(slot->from_end[static_cast<std::size_t>(k)]) / static_cast<float>(total);
         return vowels - 1 - best;
     }
+    if (vowels >= 2) shares[1] = 1.0F;
+    else shares[0] = 1.0F;
     return vowels >= 2 ? vowels - 2 : 0;
 }
 

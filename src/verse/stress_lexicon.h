@@ -49,6 +49,9 @@ public:
     // The 0-based vowel index the suffix model gives an unknown lower-case
     // word with `vowels` vowels (at least 1).
     [[nodiscard]] int guess(std::u32string_view lower_word, int vowels) const;
+    // The same, and how the forms with the deciding ending share their
+    // stresses: shares[k] for the k-th vowel from the end (0: the last).
+    int guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const;
     [[nodiscard]] std::size_t size() const { return count_; }
 
 private:

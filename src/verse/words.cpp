@@ -101,6 +101,10 @@ int count_vowels(std::u32string_view w) {
     return static_cast<int>(std::count_if(w.begin(), w.end(), is_vowel_letter));
 }
 
+// A guessed word's other places: the least, and what the ending model's
+// doubt adds to it.
+constexpr float kOffGuess = 0.8F;
+constexpr float kOffGuessDoubt = 0.7F;
 // A reading after the usual one costs a little: enough to lose a tie in the
 // scansion, never enough to outweigh the metre.
 constexpr float kLessUsual = 0.02F;
@@ -195,9 +199,22 @@ void lexical_options(std::vector<StressOption>& options, std::uint8_t& yo_mask, 
         stress = prefix == U"вы" ? 0 : count_vowels(prefix) + c->vowel[0];
         break;
     }
-    if (stress < 0) stress = lexicon.guess(lower_word, vowels);
-    for (int v = 0; v < vowels; ++v)
-        options.push_back({1u << v, v == stress ? 0.0F : 0.8F, true});
+    // A place other than the guess costs as much as the ending model doubts
+    // it: a place its forms never stress (the first of five syllables, for
+    // most endings) costs more than one they often do, so that the metre
+    // does not push a guess to the front of a long word for nothing.
+    std::array<float, 4> shares{};
+    if (stress < 0) {
+        stress = lexicon.guess(lower_word, vowels, shares);
+    } else {
+        shares.fill(0.0F);
+        if (const int from_end = vowels - 1 - stress; from_end < 4) shares[static_cast<std::size_t>(from_end)] = 1.0F;
+    }
+    for (int v = 0; v < vowels; ++v) {
+        const int from_end = vowels - 1 - v;
+        const float share = from_end < 4 ? shares[static_cast<std::size_t>(from_end)] : 0.0F;
+        options.push_back({1u << v, v == stress ? 0.0F : kOffGuess + kOffGuessDoubt * (1.0F - share), true});
+    }
 }
 
 constexpr float kTake = 0.3F;   // по́ морю

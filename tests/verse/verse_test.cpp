@@ -315,18 +315,19 @@ TEST(VerseStress, FormsOfKnownWordsThroughTheirLemma) {
         Metre metre;
         std::u32string word;
         int vowel;
+        bool guess_differs;  // the ending model alone, with the metre, reads it otherwise
     };
     const std::vector<Case> cases = {
-        {U"Пусть увеличит во сто крат", Metre::iamb, U"увеличит", 2},   // увели́чить: the stem keeps it
-        {U"Не ты ли душу оживишь?", Metre::iamb, U"оживишь", 2},        // оживи́ть
-        {U"Пировал у ней Дадон", Metre::trochee, U"Пировал", 2},        // пирова́ть
+        {U"Пусть увеличит во сто крат", Metre::iamb, U"увеличит", 2, false},  // увели́чить: the stem keeps it
+        {U"Не ты ли душу оживишь?", Metre::iamb, U"оживишь", 2, true},        // оживи́ть
+        {U"Пировал у ней Дадон", Metre::trochee, U"Пировал", 2, true},        // пирова́ть
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(to_utf8(c.line));
         ASSERT_FALSE(lexicon().find(to_lower(c.word)).has_value()) << "the lexicon knows the form: pick another";
         const LineScan with = scan_line(c.line, c.metre, lexicon(), &lemmas);
         EXPECT_TRUE(stressed_at(with, vowel_column(c.line, c.word, c.vowel))) << to_utf8(with.scheme);
-        // Without the lemma the ending model guesses otherwise, and the metre does not object.
+        if (!c.guess_differs) continue;
         const LineScan without = scan_line(c.line, c.metre, lexicon());
         EXPECT_FALSE(stressed_at(without, vowel_column(c.line, c.word, c.vowel))) << to_utf8(without.scheme);
     }
