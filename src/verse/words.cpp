@@ -59,26 +59,30 @@ constexpr auto kWeakPolysyllables = sorted(std::to_array<std::u32string_view>({
     U"это", U"того", U"тому", U"чтоб", U"нибудь", U"под", U"над"}));
 
 // Prepositions that may take the stress of a short word after them (на́ гору).
-constexpr auto kTakingStress = sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от"}));
+constexpr auto kTakingStress =
+    sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от", U"не"}));
 
 // The phrases in which they do: fixed ones, as the dictionaries of stress
-// list them (на́ ночь, за́ руку, по́ морю, и́з дому, бе́з вести…). Anywhere
-// else the noun keeps its stress (на холма́х, not на́ холмах).
+// list them (на́ ночь, за́ руку, по́ морю, и́з дому, бе́з вести…), and не
+// before быть (не́ был). Anywhere else the noun keeps its stress (на холма́х,
+// not на́ холмах).
 constexpr auto kStressedPhrases = sorted(std::to_array<std::u32string_view>({
     U"на бок", U"на берег", U"на воду", U"на волю", U"на гору", U"на год", U"на голову", U"на два",
-    U"на день", U"на дом", U"на душу", U"на зиму", U"на ноги", U"на ногу", U"на нос", U"на ночь",
+    U"на день", U"на дом", U"на море", U"на душу", U"на зиму", U"на ноги", U"на ногу", U"на нос", U"на ночь",
     U"на пол", U"на поле", U"на руки", U"на руку", U"на смерть", U"на смех", U"на спину", U"на сторону",
     U"на сто", U"на три", U"на ухо", U"на уши",
     U"за борт", U"за год", U"за голову", U"за город", U"за два", U"за день", U"за душу", U"за зиму",
-    U"за морем", U"за ноги", U"за ногу", U"за нос", U"за ночь", U"за полночь", U"за руки", U"за руку",
+    U"за море", U"за морем", U"за ноги", U"за ногу", U"за нос", U"за ночь", U"за полночь", U"за руки", U"за руку",
     U"за спину", U"за сто", U"за три", U"за ухо", U"за уши",
     U"по бору", U"по двое", U"по лесу", U"по морю", U"по носу", U"по полю", U"по полу", U"по трое",
-    U"по ветру", U"по сту",
+    U"по ветру", U"по небу", U"по сту",
     U"под вечер", U"под гору", U"под ноги", U"под ногу", U"под нос", U"под руки", U"под руку",
     U"из дому", U"из лесу", U"из виду", U"из носу",
     U"без вести", U"без толку", U"без году",
     U"до дому", U"до смерти", U"до полу", U"до ночи",
-    U"от роду"}));
+    U"от роду",
+    // The negation takes the stress of a few forms of быть (не́ был, не́ было).
+    U"не был", U"не было", U"не были"}));
 
 bool stressed_phrase(std::u32string_view preposition, std::u32string_view word) {
     std::u32string phrase;

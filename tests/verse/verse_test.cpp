@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "analysis/text_stats.h"
 #include "text/case_mapping.h"
 #include "text/combining.h"
+#include "text/utf8.h"
 #include "verse/rhyme.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
@@ -385,6 +387,54 @@ TEST(VerseRhyme, OpenTruncatedAndInexactEndings) {
     // right after it is only an assonance (шалфе́ем / успе́ли).
     const std::u32string managed = U"успели";
     EXPECT_EQ(compare_rhyme(rhyme_sound(sage, 4), rhyme_sound(managed, 3)), RhymeQuality::assonance);
+}
+
+std::u32string read_poem(const std::string& name) {
+    std::ifstream in(std::string(TARVELIN_POEMS_DIR) + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return from_utf8(bytes);
+}
+
+// A name for the metre only where the poem shows it.
+TEST(VersePoem, MetreNamesFollowTheRules) {
+    // Four lines of 4, 4, 3, 4 feet: a pattern seen once is no pattern (Блок).
+    const VerseAnalysis once = analyze_verse(U"Между страданьями  земными\n"
+                                             U"Одна земная благодать;\n"
+                                             U"Жив заботами чужими,\n"
+                                             U"Своих не видеть и не знать.\n",
+                                             lexicon());
+    ASSERT_EQ(once.metre, Metre::iamb);
+    EXPECT_TRUE(once.feet.empty());
+    EXPECT_EQ(to_utf8(once.name), "Вольный ямб");
+    // Пушкин, «Деревня»: most lines have six feet, many four: вольный ямб.
+    const VerseAnalysis village = analyze_verse(read_poem("more/064.txt"), lexicon());
+    EXPECT_EQ(village.metre, Metre::iamb);
+    EXPECT_EQ(to_utf8(village.name), "Вольный ямб");
+    // Лермонтов, «Ангел»: 4/3 repeated is named so (see MetreFeetPatternStanzasAndRhymes).
+}
+
+// At a line's end the reading that rhymes wins; elsewhere the usual one.
+TEST(VersePoem, RhymeAndUseChooseBetweenReadings) {
+    // Цветаева: ру́ки, not руки́, rhymes with разлу́ки.
+    const std::u32string text = U"Цыганская страсть разлуки!\n"
+                                U"Чуть встретишь – уж рвешься прочь!\n"
+                                U"Я лоб уронила в руки,\n"
+                                U"И думаю, глядя в ночь:\n";
+    const VerseAnalysis a = analyze_verse(text, lexicon());
+    ASSERT_EQ(a.lines.size(), 4U);
+    const std::u32string& hands = a.lines[2].text;
+    EXPECT_TRUE(stressed_at(a.lines[2].scan, vowel_column(hands, U"руки", 0)));
+    EXPECT_EQ(to_utf8(a.stanzas[0].rhyme_scheme), "AbAb");
+    // Both homographs read usual first: му́ки / ру́ки (Цветаева).
+    const VerseAnalysis b = analyze_verse(U"Да, я изведала все муки,\n"
+                                          U"Мечтала жадно о конце...\n"
+                                          U"Но нет! Остановились руки,\n"
+                                          U"Живу – с печалью на лице...\n",
+                                          lexicon());
+    ASSERT_EQ(b.lines.size(), 4U);
+    EXPECT_TRUE(stressed_at(b.lines[0].scan, vowel_column(b.lines[0].text, U"муки", 0)));
+    EXPECT_TRUE(stressed_at(b.lines[2].scan, vowel_column(b.lines[2].text, U"руки", 0)));
+    EXPECT_EQ(to_utf8(b.stanzas[0].rhyme_scheme), "AbAb");
 }
 
 }  // namespace
