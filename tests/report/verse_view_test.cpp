@@ -98,7 +98,8 @@ TEST(VerseTab, SummaryInTheAuthorsWords) {
     } cases[] = {
         // Both as the verse labels give them: iamb of 5 feet, AbAb CdCd; anapaest of 3, ABAB CDCD EFEF.
         {"Пушкин, «Я вас любил»", poem("more/040.txt"), U"Ямб 5-стопный · в метре 100 % строк · рифмовка AbAb CdCd"},
-        {"Некрасов, два сбоя метра", poem("202.txt"), U"Анапест 3-стопный · в метре 83 % строк · рифмовка ABAB CDCD EFEF"},
+        // One break left: «так по́лно, так не́жно» keeps the anapaest.
+        {"Некрасов, один сбой метра", poem("202.txt"), U"Анапест 3-стопный · в метре 92 % строк · рифмовка ABAB CDCD EFEF"},
         {"без рифмы", U"Мой дядя самых честных правил,\nКогда не в шутку занемог",
          U"Ямб 4-стопный · в метре 100 % строк · без рифмы"},
         {"схемы первых двенадцати строф", many_stanzas,
@@ -129,12 +130,13 @@ TEST(VerseTab, RowsOfKnownPoems) {
     }
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"1", U"---/-/-///-", U"5", U"женское", U"A", U"да"}));
 
-    // The two lines of Некрасов's poem that break the anapaest name their breaks.
+    // The line of Некрасов's poem that breaks the anapaest names its break;
+    // «После ссоры так полно, так нежно» keeps it with по́лно.
     const std::vector<VerseRow> nekrasov = verse_table_rows(verse::analyze_verse(poem("202.txt"), lexicon()));
     ASSERT_EQ(nekrasov.size(), 12U);
     EXPECT_EQ(cells(nekrasov[9]), (std::vector<std::u32string>{U"10", U"/-/--//-/-", U"3", U"женское", U"F",
                                                                 U"ударение на слабом месте «до»"}));
-    EXPECT_EQ(nekrasov[10].in_metre, U"нет ударения на сильном месте «пол»; ударение на слабом месте «но»");
+    EXPECT_EQ(nekrasov[10].in_metre, U"да");
 }
 
 TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
@@ -232,7 +234,8 @@ TEST(VerseBreaks, SyllableAndWordOfTheBreak) {
 }
 
 TEST(VerseBreaks, IdsStableAcrossAnalysesAndDistinct) {
-    const std::u32string text = poem("202.txt");
+    // Блок: three breaks of the metre, each with its own id.
+    const std::u32string text = poem("224.txt");
     const VerseAnalysis first = verse::analyze_verse(text, lexicon());
     const VerseAnalysis again = verse::analyze_verse(text, lexicon());
     std::vector<std::u32string> ids;
