@@ -351,7 +351,8 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         VerseLineMarks m;
         m.line_number = l.number;
         for (std::size_t c : l.scan.stresses)
-            m.stresses.push_back({c, std::find(l.scan.guessed.begin(), l.scan.guessed.end(), c) != l.scan.guessed.end()});
+            m.stresses.push_back({c, std::find(l.scan.guessed.begin(), l.scan.guessed.end(), c) != l.scan.guessed.end(),
+                                  std::find(l.scan.yo.begin(), l.scan.yo.end(), c) != l.scan.yo.end()});
         for (const MetreBreak& b : l.scan.breaks) {
             std::u32string id = verse_break_id(l, b);
             const std::optional<Decision> decision = decision_of(decisions, id);

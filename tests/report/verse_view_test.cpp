@@ -334,6 +334,23 @@ TEST(VerseMarks, KnownPoemGroupsAlternate) {
     EXPECT_EQ(groups, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 3}));
 }
 
+TEST(VerseMarks, AnEReadAsYoIsMarkedSo) {
+    // Некрасов: «с нее» is read «с неё» (its only reading has ё); возьмем keeps its е.
+    const std::u32string text = poem("202.txt");
+    const VerseAnalysis a = verse::analyze_verse(text, lexicon());
+    const std::vector<VerseLineMarks> marks = verse_marks(a);
+    ASSERT_EQ(marks.size(), 12U);
+    const std::u32string& line = a.lines[9].text;
+    const std::size_t her = line.find(U"нее") + 2, take = line.find(U"возьмем") + 5;
+    std::optional<bool> her_yo, take_yo;
+    for (const StressMark& m : marks[9].stresses) {
+        if (m.column == her) her_yo = m.yo;
+        if (m.column == take) take_yo = m.yo;
+    }
+    EXPECT_EQ(her_yo, std::optional<bool>(true));
+    EXPECT_EQ(take_yo, std::optional<bool>(false));
+}
+
 // ------------------------------------------------------------------ copy
 
 TEST(CopyWithStresses, AccentsOnlyTheStressedVowels) {
