@@ -1,11 +1,13 @@
 // The verse analysis beside the ordinary one: on 20,000 lines of large.txt
-// it may cost at most as much again, the lexicon's load included; the load
+// it may cost at most as much again, the lexicon's load and Hunspell's for
+// the dictionary forms included; the lexicon's load
 // alone stays under 0.3 s and 60 MB.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <string>
 
+#include "analysis/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "bench_texts.h"
 #include "verse/stress_lexicon.h"
@@ -36,8 +38,11 @@ void BM_AnalysisWithVerse(benchmark::State& state) {
     SpellingAnalyzer analyzer;
     for (auto _ : state) {
         const verse::StressLexicon lexicon = verse::StressLexicon::load(TARVELIN_STRESS_LEXICON);
+        // As tarvelin-check --verse and the window do: Hunspell gives the
+        // dictionary forms of the forms the lexicon lacks.
+        const verse::LemmaSource lemmas = russian_lemma_source();
         AnalysisResult r = analyze_poem(text(), analyzer, {});
-        verse::VerseAnalysis v = verse::analyze_verse(text(), lexicon);
+        verse::VerseAnalysis v = verse::analyze_verse(text(), lexicon, &lemmas);
         benchmark::DoNotOptimize(r);
         benchmark::DoNotOptimize(v);
     }

@@ -175,6 +175,27 @@ bool HunspellChecker::recognised(const std::u32string& word) {
     return encoded && hunspell_->spell(*encoded);
 }
 
+std::vector<std::u32string> HunspellChecker::stems(const std::u32string& word) {
+    std::vector<std::u32string> out;
+    if (const std::optional<std::string> encoded = codec_->encode(word))
+        for (const std::string& s : hunspell_->stem(*encoded)) out.push_back(codec_->decode(s));
+    return out;
+}
+
+std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source() {
+    const std::optional<HunspellDictionary> found = find_hunspell_dictionary(HUNSPELL_RUSSIAN_DICTIONARY, default_hunspell_dirs());
+    if (!found) return {};
+    std::shared_ptr<HunspellChecker> checker;
+    try {
+        checker = std::make_shared<HunspellChecker>(*found);
+    } catch (const std::exception&) {
+        return {};
+    }
+    return [checker](std::u32string_view form, std::vector<std::u32string>& out) {
+        for (std::u32string& stem : checker->stems(std::u32string(form))) out.push_back(std::move(stem));
+    };
+}
+
 std::vector<std::u32string> HunspellChecker::unrecognised(const std::vector<std::u32string>& words) {
     std::set<std::u32string> seen;
     std::vector<std::u32string> unknown;

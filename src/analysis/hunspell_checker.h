@@ -3,9 +3,11 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -48,6 +50,9 @@ public:
     [[nodiscard]] std::vector<std::u32string> candidates(const std::u32string& word) override;
 
     [[nodiscard]] bool recognised(const std::u32string& word);
+    // The dictionary forms Hunspell gives a word form (короля́м: король), in
+    // its order; empty for a word it does not know.
+    [[nodiscard]] std::vector<std::u32string> stems(const std::u32string& word);
     // The encoding that the .aff declares.
     [[nodiscard]] const std::string& encoding() const { return encoding_; }
     [[nodiscard]] std::size_t cached_suggestions() const;
@@ -64,5 +69,11 @@ private:
     HunspellDictionary dictionary_;
     std::shared_ptr<SuggestionCache> suggestion_cache_;
 };
+
+// The dictionary forms of Russian word forms, from the system's Russian
+// Hunspell dictionary, for the verse analysis (a verse::LemmaSource); an
+// empty function when the dictionary is missing or unreadable. It owns its
+// own Hunspell: use one per thread.
+[[nodiscard]] std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source();
 
 }  // namespace tarvelin

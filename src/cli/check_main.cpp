@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "analysis/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/spelling_backends.h"
@@ -155,9 +156,14 @@ int main(int argc, char** argv) {
 
     bool all_analysed = all_done;
     std::optional<verse::StressLexicon> lexicon;
+    // The verse analysis asks Hunspell for the dictionary form of a word
+    // form the stress lexicon lacks; without the Russian dictionary it
+    // guesses as before.
+    verse::LemmaSource lemmas;
     if (options->verse) {
         lexicon = load_stress_lexicon();
         if (!lexicon) all_analysed = false;
+        lemmas = russian_lemma_source();
     }
     bool first = true;
     for (const std::string& file : options->files) {
@@ -212,7 +218,7 @@ int main(int argc, char** argv) {
         const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
             std::optional<verse::VerseAnalysis> verse;
-            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon);
+            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon, &lemmas);
             std::optional<const verse::VerseAnalysis*> verse_member;
             if (options->verse) verse_member = verse ? &*verse : nullptr;
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
@@ -224,7 +230,7 @@ int main(int argc, char** argv) {
             print_for_people(file == "-" ? file : name, result);
             if (lexicon) {
                 std::cout << '\n';
-                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon),
+                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon, &lemmas),
                                         [](std::u32string_view piece) { std::cout << shown(piece); });
                 std::cout << '\n';
             }

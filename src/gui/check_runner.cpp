@@ -7,6 +7,7 @@
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include "analysis/hunspell_checker.h"
 #include "analysis/pipeline.h"
 
 namespace tarvelin::gui {
@@ -16,7 +17,10 @@ CheckOutput run_check(CheckInput input, SpellingAnalyzer& analyzer, const CheckC
     if (input.lexicon) {
         control.throw_if_stopped();
         control.report(CheckStage::verse, 0, 1);
-        output.verse = verse::analyze_verse(output.result.text, *input.lexicon);
+        // Hunspell is not thread-safe: each worker thread keeps its own, made
+        // at its first verse analysis.
+        thread_local const verse::LemmaSource lemmas = russian_lemma_source();
+        output.verse = verse::analyze_verse(output.result.text, *input.lexicon, &lemmas);
         control.report(CheckStage::verse, 1, 1);
     }
     return output;

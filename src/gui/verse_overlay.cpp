@@ -154,7 +154,7 @@ void VerseOverlay::show_marks(std::shared_ptr<const std::vector<VerseLineMarks>>
         std::sort(stressed_breaks.begin(), stressed_breaks.end());
         for (const StressMark& stress : line.stresses) {
             const bool alert = std::binary_search(stressed_breaks.begin(), stressed_breaks.end(), stress.column);
-            stresses_.push_back({at(stress.column), stress.guessed, alert});
+            stresses_.push_back({at(stress.column), stress.guessed, alert, stress.yo});
         }
         for (const BreakMark& metre_break : line.breaks)
             if (metre_break.kind == verse::BreakKind::missing_stress) skipped_beats_.push_back(at(metre_break.column));
@@ -241,6 +241,15 @@ void VerseOverlay::paint_over_text(QPainter& painter) {
         const qreal centre = glyph->box.center().x();
         painter.setPen(QPen(stress.alert ? alert : stress.guessed ? muted : text_colour, pen_width, Qt::SolidLine,
                             Qt::RoundCap));
+        if (stress.yo) {
+            // The е is read ё: its dots say so, and ё needs no accent.
+            const qreal dot = std::max<qreal>(1.2, pen_width * 0.9);
+            painter.setBrush(painter.pen().color());
+            for (const qreal dx : {-accent_height * 0.3, accent_height * 0.3})
+                painter.drawEllipse(QPointF(centre + dx, top - accent_height * 0.35), dot, dot);
+            painter.setBrush(Qt::NoBrush);
+            continue;
+        }
         painter.drawLine(QPointF(centre - accent_height * 0.25, top), QPointF(centre + accent_height * 0.55,
                                                                               top - accent_height));
     }

@@ -52,6 +52,7 @@ private:
         int position = 0;
         bool guessed = false;
         bool alert = false;  // a stress on a weak place
+        bool yo = false;     // an е heard as ё: drawn as its two dots
     };
     struct Ending {
         int from = 0;

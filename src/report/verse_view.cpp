@@ -114,13 +114,22 @@ std::u32string in_metre_text(const VerseAnalysis& a, const VerseLine& line, int 
     return join(parts, U"; ");
 }
 
-std::u32string stressed_line(std::u32string_view line, const std::vector<std::size_t>& stresses) {
+// A stressed е the analysis reads as ё is written ё: the letter carries its
+// stress, and a reader sees what was heard (черный: чёрный).
+std::u32string stressed_line(std::u32string_view line, const std::vector<std::size_t>& stresses,
+                             const std::vector<std::size_t>& yo = {}) {
     std::vector<bool> stressed(line.size(), false);
     for (std::size_t c : stresses)
         if (c < line.size()) stressed[c] = true;
     std::u32string out;
     out.reserve(line.size() + stresses.size());
     for (std::size_t i = 0; i < line.size(); ++i) {
+        const bool read_yo = stressed[i] && (line[i] == U'е' || line[i] == U'Е') &&
+                             std::find(yo.begin(), yo.end(), i) != yo.end();
+        if (read_yo) {
+            out.push_back(line[i] == U'е' ? U'ё' : U'Ё');
+            continue;
+        }
         out.push_back(line[i]);
         const bool already = i + 1 < line.size() && line[i + 1] == ACUTE;
         if (stressed[i] && is_vowel(line[i]) && !is_yo(line[i]) && !already) out.push_back(ACUTE);
@@ -186,7 +195,7 @@ std::u32string verse_line_explanation(const VerseAnalysis& a, std::size_t index,
                                       const std::optional<std::u32string>& confirmation) {
     if (index >= a.lines.size()) return {};
     const VerseLine& l = a.lines[index];
-    std::vector<std::u32string> out{U"Строка " + number_text(l.number), strip(stressed_line(l.text, l.scan.stresses)),
+    std::vector<std::u32string> out{U"Строка " + number_text(l.number), strip(stressed_line(l.text, l.scan.stresses, l.scan.yo)),
                                     U""};
     out.push_back(U"Схема: " + l.scan.scheme);
     if (has_metre(a)) {
@@ -349,6 +358,7 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
     std::vector<VerseLineMarks> marks;
     marks.reserve(n);
     std::vector<std::size_t> guessed;
+    std::vector<std::size_t> yo;
     for (std::size_t i = 0; i < n; ++i) {
         const VerseLine& l = a.lines[i];
         VerseLineMarks m;
@@ -357,9 +367,12 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         // stress was quadratic on a long line.
         guessed.assign(l.scan.guessed.begin(), l.scan.guessed.end());
         std::sort(guessed.begin(), guessed.end());
+        yo.assign(l.scan.yo.begin(), l.scan.yo.end());
+        std::sort(yo.begin(), yo.end());
         m.stresses.reserve(l.scan.stresses.size());
         for (std::size_t c : l.scan.stresses)
-            m.stresses.push_back({c, std::binary_search(guessed.begin(), guessed.end(), c)});
+            m.stresses.push_back({c, std::binary_search(guessed.begin(), guessed.end(), c),
+                                  std::binary_search(yo.begin(), yo.end(), c)});
         for (const MetreBreak& b : l.scan.breaks) {
             std::u32string id;
             const std::optional<Decision> decision = decisions.find(l, b, &id);
@@ -400,7 +413,7 @@ std::u32string text_with_stresses(std::u32string_view text, const VerseAnalysis&
         const bool verse = next_verse < a.lines.size() && a.lines[next_verse].number == number &&
                            a.lines[next_verse].text == lines[i];
         if (verse)
-            out += stressed_line(lines[i], a.lines[next_verse].scan.stresses);
+            out += stressed_line(lines[i], a.lines[next_verse].scan.stresses, a.lines[next_verse].scan.yo);
         else
             out.append(lines[i]);
         copied = start + lines[i].size();

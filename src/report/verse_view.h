@@ -114,6 +114,7 @@ struct BreakPlace {
 struct StressMark {
     std::size_t column = 0;
     bool guessed = false;  // painted in the muted colour
+    bool yo = false;       // an е heard as ё: its two dots, not an accent
 };
 
 struct BreakMark {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "text/combining.h"
 #include "verse/letters.h"
 
 namespace tarvelin::verse {
@@ -64,13 +65,13 @@ void append_consonant(std::u32string& out, const std::u32string& letters, std::s
 
 }  // namespace
 
-RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column) {
+RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column, bool yo) {
     RhymeSound sound;
-    rhyme_sound(line, stressed_column, sound);
+    rhyme_sound(line, stressed_column, sound, yo);
     return sound;
 }
 
-void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound) {
+void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound, bool yo) {
     sound.support.clear();
     sound.vowel = 0;
     sound.tail.clear();
@@ -81,12 +82,18 @@ void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSou
     letters.clear();
     for (std::size_t i = stressed_column; i < line.size(); ++i) {
         const char32_t c = lower_cyrillic(line[i]);
-        if (is_lower_cyrillic(c))
+        if (is_lower_cyrillic(c)) {
             letters.push_back(c);
-        else if (c != kAcute && !letters.empty() && letters.back() != U' ')
+        } else if (is_word_mark(c)) {
+            // е + U+0308 is ё; other marks are no sound of their own.
+            if (!letters.empty())
+                if (const char32_t letter = composed_letter(letters.back(), c)) letters.back() = letter;
+        } else if (!letters.empty() && letters.back() != U' ') {
             letters.push_back(U' ');
+        }
     }
     if (letters.empty()) return;
+    if (yo && letters[0] == U'е') letters[0] = U'ё';
     sound.tail.reserve(2 * letters.size());
     const char32_t v = letters[0];
     sound.vowel = stressed_class(v);
@@ -185,20 +192,60 @@ bool same_vowels(const std::u32string& a, const std::u32string& b) {
 
 }  // namespace
 
+// The rules follow the usual account of Russian rhyme in verse studies
+// (Жирмунский, «Рифма, её история и теория»; Гаспаров, «Очерк истории
+// русского стиха»): a rhyme is the sameness of the stressed vowel and all
+// that follows it; an open stressed ending (роса́, мечты́) has nothing after
+// the vowel, so the consonant before it must agree as well (роса́ / коса́,
+// not роса́ / зима́). Approximate rhymes keep the vowel and most of the
+// sounds: a softer or voiced twin, one changed consonant (ве́тер / ве́чер),
+// a truncated one whose masculine ending drops a final consonant (скрести́л
+// / скрести́), an inexact one whose unstressed vowels and one consonant
+// differ after the same consonant (шалфе́ем / успе́ю). The glide й before
+// the vowel counts as a weak support the poets of the nineteenth century
+// rhymed with any consonant (мои́ / любви́, моя́ / тебя́).
+namespace {
+
+bool twin_supports(const std::u32string& a, const std::u32string& b) {
+    if (a.empty() || b.empty()) return false;
+    return devoiced(a[0]) == devoiced(b[0]);
+}
+
+bool weak_support(const std::u32string& s) { return s.empty() || s == U"й"; }
+
+// The consonants right after the stressed vowel, up to the next vowel.
+std::u32string_view first_consonants(const std::u32string& tail) {
+    std::size_t i = 0;
+    while (i < tail.size() && !is_reduced_vowel(tail[i])) ++i;
+    return std::u32string_view(tail).substr(0, i);
+}
+
+}  // namespace
+
 std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b) {
     if (a.vowel == 0 || b.vowel == 0 || a.vowel != b.vowel || a.syllables_after != b.syllables_after)
         return std::nullopt;
+    const bool supports_agree = a.support == b.support;
+    const bool supports_near = supports_agree || twin_supports(a.support, b.support) || weak_support(a.support) ||
+                               weak_support(b.support);
     if (a.tail.empty() && b.tail.empty()) {
-        // An open masculine ending rhymes through the consonant before it.
-        // (мои́ / любви́ is heard as a rhyme, less rich than ты / мечты́).
-        if (a.support == b.support) return RhymeQuality::exact;
-        return RhymeQuality::approximate;
+        if (supports_agree) return RhymeQuality::exact;
+        return supports_near ? std::optional(RhymeQuality::approximate) : std::nullopt;
     }
     if (a.tail == b.tail) return RhymeQuality::exact;
+    if (a.syllables_after == 0 && (a.tail.empty() || b.tail.empty())) {
+        // скрести́л / скрести́: one closing consonant dropped, the support kept.
+        const std::u32string& closed = a.tail.empty() ? b.tail : a.tail;
+        const bool one_consonant = closed.size() == 1 || (closed.size() == 2 && closed[1] == U'\'');
+        return one_consonant && supports_agree ? std::optional(RhymeQuality::approximate) : std::nullopt;
+    }
     const double distance = tail_distance(a.tail, b.tail);
     // One changed consonant is still heard as a rhyme in a longer ending;
     // in a masculine one only a softer or voiced twin is.
     if (distance <= (a.syllables_after > 0 ? 1.0 : 0.5))
+        return RhymeQuality::approximate;
+    if (a.syllables_after > 0 && distance <= 2.0 && first_consonants(a.tail) == first_consonants(b.tail) &&
+        !first_consonants(a.tail).empty())
         return RhymeQuality::approximate;
     if (same_vowels(a.tail, b.tail)) return RhymeQuality::assonance;
     return std::nullopt;

@@ -17,9 +17,10 @@ struct RhymeSound {
     int syllables_after = 0;
 };
 
-[[nodiscard]] RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column);
+// `yo`: the stressed vowel is written е and read ё (черный: чёрный).
+[[nodiscard]] RhymeSound rhyme_sound(std::u32string_view line, std::size_t stressed_column, bool yo = false);
 // The same into `sound`, reusing its storage.
-void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound);
+void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound, bool yo = false);
 [[nodiscard]] std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b);
 
 }  // namespace tarvelin::verse

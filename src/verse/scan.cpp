@@ -86,6 +86,7 @@ LineScan describe(const LineWords& lw, const Reading& r, double cost, bool metri
             if (!stressed) continue;
             scan.stresses.push_back(lw.column(word, k));
             if (o.guessed) scan.guessed.push_back(lw.column(word, k));
+            if (k < 8 && ((word.yo_mask >> k) & 1u)) scan.yo.push_back(lw.column(word, k));
             last = word.first_syllable + k;
         }
     }

@@ -338,21 +338,33 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
     if (!as_written && with_yo == nullptr) return std::nullopt;
     if (with_yo == nullptr) return as_written;
     if (!as_written) return with_yo->stresses;
-    // все and всё: both readings stand.
-    StressCandidates merged = *as_written;
-    for (int k = 0; k < with_yo->stresses.count && merged.count < merged.vowel.size(); ++k) {
-        const auto v = with_yo->stresses.vowel[static_cast<std::size_t>(k)];
+    // Both readings stand, the one with ё first: a text that writes е for ё
+    // means the ё form more often than the other form of the same letters
+    // (слёзы / слезы́, звёзды / звезды́, моём / мо́ем).
+    StressCandidates merged = with_yo->stresses;
+    for (int k = 0; k < as_written->count && merged.count < merged.vowel.size(); ++k) {
+        const auto v = as_written->vowel[static_cast<std::size_t>(k)];
         bool have = false;
-        for (int m = 0; m < merged.count; ++m) have = have || merged.vowel[static_cast<std::size_t>(m)] == v;
+        for (int m = 0; m < merged.count; ++m) {
+            if (merged.vowel[static_cast<std::size_t>(m)] != v) continue;
+            // небо and нёбо stress the same vowel: the letter stays as written.
+            merged.yo_mask &= static_cast<std::uint8_t>(~(1u << m));
+            have = true;
+        }
         if (have) continue;
         merged.vowel[merged.count] = v;
-        if (with_yo->stresses.yo_mask & (1u << k)) merged.yo_mask |= static_cast<std::uint8_t>(1u << merged.count);
         ++merged.count;
     }
     return merged;
 }
 
 int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
+    std::array<float, 4> shares{};
+    return guess(lower_word, vowels, shares);
+}
+
+int StressLexicon::guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const {
+    shares.fill(0.0F);
     std::string codes;
     for (char32_t c : lower_word) codes.push_back(letter_code(c));
     const int longest = std::min<int>(kMaxSuffix, static_cast<int>(codes.size()) - 1);
@@ -368,8 +380,13 @@ int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
             if (best < 0 || slot->from_end[static_cast<std::size_t>(k)] > slot->from_end[static_cast<std::size_t>(best)]) best = k;
         }
         if (total < 3 || best < 0 || slot->from_end[static_cast<std::size_t>(best)] == 0) continue;
+        for (int k = 0; k < 4 && k < vowels; ++k)
+            shares[static_cast<std::size_t>(k)] =
+                static_cast<float>(slot->from_end[static_cast<std::size_t>(k)]) / static_cast<float>(total);
         return vowels - 1 - best;
     }
+    if (vowels >= 2) shares[1] = 1.0F;
+    else shares[0] = 1.0F;
     return vowels >= 2 ? vowels - 2 : 0;
 }
 

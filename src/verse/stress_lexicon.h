@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -20,8 +21,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// The dictionary forms of a lower-case word form (Hunspell's stems: короля́м
+// gives король), appended to `out`. Asked only for forms the lexicon lacks,
+// so that a form of a known word takes its stress from there.
+using LemmaSource = std::function<void(std::u32string_view form, std::vector<std::u32string>& out)>;
+
 // The possible stresses of one form: 0-based vowel indices within the word.
-// Several of them make a homograph (ру́ки / руки́) that the metre settles.
+// Several of them make a homograph (ру́ки / руки́) that the metre settles;
+// the usual reading comes first and wins where the metre does not decide.
 struct StressCandidates {
     std::uint8_t count = 0;
     std::array<std::uint8_t, 4> vowel{};
@@ -43,6 +50,9 @@ public:
     // The 0-based vowel index the suffix model gives an unknown lower-case
     // word with `vowels` vowels (at least 1).
     [[nodiscard]] int guess(std::u32string_view lower_word, int vowels) const;
+    // The same, and how the forms with the deciding ending share their
+    // stresses: shares[k] for the k-th vowel from the end (0: the last).
+    int guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const;
     [[nodiscard]] std::size_t size() const { return count_; }
 
 private:

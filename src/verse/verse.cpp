@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <numeric>
+#include <span>
 
 #include "analysis/text_stats.h"
 #include "text/lines.h"
@@ -17,8 +19,16 @@ namespace {
 
 constexpr std::array<Metre, 5> kClassical = {Metre::iamb, Metre::trochee, Metre::dactyl, Metre::amphibrach,
                                              Metre::anapaest};
-// A feet count or pattern holds when this share of lines agrees with it.
+// One feet count names the poem when this share of its lines has it; past
+// that the feet vary, and an iamb whose feet vary is вольный ямб even when
+// most of its lines have six (a stray line is a scansion's doubt or a
+// shortened close, more than one in five is the poet's choice).
 constexpr double kFeetAgreement = 0.8;
+// A pattern of feet (4/3) names the poem when this share of its lines
+// follows it and the poem repeats it at least twice; a stanza's pattern is
+// at most as long as the longest stanza a poem usually has, eight lines.
+constexpr double kPatternAgreement = 0.8;
+constexpr int kLongestPattern = 8;
 // Accentual verse is chosen only when it explains this much more of the lines.
 constexpr double kAccentualGain = 0.15;
 constexpr double kClassicalGood = 0.75;
@@ -26,6 +36,10 @@ constexpr double kSomeMetre = 0.5;
 constexpr int kRhymeReach = 4;  // lines apart, within a stanza
 constexpr int kWindow = 4;      // lines per stanza in a text without blank lines
 constexpr std::size_t kSampleLines = 400;
+
+bool read_as_yo(const LineScan& scan, std::size_t column) {
+    return std::find(scan.yo.begin(), scan.yo.end(), column) != scan.yo.end();
+}
 
 bool has_vowel(std::u32string_view line) {
     return std::any_of(line.begin(), line.end(), is_vowel_letter);
@@ -71,7 +85,9 @@ std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<L
     if (counts.total == 0) return {};
     const int mode = counts.mode();
     if (counts.count[static_cast<std::size_t>(mode)] >= kFeetAgreement * static_cast<double>(counts.total)) return {mode};
-    for (int period = 2; period <= 6; ++period) {
+    for (int period = 2; period <= kLongestPattern; ++period) {
+        // Seen once, a pattern is only the feet of those lines (4/4/3 in a quatrain).
+        if (counts.total < 2 * period) break;
         std::vector<FeetCounts> by_place(static_cast<std::size_t>(period));
         for (std::size_t i = 0; i < lines.size(); ++i)
             if (scans[i].feet) by_place[static_cast<std::size_t>(lines[i].place % period)].add(*scans[i].feet);
@@ -85,9 +101,18 @@ std::vector<int> feet_of(const std::vector<PoemLine>& lines, const std::vector<L
         }
         if (static_cast<int>(pattern.size()) != period) continue;
         if (std::all_of(pattern.begin(), pattern.end(), [&](int f) { return f == pattern[0]; })) continue;
-        if (agree >= kFeetAgreement * static_cast<double>(counts.total)) {
-            // 4/3/4/3 is the pattern 4/3.
-            if (period == 4 && pattern[0] == pattern[2] && pattern[1] == pattern[3]) pattern.resize(2);
+        if (agree >= kPatternAgreement * static_cast<double>(counts.total)) {
+            // 4/3/4/3 is the pattern 4/3: the shortest period that repeats.
+            for (int shorter = 1; shorter < period; ++shorter) {
+                if (period % shorter != 0) continue;
+                bool repeats = true;
+                for (int k = shorter; k < period && repeats; ++k)
+                    repeats = pattern[static_cast<std::size_t>(k)] == pattern[static_cast<std::size_t>(k - shorter)];
+                if (repeats) {
+                    pattern.resize(static_cast<std::size_t>(shorter));
+                    break;
+                }
+            }
             return pattern;
         }
     }
@@ -167,6 +192,65 @@ std::u32string metre_name(Metre metre, const std::vector<int>& feet) {
     return capital + U" " + feet_text(feet) + U"-стопный";
 }
 
+// At a line's end, where the metre leaves a word two readings (племена́ /
+// пле́мена), the one that rhymes with a line near it wins: a line that
+// rhymes with none of its neighbours is read again with each other reading
+// of its last word, and keeps one that rhymes and costs the metre no more
+// than a skipped stress or two.
+constexpr double kRhymeSwitch = 0.35;
+
+bool rhymes_near(const std::vector<PoemLine>& lines, const std::vector<LineScan>& scans, std::size_t j,
+                 const LineScan& scan) {
+    if (scan.stresses.empty()) return false;
+    const RhymeSound sound = rhyme_sound(lines[j].text, scan.stresses.back(), read_as_yo(scan, scan.stresses.back()));
+    const std::size_t from = j >= kRhymeReach ? j - kRhymeReach : 0;
+    const std::size_t to = std::min(lines.size(), j + kRhymeReach + 1);
+    for (std::size_t k = from; k < to; ++k) {
+        if (k == j || lines[k].stanza != lines[j].stanza || scans[k].stresses.empty()) continue;
+        const std::size_t at = scans[k].stresses.back();
+        const std::optional<RhymeQuality> q =
+            compare_rhyme(sound, rhyme_sound(lines[k].text, at, read_as_yo(scans[k], at)));
+        if (q && *q != RhymeQuality::assonance) return true;
+    }
+    return false;
+}
+
+bool prefer_rhyming_readings(const std::vector<PoemLine>& lines, std::vector<LineScan>& scans, WordReader& reader,
+                             Metre metre) {
+    bool changed = false;
+    LineWords scratch;
+    LineWords forced;
+    for (std::size_t j = 0; j < lines.size(); ++j) {
+        if (!reader.ends_in_homograph(lines[j].text) || rhymes_near(lines, scans, j, scans[j])) continue;
+        const LineWords& lw = words_of(lines[j], reader, scratch);
+        if (lw.words.empty() || scans[j].stresses.empty()) continue;
+        const std::size_t last = lw.words.size() - 1;
+        const LineWord& word = lw.words[last];
+        if (word.fixed || word.kind != WordKind::poly) continue;
+        const std::span<const Choice> options = lw.choices_of(last);
+        int readings = 0;
+        for (const Choice& c : options) readings += c.role == OptionRole::normal && !c.option.guessed ? 1 : 0;
+        if (readings < 2) continue;
+        for (const Choice& c : options) {
+            if (c.role != OptionRole::normal || c.option.guessed || c.option.mask == 0) continue;
+            const int k = std::countr_zero(c.option.mask);
+            if (lw.column(word, k) == scans[j].stresses.back()) continue;
+            forced = lw;
+            forced.words[last].first_choice = static_cast<std::uint32_t>(forced.choices.size());
+            forced.words[last].choice_count = 1;
+            forced.choices.push_back(c);
+            LineScan alternative = metre == Metre::free || metre == Metre::none ? plain_scan(forced) : scan_words(forced, metre);
+            if (alternative.breaks.size() > scans[j].breaks.size() || alternative.cost > scans[j].cost + kRhymeSwitch)
+                continue;
+            if (!rhymes_near(lines, scans, j, alternative)) continue;
+            scans[j] = std::move(alternative);
+            changed = true;
+            break;
+        }
+    }
+    return changed;
+}
+
 struct Linker {
     std::vector<int> parent;
     int find(int i) { return parent[static_cast<std::size_t>(i)] == i ? i : parent[static_cast<std::size_t>(i)] = find(parent[static_cast<std::size_t>(i)]); }
@@ -186,7 +270,7 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
         if (s.stresses.empty())
             sound_of(j) = RhymeSound{};
         else
-            rhyme_sound(out.lines[j].text, s.stresses.back(), sound_of(j));
+            rhyme_sound(out.lines[j].text, s.stresses.back(), sound_of(j), read_as_yo(s, s.stresses.back()));
         // The nearest earlier line with the best rhyme within the stanza.
         int best = -1;
         RhymeQuality best_quality = RhymeQuality::assonance;
@@ -268,15 +352,15 @@ std::string_view quality_id(RhymeQuality quality) {
     return "";
 }
 
-LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon) {
-    return scan_words(read_line_words(line, lexicon), metre);
+LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+    return scan_words(read_line_words(line, lexicon, lemmas), metre);
 }
 
 std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32string_view second,
-                                          const StressLexicon& lexicon) {
+                                          const StressLexicon& lexicon, const LemmaSource* lemmas) {
     // Each line read in the metre it fits best, as a poem's lines are.
     auto best_scan = [&](std::u32string_view line) {
-        const LineWords words = read_line_words(line, lexicon);
+        const LineWords words = read_line_words(line, lexicon, lemmas);
         LineScan best = scan_words(words, kClassical[0]);
         for (Metre m : kClassical) {
             LineScan s = scan_words(words, m);
@@ -287,10 +371,11 @@ std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32str
     const LineScan a = best_scan(first);
     const LineScan b = best_scan(second);
     if (a.stresses.empty() || b.stresses.empty()) return std::nullopt;
-    return compare_rhyme(rhyme_sound(first, a.stresses.back()), rhyme_sound(second, b.stresses.back()));
+    return compare_rhyme(rhyme_sound(first, a.stresses.back(), read_as_yo(a, a.stresses.back())),
+                         rhyme_sound(second, b.stresses.back(), read_as_yo(b, b.stresses.back())));
 }
 
-VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon) {
+VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon, const LemmaSource* lemmas) {
     VerseAnalysis out;
     std::vector<PoemLine> lines;
     bool any_blank = false;
@@ -323,7 +408,7 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
     }
     // The metre is chosen on an even sample of a long text's lines; every
     // line is then read in that metre alone.
-    WordReader reader(lexicon);
+    WordReader reader(lexicon, lemmas);
     std::vector<std::size_t> sample;
     const std::size_t step = (lines.size() + kSampleLines - 1) / kSampleLines;
     for (std::size_t i = 0; i < lines.size(); i += std::max<std::size_t>(step, 1)) {
@@ -362,6 +447,9 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         for (const PoemLine& line : lines) chosen.scans.push_back(plain_scan(words_of(line, reader, scratch)));
         chosen.feet.clear();
     }
+    if (out.metre != Metre::none && prefer_rhyming_readings(lines, chosen.scans, reader, out.metre) &&
+        out.metre != Metre::free)
+        chosen.feet = feet_of(lines, chosen.scans);
     out.feet = chosen.feet;
     out.name = metre_name(out.metre, out.feet);
     int fitting = 0;

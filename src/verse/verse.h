@@ -26,6 +26,7 @@ struct MetreBreak {
 struct LineScan {
     std::vector<std::size_t> stresses;  // columns of the stressed vowels
     std::vector<std::size_t> guessed;   // those of them whose stress is a guess
+    std::vector<std::size_t> yo;        // those of them written е and read ё (черный: чёрный)
     std::u32string scheme;              // '/' stressed, '-' unstressed, one per syllable
     std::optional<int> feet;            // feet, or beats of a дольник / тактовик
     Ending ending = Ending::masculine;
@@ -64,15 +65,19 @@ struct VerseAnalysis {
     std::vector<RhymePair> rhymes;
 };
 
-[[nodiscard]] VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon);
+// `lemmas` (may be null): the dictionary forms of word forms the lexicon lacks.
+[[nodiscard]] VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon,
+                                          const LemmaSource* lemmas = nullptr);
 
 // One line read in a given classical or accentual metre (not none or free).
-[[nodiscard]] LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon);
+[[nodiscard]] LineScan scan_line(std::u32string_view line, Metre metre, const StressLexicon& lexicon,
+                                 const LemmaSource* lemmas = nullptr);
 
 // The rhyme of two lines read with their ordinary stresses; nullopt when they
 // do not rhyme.
 [[nodiscard]] std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32string_view second,
-                                                        const StressLexicon& lexicon);
+                                                        const StressLexicon& lexicon,
+                                                        const LemmaSource* lemmas = nullptr);
 
 [[nodiscard]] std::string_view metre_id(Metre metre);
 [[nodiscard]] std::string_view ending_id(Ending ending);

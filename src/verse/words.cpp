@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 
+#include "text/combining.h"
 #include "verse/letters.h"
 
 namespace tarvelin::verse {
@@ -58,7 +59,39 @@ constexpr auto kWeakPolysyllables = sorted(std::to_array<std::u32string_view>({
     U"это", U"того", U"тому", U"чтоб", U"нибудь", U"под", U"над"}));
 
 // Prepositions that may take the stress of a short word after them (на́ гору).
-constexpr auto kTakingStress = sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от"}));
+constexpr auto kTakingStress =
+    sorted(std::to_array<std::u32string_view>({U"на", U"за", U"по", U"под", U"из", U"без", U"до", U"от", U"не"}));
+
+// The phrases in which they do: fixed ones, as the dictionaries of stress
+// list them (на́ ночь, за́ руку, по́ морю, и́з дому, бе́з вести…), and не
+// before быть (не́ был). Anywhere else the noun keeps its stress (на холма́х,
+// not на́ холмах).
+constexpr auto kStressedPhrases = sorted(std::to_array<std::u32string_view>({
+    U"на бок", U"на берег", U"на воду", U"на волю", U"на гору", U"на год", U"на голову", U"на два",
+    U"на день", U"на дом", U"на море", U"на душу", U"на зиму", U"на ноги", U"на ногу", U"на нос", U"на ночь",
+    U"на пол", U"на поле", U"на руки", U"на руку", U"на смерть", U"на смех", U"на спину", U"на сторону",
+    U"на сто", U"на три", U"на ухо", U"на уши",
+    U"за борт", U"за год", U"за голову", U"за город", U"за два", U"за день", U"за душу", U"за зиму",
+    U"за море", U"за морем", U"за ноги", U"за ногу", U"за нос", U"за ночь", U"за полночь", U"за руки", U"за руку",
+    U"за спину", U"за сто", U"за три", U"за ухо", U"за уши",
+    U"по бору", U"по двое", U"по лесу", U"по морю", U"по носу", U"по полю", U"по полу", U"по трое",
+    U"по ветру", U"по небу", U"по сту",
+    U"под вечер", U"под гору", U"под ноги", U"под ногу", U"под нос", U"под руки", U"под руку",
+    U"из дому", U"из лесу", U"из виду", U"из носу",
+    U"без вести", U"без толку", U"без году",
+    U"до дому", U"до смерти", U"до полу", U"до ночи",
+    U"от роду",
+    // The negation takes the stress of a few forms of быть (не́ был, не́ было).
+    U"не был", U"не было", U"не были"}));
+
+bool stressed_phrase(std::u32string_view preposition, std::u32string_view word) {
+    std::u32string phrase;
+    phrase.reserve(preposition.size() + 1 + word.size());
+    phrase += preposition;
+    phrase += U' ';
+    phrase += word;
+    return std::binary_search(kStressedPhrases.begin(), kStressedPhrases.end(), std::u32string_view(phrase));
+}
 
 bool is_function_word(std::u32string_view w) { return in_sorted<kFunctionWords>(w); }
 bool is_weak_polysyllable(std::u32string_view w) { return in_sorted<kWeakPolysyllables>(w); }
@@ -72,16 +105,94 @@ int count_vowels(std::u32string_view w) {
     return static_cast<int>(std::count_if(w.begin(), w.end(), is_vowel_letter));
 }
 
-// Stress options of a polysyllable from the lexicon, a known stem after a
-// prefix, or the suffix model.
+// A guessed word's other places: the least, and what the ending model's
+// doubt adds to it.
+constexpr float kOffGuess = 0.8F;
+constexpr float kOffGuessDoubt = 0.7F;
+// A reading after the usual one costs a little: enough to lose a tie in the
+// scansion, never enough to outweigh the metre.
+constexpr float kLessUsual = 0.02F;
+// A form known through its dictionary form: the other vowels cost more than
+// for a mere guess, the metre still overrules a wrong derivation.
+constexpr float kAgainstLemma = 1.5F;
+
+std::vector<int> vowel_places(std::u32string_view w) {
+    std::vector<int> places;
+    for (std::size_t i = 0; i < w.size(); ++i)
+        if (is_vowel_letter(w[i])) places.push_back(static_cast<int>(i));
+    return places;
+}
+
+char32_t without_yo(char32_t c) { return c == U'ё' ? U'е' : c; }
+
+// The stress a form takes from its dictionary form (0-based vowel), or -1.
+// Where the lemma's stress lies in the letters the two share, it stays there
+// (просну́ться: просну́тся), unless the lemma ends in a consonant after its
+// stressed vowel and its genitive stresses the ending (король, короля́:
+// короля́м). Where it lies past them, on the lemma's ending (рука́, нести́),
+// the form's ending takes it (рука́ми, несу́т).
+int stress_from_lemma(std::u32string_view form, std::u32string_view lemma, const StressLexicon& lexicon) {
+    const std::optional<StressCandidates> c = lexicon.find(lemma);
+    if (!c || c->count != 1) return -1;
+    const std::vector<int> lemma_vowels = vowel_places(lemma);
+    const std::vector<int> form_vowels = vowel_places(form);
+    const int stressed = c->vowel[0];
+    if (lemma_vowels.empty() || form_vowels.empty() || stressed >= static_cast<int>(lemma_vowels.size())) return -1;
+    std::size_t shared = 0;
+    while (shared < form.size() && shared < lemma.size() && without_yo(form[shared]) == without_yo(lemma[shared])) ++shared;
+    if (shared < 2) return -1;
+    auto first_vowel_from = [&](std::size_t at) {
+        for (std::size_t k = 0; k < form_vowels.size(); ++k)
+            if (form_vowels[k] >= static_cast<int>(at)) return static_cast<int>(k);
+        return static_cast<int>(form_vowels.size()) - 1;
+    };
+    const int place = lemma_vowels[static_cast<std::size_t>(stressed)];
+    if (static_cast<std::size_t>(place) >= shared) return first_vowel_from(shared);
+    if (stressed + 1 == static_cast<int>(lemma_vowels.size()) && !is_vowel_letter(lemma.back())) {
+        std::u32string stem(lemma);
+        if (stem.back() == U'ь' || stem.back() == U'й') stem.pop_back();
+        for (std::u32string_view ending : {U"а", U"я"}) {
+            const std::optional<StressCandidates> genitive = lexicon.find(stem + std::u32string(ending));
+            if (!genitive || genitive->count != 1) continue;
+            if (genitive->vowel[0] == lemma_vowels.size()) return first_vowel_from(stem.size());
+            break;
+        }
+    }
+    return stressed < static_cast<int>(form_vowels.size()) ? stressed : -1;
+}
+
+// Stress options of a polysyllable from the lexicon, its dictionary form, a
+// known stem after a prefix, or the suffix model.
 void lexical_options(std::vector<StressOption>& options, std::uint8_t& yo_mask, std::u32string_view lower_word,
-                     int vowels, const StressLexicon& lexicon) {
+                     int vowels, const StressLexicon& lexicon, const LemmaSource* lemmas,
+                     std::vector<std::u32string>& lemma_scratch) {
     if (const std::optional<StressCandidates> c = lexicon.find(lower_word); c && c->count > 0) {
         for (int k = 0; k < c->count; ++k) {
-            options.push_back({1u << c->vowel[k], 0.0F, false});
+            options.push_back({1u << c->vowel[k], static_cast<float>(k) * kLessUsual, false});
             if (c->yo_mask & (1u << k)) yo_mask |= static_cast<std::uint8_t>(1u << c->vowel[k]);
         }
         return;
+    }
+    if (lemmas != nullptr && *lemmas) {
+        lemma_scratch.clear();
+        (*lemmas)(lower_word, lemma_scratch);
+        std::uint32_t derived = 0;
+        int order = 0;
+        std::array<int, 2> first{-1, -1};
+        for (const std::u32string& lemma : lemma_scratch) {
+            if (lemma == lower_word) continue;
+            const int v = stress_from_lemma(lower_word, lemma, lexicon);
+            if (v < 0 || (derived >> v) & 1u || order == 2) continue;
+            derived |= 1u << v;
+            first[static_cast<std::size_t>(order++)] = v;
+        }
+        if (derived != 0) {
+            for (int v = 0; v < vowels; ++v) {
+                const float cost = v == first[0] ? 0.0F : v == first[1] ? kLessUsual : kAgainstLemma;
+                options.push_back({1u << v, cost, true});
+            }
+            return;
+        }
     }
     int stress = -1;
     for (std::u32string_view prefix : kPrefixes) {
@@ -92,9 +203,22 @@ void lexical_options(std::vector<StressOption>& options, std::uint8_t& yo_mask, 
         stress = prefix == U"вы" ? 0 : count_vowels(prefix) + c->vowel[0];
         break;
     }
-    if (stress < 0) stress = lexicon.guess(lower_word, vowels);
-    for (int v = 0; v < vowels; ++v)
-        options.push_back({1u << v, v == stress ? 0.0F : 0.8F, true});
+    // A place other than the guess costs as much as the ending model doubts
+    // it: a place its forms never stress (the first of five syllables, for
+    // most endings) costs more than one they often do, so that the metre
+    // does not push a guess to the front of a long word for nothing.
+    std::array<float, 4> shares{};
+    if (stress < 0) {
+        stress = lexicon.guess(lower_word, vowels, shares);
+    } else {
+        shares.fill(0.0F);
+        if (const int from_end = vowels - 1 - stress; from_end < 4) shares[static_cast<std::size_t>(from_end)] = 1.0F;
+    }
+    for (int v = 0; v < vowels; ++v) {
+        const int from_end = vowels - 1 - v;
+        const float share = from_end < 4 ? shares[static_cast<std::size_t>(from_end)] : 0.0F;
+        options.push_back({1u << v, v == stress ? 0.0F : kOffGuess + kOffGuessDoubt * (1.0F - share), true});
+    }
 }
 
 constexpr float kTake = 0.3F;   // по́ морю
@@ -117,6 +241,7 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
     std::uint32_t marks = 0;
     bool any_lower = false;
     std::uint32_t capital_vowels = 0;  // syllable i is a capital vowel after the first letter
+    std::uint32_t secondary = 0;       // syllable i carries the author's secondary stress
     int vowels = 0;
     for (std::size_t j = 0; j < raw.size(); ++j) {
         const char32_t c = raw[j];
@@ -124,9 +249,26 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
             if (vowels > 0 && offsets_.back() + 1 == j) marks |= 1u << (vowels - 1);
             continue;
         }
+        if (is_word_mark(c)) {
+            // е + U+0308 is ё, и + U+0306 is й; a secondary stress (U+0300)
+            // neither parts the word nor counts as its stress.
+            if (lower_.empty()) continue;
+            if (c == kCombiningGrave && vowels > 0 && offsets_.back() + 1 == j) secondary |= 1u << (vowels - 1);
+            const char32_t letter = composed_letter(lower_.back(), c);
+            if (letter == 0) continue;
+            lower_.back() = letter;
+            if (letter == U'й' && vowels > 0 && offsets_.back() + 1 == j) {
+                offsets_.pop_back();
+                --vowels;
+                marks &= ~(1u << vowels);
+                capital_vowels &= ~(1u << vowels);
+            }
+            continue;
+        }
         any_lower = any_lower || is_lower_cyrillic(c);
         if (is_vowel_letter(c) && vowels < 31) {
-            if (c != lower_cyrillic(c) && j > 0) capital_vowels |= 1u << vowels;
+            if (!is_lower_cyrillic(c) && j > 0) capital_vowels |= 1u << vowels;
+            if (without_grave(c) != c) secondary |= 1u << vowels;
             offsets_.push_back(static_cast<std::uint32_t>(j));
             ++vowels;
         }
@@ -160,7 +302,11 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
         }
     } else {
         word.kind = is_weak_polysyllable(lower_word) ? WordKind::function_poly : WordKind::poly;
-        lexical_options(options_, word.yo_mask, lower_word, vowels, lexicon_);
+        lexical_options(options_, word.yo_mask, lower_word, vowels, lexicon_, lemmas_, lemma_scratch_);
+        // The author's secondary stress marks a vowel that is not the main
+        // one (пѐревоплоще́нье): a guess keeps off it.
+        for (std::size_t k = word.first_option; k < options_.size(); ++k)
+            if (options_[k].guessed && (options_[k].mask & secondary) != 0) options_[k].cost += kAgainstLemma;
         if (word.kind == WordKind::function_poly) options_.push_back({0, 0.5F, false});
     }
     word.option_count = static_cast<std::uint8_t>(options_.size() - word.first_option);
@@ -235,6 +381,7 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
     out.syllables = 0;
     line_readings_.clear();
     spans_.clear();
+    word_spans_.clear();
     std::size_t i = 0;
     while (i < line.size()) {
         if (!is_cyrillic(line[i])) {
@@ -244,7 +391,7 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         // A word: letters with the author's accents inside; a hyphen cuts it
         // into parts that are scanned as words of their own (кто-то, сине-зелёный).
         std::size_t j = i;
-        while (j < line.size() && (line[j] == kAcute || is_cyrillic(line[j]))) ++j;
+        while (j < line.size() && (is_word_mark(line[j]) || is_cyrillic(line[j]))) ++j;
         spans_.push_back({i, j, 0});
         i = j;
         if (i < line.size() && line[i] == U'-') ++i;
@@ -273,7 +420,7 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         }
         prefetch_lower_.clear();
         for (char32_t c : raw)
-            if (c != kAcute) prefetch_lower_.push_back(lower_cyrillic(c));
+            if (!is_word_mark(c)) prefetch_lower_.push_back(lower_cyrillic(c));
         lexicon_.prefetch(prefetch_lower_);
     }
     for (const Span& span : spans_) {
@@ -298,9 +445,25 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
             out.syllables += word.syllables;
             out.words.push_back(word);
             line_readings_.push_back(reading);
+            word_spans_.push_back(span);
         }
     }
     const std::size_t n = out.words.size();
+    // Whether word w takes the stress of the word after it: a fixed phrase.
+    auto takes = [&](std::size_t w) {
+        if (!out.words[w].can_take || out.words[w].syllables != 1 || w + 1 >= n) return false;
+        const LineWord& next = out.words[w + 1];
+        if (next.fixed || next.kind == WordKind::function_mono || next.syllables > 2) return false;
+        auto lower_of = [&](std::size_t k, std::u32string& into) {
+            into.clear();
+            for (std::size_t i = word_spans_[k].begin; i < word_spans_[k].end; ++i)
+                if (!is_word_mark(line[i])) into.push_back(lower_cyrillic(line[i]));
+        };
+        lower_of(w, phrase_first_);
+        lower_of(w + 1, phrase_second_);
+        return stressed_phrase(phrase_first_, phrase_second_);
+    };
+    bool previous_takes = false;
     for (std::size_t w = 0; w < n; ++w) {
         LineWord& word = out.words[w];
         const Reading& reading = line_readings_[w];
@@ -308,20 +471,29 @@ void WordReader::read(std::u32string_view line, LineWords& out) {
         if (reading.option_count == 0) out.choices.push_back({kLeaning, OptionRole::normal});
         for (std::uint32_t k = 0; k < reading.option_count; ++k)
             out.choices.push_back({options_[reading.first_option + k], OptionRole::normal});
-        const bool next_can_yield = w + 1 < n && !out.words[w + 1].fixed &&
-                                    out.words[w + 1].kind != WordKind::function_mono && out.words[w + 1].syllables <= 2;
-        if (word.can_take && word.syllables == 1 && next_can_yield)
-            out.choices.push_back({{1, kTake, false}, OptionRole::take});
-        if (w > 0 && out.words[w - 1].can_take && out.words[w - 1].syllables == 1 && !word.fixed &&
-            word.kind != WordKind::function_mono && word.syllables <= 2)
-            out.choices.push_back({{0, kYield, false}, OptionRole::yield});
+        const bool this_takes = takes(w);
+        if (this_takes) out.choices.push_back({{1, kTake, false}, OptionRole::take});
+        if (previous_takes) out.choices.push_back({{0, kYield, false}, OptionRole::yield});
+        previous_takes = this_takes;
         word.choice_count = static_cast<std::uint32_t>(out.choices.size()) - word.first_choice;
     }
 }
 
-LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon) {
+bool WordReader::ends_in_homograph(std::u32string_view line) {
+    std::size_t end = line.size();
+    while (end > 0 && !is_cyrillic(line[end - 1]) && !is_word_mark(line[end - 1])) --end;
+    std::size_t begin = end;
+    while (begin > 0 && (is_cyrillic(line[begin - 1]) || is_word_mark(line[begin - 1]))) --begin;
+    if (begin == end) return false;
+    const Reading r = reading_of(line.substr(begin, end - begin));
+    if (r.fixed || r.kind != WordKind::poly || r.option_count < 2) return false;
+    return std::none_of(options_.begin() + r.first_option, options_.begin() + r.first_option + r.option_count,
+                        [](const StressOption& o) { return o.guessed; });
+}
+
+LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon, const LemmaSource* lemmas) {
     LineWords out;
-    WordReader(lexicon).read(line, out);
+    WordReader(lexicon, lemmas).read(line, out);
     return out;
 }
 

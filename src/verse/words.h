@@ -67,9 +67,14 @@ struct LineWords {
 // allocation per word.
 class WordReader {
 public:
-    explicit WordReader(const StressLexicon& lexicon) : lexicon_(lexicon) {}
+    // `lemmas` (may be null) gives the dictionary forms of the forms the lexicon lacks.
+    explicit WordReader(const StressLexicon& lexicon, const LemmaSource* lemmas = nullptr)
+        : lexicon_(lexicon), lemmas_(lemmas) {}
     // Reads `line` into `out`, reusing out's storage.
     void read(std::u32string_view line, LineWords& out);
+    // Whether the line's last word has several readings the lexicon gives
+    // (a homograph the rhyme may settle): asked without reading the line.
+    [[nodiscard]] bool ends_in_homograph(std::u32string_view line);
 
     // How a word may be stressed, from its letters as written (with the
     // author's accents and capitals): the same wherever it stands.
@@ -99,6 +104,8 @@ private:
     void grow();
 
     const StressLexicon& lexicon_;
+    const LemmaSource* lemmas_ = nullptr;
+    std::vector<std::u32string> lemma_scratch_;
     std::vector<Slot> slots_;  // open addressing, a power of two long
     std::size_t used_ = 0;
     std::u32string keys_;
@@ -110,10 +117,13 @@ private:
         std::uint32_t hash = 0;
     };
     std::vector<Span> spans_;  // the words of the line being read
+    std::vector<Span> word_spans_;  // those of them with a vowel, as out.words
+    std::u32string phrase_first_, phrase_second_;  // scratch for the по́ морю phrases
     std::u32string lower_;  // scratch for read_word
     std::u32string prefetch_lower_;  // scratch for read
 };
 
-[[nodiscard]] LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon);
+[[nodiscard]] LineWords read_line_words(std::u32string_view line, const StressLexicon& lexicon,
+                                        const LemmaSource* lemmas = nullptr);
 
 }  // namespace tarvelin::verse

@@ -154,8 +154,9 @@ private Q_SLOTS:
         QTest::addColumn<QString>("letters");
         QTest::newRow("Пушкин, Я вас любил: ямб 5, AbAb CdCd")
             << "more/040.txt" << "Ямб 5-стопный · в метре 100 % строк · рифмовка AbAb CdCd" << "5" << "AbAbCdCd";
-        QTest::newRow("Некрасов: анапест 3, ABAB CDCD EFEF, два сбоя")
-            << "202.txt" << "Анапест 3-стопный · в метре 83 % строк · рифмовка ABAB CDCD EFEF" << "3"
+        // One break: «После ссоры так по́лно, так нежно» keeps the anapaest.
+        QTest::newRow("Некрасов: анапест 3, ABAB CDCD EFEF, один сбой")
+            << "202.txt" << "Анапест 3-стопный · в метре 92 % строк · рифмовка ABAB CDCD EFEF" << "3"
             << "ABABCDCDEFEF";
     }
     void summary_and_rows_of_known_poems() {
@@ -194,17 +195,17 @@ private Q_SLOTS:
         check(w, 12);
         click_tab(w, QStringLiteral("Метр"));
 
-        click_row(w, 10);
-        QTRY_COMPARE(editor(w)->textCursor().blockNumber(), 10);
+        click_row(w, 9);
+        QTRY_COMPARE(editor(w)->textCursor().blockNumber(), 9);
         const QString text = explanation(w);
-        QVERIFY2(text.startsWith(QStringLiteral("Строка 11\nПо́сле ссо́ры та́к полно́, та́к не́жно\n")), qPrintable(text));
-        QVERIFY(text.contains(QStringLiteral("Схема: /-/-/-///-")));
-        QVERIFY(text.contains(QStringLiteral("1. Столбец 18: нет ударения на сильном месте: слог «пол» в слове «полно».")));
-        QVERIFY(text.contains(QStringLiteral("2. Столбец 21: ударение на слабом месте: слог «но» в слове «полно».")));
-        QVERIFY(text.contains(QStringLiteral("со строкой 9 «Если проза в любви неизбежна,»")));
+        QVERIFY2(text.startsWith(QStringLiteral("Строка 10\nТа́к возьме́м и с неё до́лю сча́стья:\n")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("Схема: /-/--//-/-")), qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("1. Столбец 22: ударение на слабом месте: слог «до» в слове «долю».")),
+                 qPrintable(text));
+        QVERIFY2(text.contains(QStringLiteral("со строкой 12 «Возвращенье любви и участья...»")), qPrintable(text));
         // The chooser lists that line's breaks, and the decisions are open.
         QComboBox* breaks = child<QComboBox>(w, "verse_break_box");
-        QCOMPARE(breaks->count(), 2);
+        QCOMPARE(breaks->count(), 1);
         QVERIFY(child<QPushButton>(w, "verse_ignore_button")->isEnabled());
 
         // A line in the metre has no breaks to decide on.
@@ -331,8 +332,9 @@ private Q_SLOTS:
         // Only an ignored break loses its mark, on the editor and in the overlay.
         QCOMPARE(alert_pixels(w, line_rect(w, 10)) > 0, mark_kept);
         QCOMPARE(overlay(w)->marks()[9].breaks.empty(), !mark_kept);
-        // The other lines' breaks are still marked.
-        QVERIFY(alert_pixels(w, line_rect(w, 11)) > 0);
+        // The other lines are untouched: line 11 keeps the anapaest and has no mark.
+        QCOMPARE(alert_pixels(w, line_rect(w, 11)), 0);
+        QVERIFY(overlay(w)->marks()[10].breaks.empty());
 
         // A new check of the same text keeps the decision.
         check(w, 12);
@@ -354,7 +356,10 @@ private Q_SLOTS:
         QCOMPARE(lines[0], QStringLiteral("Мы с тобо́й бестолко́вые лю́ди:"));
         // ё is stressed by itself and takes no accent.
         QCOMPARE(lines[5], QStringLiteral("Всё, что ду́шу волну́ет и му́чит!"));
-        QCOMPARE(without_accents(copied), text);
+        // A е whose only reading has ё is copied as ё (нее: неё); the text
+        // is otherwise the author's.
+        QCOMPARE(lines[9], QStringLiteral("Та́к возьме́м и с неё до́лю сча́стья:"));
+        QCOMPARE(without_accents(copied).replace(QChar(0x0451), QChar(0x0435)), QString(text).replace(QChar(0x0451), QChar(0x0435)));
         QVERIFY(!editor(w)->document()->toRawText().contains(QChar(0x0301)));
 
         // Ctrl+Alt+C does the same while the tab is shown, and nothing elsewhere.

@@ -98,7 +98,8 @@ TEST(VerseTab, SummaryInTheAuthorsWords) {
     } cases[] = {
         // Both as the verse labels give them: iamb of 5 feet, AbAb CdCd; anapaest of 3, ABAB CDCD EFEF.
         {"Пушкин, «Я вас любил»", poem("more/040.txt"), U"Ямб 5-стопный · в метре 100 % строк · рифмовка AbAb CdCd"},
-        {"Некрасов, два сбоя метра", poem("202.txt"), U"Анапест 3-стопный · в метре 83 % строк · рифмовка ABAB CDCD EFEF"},
+        // One break left: «так по́лно, так не́жно» keeps the anapaest.
+        {"Некрасов, один сбой метра", poem("202.txt"), U"Анапест 3-стопный · в метре 92 % строк · рифмовка ABAB CDCD EFEF"},
         {"без рифмы", U"Мой дядя самых честных правил,\nКогда не в шутку занемог",
          U"Ямб 4-стопный · в метре 100 % строк · без рифмы"},
         {"схемы первых двенадцати строф", many_stanzas,
@@ -129,12 +130,13 @@ TEST(VerseTab, RowsOfKnownPoems) {
     }
     EXPECT_EQ(cells(rows[0]), (std::vector<std::u32string>{U"1", U"---/-/-///-", U"5", U"женское", U"A", U"да"}));
 
-    // The two lines of Некрасов's poem that break the anapaest name their breaks.
+    // The line of Некрасов's poem that breaks the anapaest names its break;
+    // «После ссоры так полно, так нежно» keeps it with по́лно.
     const std::vector<VerseRow> nekrasov = verse_table_rows(verse::analyze_verse(poem("202.txt"), lexicon()));
     ASSERT_EQ(nekrasov.size(), 12U);
     EXPECT_EQ(cells(nekrasov[9]), (std::vector<std::u32string>{U"10", U"/-/--//-/-", U"3", U"женское", U"F",
                                                                 U"ударение на слабом месте «до»"}));
-    EXPECT_EQ(nekrasov[10].in_metre, U"нет ударения на сильном месте «пол»; ударение на слабом месте «но»");
+    EXPECT_EQ(nekrasov[10].in_metre, U"да");
 }
 
 TEST(VerseTab, RowsShowDecisionsFeetAndFreeVerse) {
@@ -234,7 +236,8 @@ TEST(VerseBreaks, SyllableAndWordOfTheBreak) {
 }
 
 TEST(VerseBreaks, IdsStableAcrossAnalysesAndDistinct) {
-    const std::u32string text = poem("202.txt");
+    // Блок: three breaks of the metre, each with its own id.
+    const std::u32string text = poem("224.txt");
     const VerseAnalysis first = verse::analyze_verse(text, lexicon());
     const VerseAnalysis again = verse::analyze_verse(text, lexicon());
     std::vector<std::u32string> ids;
@@ -418,6 +421,23 @@ TEST(VerseMarks, KnownPoemGroupsAlternate) {
     std::vector<int> groups;
     for (const VerseLineMarks& m : marks) groups.push_back(m.rhyme_group.value_or(-1));
     EXPECT_EQ(groups, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 3}));
+}
+
+TEST(VerseMarks, AnEReadAsYoIsMarkedSo) {
+    // Некрасов: «с нее» is read «с неё» (its only reading has ё); возьмем keeps its е.
+    const std::u32string text = poem("202.txt");
+    const VerseAnalysis a = verse::analyze_verse(text, lexicon());
+    const std::vector<VerseLineMarks> marks = verse_marks(a);
+    ASSERT_EQ(marks.size(), 12U);
+    const std::u32string& line = a.lines[9].text;
+    const std::size_t her = line.find(U"нее") + 2, take = line.find(U"возьмем") + 5;
+    std::optional<bool> her_yo, take_yo;
+    for (const StressMark& m : marks[9].stresses) {
+        if (m.column == her) her_yo = m.yo;
+        if (m.column == take) take_yo = m.yo;
+    }
+    EXPECT_EQ(her_yo, std::optional<bool>(true));
+    EXPECT_EQ(take_yo, std::optional<bool>(false));
 }
 
 // ------------------------------------------------------------------ copy

@@ -11,7 +11,11 @@
 #include <unistd.h>
 
 #include "analysis/text_stats.h"
+#include "text/case_mapping.h"
+#include "text/combining.h"
 #include "text/lines.h"
+#include "text/utf8.h"
+#include "verse/rhyme.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
@@ -242,11 +246,17 @@ TEST(StressLexicon, DamagedOrMissingFileIsARussianError) {
     ASSERT_TRUE(small.find(U"замок").has_value());
     EXPECT_EQ(small.find(U"замок")->count, 2);
     EXPECT_FALSE(small.find(U"зомок").has_value());
-    // A form written with ё is found under е as well, with its ё.
+    // A form written with ё is found under е as well, with its ё, and first:
+    // a text that writes е means it more often (звёзды, not звезды́).
     const StressLexicon yo = StressLexicon::parse("0звезды2\n2ёзды1\n");
     ASSERT_TRUE(yo.find(U"звезды").has_value());
     EXPECT_EQ(yo.find(U"звезды")->count, 2);
-    EXPECT_EQ(yo.find(U"звезды")->yo_mask, 2);
+    EXPECT_EQ(yo.find(U"звезды")->vowel[0], 0);
+    EXPECT_EQ(yo.find(U"звезды")->yo_mask, 1);
+    // небо and нёбо stress the same vowel: the word stays небо.
+    const StressLexicon same = StressLexicon::parse("0небо1\n1ёбо1\n");
+    EXPECT_EQ(same.find(U"небо")->count, 1);
+    EXPECT_EQ(same.find(U"небо")->yo_mask, 0);
 }
 
 // Every line of the lexicon is whole in itself: only its last line tells a
@@ -323,6 +333,199 @@ TEST(StressLexicon, SuffixModelComesWithTheFile) {
     for (const char* damaged : {"0мама1\n~ка 5 1 0\n", "0мама1\n~ка 5 1 0 x\n", "0мама1\n~ 5 1 0 0\n",
                                 "0мама1\n~абвгде 1 1 1 1\n", "0мама1\n~ка 5 1 0 0 7\n"})
         EXPECT_THROW((void)StressLexicon::parse(damaged), LexiconError) << damaged;
+}
+
+}  // namespace
+}  // namespace tarvelin::verse
+
+namespace tarvelin::verse {
+namespace {
+
+// The column of the k-th vowel (from 0) of the first occurrence of `word` in `line`.
+std::size_t vowel_column(std::u32string_view line, std::u32string_view word, int k) {
+    const std::size_t at = line.find(word);
+    if (at == std::u32string_view::npos) return std::u32string_view::npos;
+    for (std::size_t i = at; i < at + word.size(); ++i) {
+        const char32_t c = line[i];
+        if (std::u32string_view(U"аеёиоуыэюяАЕЁИОУЫЭЮЯ").find(c) == std::u32string_view::npos) continue;
+        if (k-- == 0) return i;
+    }
+    return std::u32string_view::npos;
+}
+
+bool stressed_at(const LineScan& scan, std::size_t column) {
+    return std::find(scan.stresses.begin(), scan.stresses.end(), column) != scan.stresses.end();
+}
+
+struct StressCase {
+    const char* what;
+    std::u32string line;  // lines of the public-domain poems in ../shared/poems
+    Metre metre;
+    std::u32string word;
+    int vowel;  // the stressed one, from 0
+};
+
+// Each kind of wrong stress the lexicon gave, on the line where it showed.
+TEST(VerseStress, LexiconReadingsOfRealLines) {
+    const std::vector<StressCase> cases = {
+        // A plain error of the source, corrected in scripts/stress-corrections.txt.
+        {"коне́, не ко́не", U"Князь по полю едет на верном коне.", Metre::amphibrach, U"коне", 1},
+        {"сбу́дется", U"Что сбудется в жизни со мною?", Metre::amphibrach, U"сбудется", 0},
+        {"по́мни", U"Прощай, утешайся – да помни меня.", Metre::amphibrach, U"помни", 0},
+        {"дымо́к", U"Люблю дымок спаленной жнивы,", Metre::iamb, U"дымок", 1},
+        // A second reading the source lacked: a noun's form beside a verb's.
+        {"бу́ри (бу́ря), не бури́ (бури́ть)", U"А он, мятежный, просит бури,", Metre::iamb, U"бури", 0},
+        {"корми́те, не ко́рмите", U"Купайте; кормите отборным зерном;", Metre::amphibrach, U"кормите", 1},
+        // A word the source lacks.
+        {"ядови́т", U"С его ветвей, уж ядовит,", Metre::iamb, U"ядовит", 2},
+        // A preposition takes the stress only in a fixed phrase.
+        {"по́ полю: устойчивое сочетание", U"Князь по полю едет на верном коне.", Metre::amphibrach, U"по ", 0},
+        {"на холма́х, не на́ холмах", U"На холмах Грузии лежит ночная мгла;", Metre::iamb, U"холмах", 1},
+    };
+    for (const StressCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const LineScan scan = scan_line(c.line, c.metre, lexicon());
+        const std::size_t column = vowel_column(c.line, c.word, c.vowel);
+        ASSERT_NE(column, std::u32string_view::npos);
+        EXPECT_TRUE(stressed_at(scan, column)) << to_utf8(scan.scheme);
+    }
+    // The preposition of «на холма́х» stays unstressed.
+    const std::u32string hills = U"На холмах Грузии лежит ночная мгла;";
+    EXPECT_FALSE(stressed_at(scan_line(hills, Metre::iamb, lexicon()), 1));
+}
+
+// A form the lexicon lacks takes its stress from its dictionary form.
+TEST(VerseStress, FormsOfKnownWordsThroughTheirLemma) {
+    // Hunspell's answers for these forms, so that the rule is tested without
+    // the system's dictionary.
+    const LemmaSource lemmas = [](std::u32string_view form, std::vector<std::u32string>& out) {
+        if (form == U"увеличит") out.push_back(U"увеличить");
+        if (form == U"оживишь") out.push_back(U"оживить");
+        if (form == U"пировал") out.push_back(U"пировать");
+    };
+    struct Case {
+        std::u32string line;  // lines of the shared public-domain poems
+        Metre metre;
+        std::u32string word;
+        int vowel;
+        bool guess_differs;  // the ending model alone, with the metre, reads it otherwise
+    };
+    const std::vector<Case> cases = {
+        {U"Пусть увеличит во сто крат", Metre::iamb, U"увеличит", 2, false},  // увели́чить: the stem keeps it
+        {U"Не ты ли душу оживишь?", Metre::iamb, U"оживишь", 2, true},        // оживи́ть
+        {U"Пировал у ней Дадон", Metre::trochee, U"Пировал", 2, true},        // пирова́ть
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(to_utf8(c.line));
+        ASSERT_FALSE(lexicon().find(to_lower(c.word)).has_value()) << "the lexicon knows the form: pick another";
+        const LineScan with = scan_line(c.line, c.metre, lexicon(), &lemmas);
+        EXPECT_TRUE(stressed_at(with, vowel_column(c.line, c.word, c.vowel))) << to_utf8(with.scheme);
+        if (!c.guess_differs) continue;
+        const LineScan without = scan_line(c.line, c.metre, lexicon());
+        EXPECT_FALSE(stressed_at(without, vowel_column(c.line, c.word, c.vowel))) << to_utf8(without.scheme);
+    }
+}
+
+// A combining mark belongs to its letter: a decomposed ё is ё, a secondary
+// stress neither parts a word nor stresses it.
+TEST(VerseStress, CombiningMarksStayInsideTheWord) {
+    const std::u32string composed = U"Идёт зелёноглазый кот";
+    const std::u32string decomposed = U"Иде\u0308т зеле\u0308ноглазый кот";
+    const LineScan a = scan_line(composed, Metre::iamb, lexicon());
+    const LineScan b = scan_line(decomposed, Metre::iamb, lexicon());
+    EXPECT_EQ(to_utf8(b.scheme), to_utf8(a.scheme));
+    EXPECT_TRUE(stressed_at(b, decomposed.find(U'е')));
+    EXPECT_TRUE(b.guessed.empty());
+
+    // From the RIFMA fragments (MIT, tests/data/verse/rifma-dev.LICENSE): the
+    // grave marks a secondary stress of нѐизме́нной.
+    // The grave as a mark of its own and as NFC composes it (ѐ, U+0450).
+    for (const std::u32string grave : {U"С тех пор в душе пребудет не\u0300изменной?",
+                                       U"С тех пор в душе пребудет н\u0450изменной?"}) {
+        const LineScan g = scan_line(grave, Metre::iamb, lexicon());
+        EXPECT_EQ(g.scheme, U"-/-/-/---/-");  // неизме́нной: one word of four syllables, not two
+        const std::size_t first = grave.rfind(U' ') + 2;  // н, then the е with the grave
+        EXPECT_FALSE(stressed_at(g, first));
+        EXPECT_TRUE(g.guessed.empty());
+    }
+    EXPECT_EQ(letters_without_marks(U"Е\u0308ж и\u0306од ра\u0300зночи\u0301нство"), U"Ёж йод разночинство");
+}
+
+// Rhymes of real lines under the rules of rhyme.cpp.
+TEST(VerseRhyme, OpenTruncatedAndInexactEndings) {
+    struct Pair {
+        std::u32string a, b;
+        std::optional<RhymeQuality> quality;
+    };
+    const std::vector<Pair> pairs = {
+        // An open ending needs the consonant before its vowel.
+        {U"Как гений чистой красоты", U"Передо мной явилась ты", RhymeQuality::exact},
+        {U"Одиноко плыла по лазури луна,", U"И неземная тишина...", RhymeQuality::exact},
+        {U"Пролилась  весна.", U"То в созвездиях коса.", std::nullopt},
+        // A е written for ё rhymes as ё.
+        {U"Здесь дух мой, злобный и упорный,", U"И, откликаясь, ворон черный", RhymeQuality::exact},
+    };
+    for (const Pair& p : pairs) {
+        SCOPED_TRACE(to_utf8(p.a) + " / " + to_utf8(p.b));
+        EXPECT_EQ(rhyme_between(p.a, p.b, lexicon()), p.quality);
+    }
+    // Sounds: a truncated masculine rhyme and an inexact feminine one.
+    const std::u32string scraped = U"скрестил", scrape = U"скрести";
+    EXPECT_EQ(compare_rhyme(rhyme_sound(scraped, 5), rhyme_sound(scrape, 5)), RhymeQuality::approximate);
+    const std::u32string sage = U"шалфеем", manage = U"успею";
+    EXPECT_EQ(compare_rhyme(rhyme_sound(sage, 4), rhyme_sound(manage, 3)), RhymeQuality::approximate);
+    // Not every pair of endings after the same vowel: a changed consonant
+    // right after it is only an assonance (шалфе́ем / успе́ли).
+    const std::u32string managed = U"успели";
+    EXPECT_EQ(compare_rhyme(rhyme_sound(sage, 4), rhyme_sound(managed, 3)), RhymeQuality::assonance);
+}
+
+std::u32string read_poem(const std::string& name) {
+    std::ifstream in(std::string(TARVELIN_POEMS_DIR) + "/" + name, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return from_utf8(bytes);
+}
+
+// A name for the metre only where the poem shows it.
+TEST(VersePoem, MetreNamesFollowTheRules) {
+    // Four lines of 4, 4, 3, 4 feet: a pattern seen once is no pattern (Блок).
+    const VerseAnalysis once = analyze_verse(U"Между страданьями  земными\n"
+                                             U"Одна земная благодать;\n"
+                                             U"Жив заботами чужими,\n"
+                                             U"Своих не видеть и не знать.\n",
+                                             lexicon());
+    ASSERT_EQ(once.metre, Metre::iamb);
+    EXPECT_TRUE(once.feet.empty());
+    EXPECT_EQ(to_utf8(once.name), "Вольный ямб");
+    // Пушкин, «Деревня»: most lines have six feet, many four: вольный ямб.
+    const VerseAnalysis village = analyze_verse(read_poem("more/064.txt"), lexicon());
+    EXPECT_EQ(village.metre, Metre::iamb);
+    EXPECT_EQ(to_utf8(village.name), "Вольный ямб");
+    // Лермонтов, «Ангел»: 4/3 repeated is named so (see MetreFeetPatternStanzasAndRhymes).
+}
+
+// At a line's end the reading that rhymes wins; elsewhere the usual one.
+TEST(VersePoem, RhymeAndUseChooseBetweenReadings) {
+    // Цветаева: ру́ки, not руки́, rhymes with разлу́ки.
+    const std::u32string text = U"Цыганская страсть разлуки!\n"
+                                U"Чуть встретишь – уж рвешься прочь!\n"
+                                U"Я лоб уронила в руки,\n"
+                                U"И думаю, глядя в ночь:\n";
+    const VerseAnalysis a = analyze_verse(text, lexicon());
+    ASSERT_EQ(a.lines.size(), 4U);
+    const std::u32string& hands = a.lines[2].text;
+    EXPECT_TRUE(stressed_at(a.lines[2].scan, vowel_column(hands, U"руки", 0)));
+    EXPECT_EQ(to_utf8(a.stanzas[0].rhyme_scheme), "AbAb");
+    // Both homographs read usual first: му́ки / ру́ки (Цветаева).
+    const VerseAnalysis b = analyze_verse(U"Да, я изведала все муки,\n"
+                                          U"Мечтала жадно о конце...\n"
+                                          U"Но нет! Остановились руки,\n"
+                                          U"Живу – с печалью на лице...\n",
+                                          lexicon());
+    ASSERT_EQ(b.lines.size(), 4U);
+    EXPECT_TRUE(stressed_at(b.lines[0].scan, vowel_column(b.lines[0].text, U"муки", 0)));
+    EXPECT_TRUE(stressed_at(b.lines[2].scan, vowel_column(b.lines[2].text, U"руки", 0)));
+    EXPECT_EQ(to_utf8(b.stanzas[0].rhyme_scheme), "AbAb");
 }
 
 }  // namespace
