@@ -10,6 +10,7 @@
 #include <fstream>
 #include <mutex>
 #include <set>
+#include <unordered_map>
 
 namespace tarvelin {
 
@@ -191,8 +192,17 @@ std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_l
     } catch (const std::exception&) {
         return {};
     }
-    return [checker](std::u32string_view form, std::vector<std::u32string>& out) {
-        for (std::u32string& stem : checker->stems(std::u32string(form))) out.push_back(std::move(stem));
+    // A poem repeats its forms, and a stem() costs tens of microseconds: each
+    // form is asked once. Like the checker, one source serves one thread.
+    auto known = std::make_shared<std::unordered_map<std::u32string, std::vector<std::u32string>>>();
+    return [checker, known](std::u32string_view form, std::vector<std::u32string>& out) {
+        std::u32string key(form);
+        auto found = known->find(key);
+        if (found == known->end()) {
+            std::vector<std::u32string> stems = checker->stems(key);
+            found = known->emplace(std::move(key), std::move(stems)).first;
+        }
+        out.insert(out.end(), found->second.begin(), found->second.end());
     };
 }
 

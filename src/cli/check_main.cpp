@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -158,13 +159,22 @@ int main(int argc, char** argv) {
     std::optional<verse::StressLexicon> lexicon;
     // The verse analysis asks Hunspell for the dictionary form of a word
     // form the stress lexicon lacks; without the Russian dictionary it
-    // guesses as before.
-    verse::LemmaSource lemmas;
+    // guesses as before. The dictionary takes about as long to load as a
+    // long poem's analysis, so it loads beside the first file's; its
+    // tear-down costs nearly as much again, and the process's end frees its
+    // memory anyway, so it is kept to the end (reachable from a static, so
+    // that no leak checker counts it).
+    static const verse::LemmaSource* kept_lemmas = nullptr;
+    std::future<verse::LemmaSource> lemmas_loading;
     if (options->verse) {
+        lemmas_loading = std::async(std::launch::async, [] { return russian_lemma_source(); });
         lexicon = load_stress_lexicon();
         if (!lexicon) all_analysed = false;
-        lemmas = russian_lemma_source();
     }
+    const auto lemmas = [&]() -> const verse::LemmaSource* {
+        if (lemmas_loading.valid()) kept_lemmas = new verse::LemmaSource(lemmas_loading.get());
+        return kept_lemmas;
+    };
     bool first = true;
     for (const std::string& file : options->files) {
         // A name may hold a line feed or an escape sequence: shown, it must
@@ -218,7 +228,7 @@ int main(int argc, char** argv) {
         const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
         if (options->json) {
             std::optional<verse::VerseAnalysis> verse;
-            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon, &lemmas);
+            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon, lemmas());
             std::optional<const verse::VerseAnalysis*> verse_member;
             if (options->verse) verse_member = verse ? &*verse : nullptr;
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
@@ -230,7 +240,7 @@ int main(int argc, char** argv) {
             print_for_people(file == "-" ? file : name, result);
             if (lexicon) {
                 std::cout << '\n';
-                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon, &lemmas),
+                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon, lemmas()),
                                         [](std::u32string_view piece) { std::cout << shown(piece); });
                 std::cout << '\n';
             }
