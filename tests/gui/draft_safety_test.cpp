@@ -23,16 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
-QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 // The drafts in a data folder, by file.
 std::vector<fs::path> drafts_in(const fs::path& data) {

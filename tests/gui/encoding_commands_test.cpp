@@ -23,14 +23,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
 
-QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 QSettings user_settings() { return {QSettings::NativeFormat, QSettings::UserScope, "Tarvelin", "Tarvelin"}; }
 
@@ -67,7 +61,7 @@ struct EncodingWindow {
 };
 
 // A shown, active window as make_window builds it, with the answers above.
-EncodingWindow shown_window() {
+EncodingWindow shown_encoding_window() {
     EncodingWindow out;
     Window& w = out.w;
     auto boxes = std::make_unique<RecordingMessageBoxes>();
@@ -89,12 +83,7 @@ EncodingWindow shown_window() {
     return out;
 }
 
-void press_keys(const Window& w, QKeyCombination keys) { QTest::keySequence(editor(w.root.get()), QKeySequence(keys)); }
 
-void open_with_keys(const Window& w, const fs::path& file) {
-    w.dialogs->answers.push_back(qpath(file));
-    press_keys(w, Qt::CTRL | Qt::Key_O);
-}
 
 QFrame* notice_of(const Window& w) { return w.root->findChild<QFrame*>(QStringLiteral("encoding_notice")); }
 bool notice_shown(const Window& w) { return notice_of(w) && notice_of(w)->isVisibleTo(w.root.get()); }
@@ -136,7 +125,7 @@ void EncodingCommandsTest::an_uncertain_guess_is_said_and_another_encoding_chose
     Folder folder;
     const fs::path file = folder / "строка.txt";
     write_bytes(file, kCp1251Line);
-    EncodingWindow ew = shown_window();
+    EncodingWindow ew = shown_encoding_window();
     Window& w = ew.w;
 
     // WHEN a file whose encoding is only a guess is opened
@@ -212,7 +201,7 @@ void EncodingCommandsTest::a_certain_guess_shows_no_notice() {
     const fs::path file = folder / "строфа.txt";
     // A stanza in KOI8-R leaves no doubt.
     write_bytes(file, read_bytes(fs::path(TARVELIN_TEST_DATA_DIR) / "encodings" / "koi8-r.txt"));
-    EncodingWindow ew = shown_window();
+    EncodingWindow ew = shown_encoding_window();
     // A text from no file has no encoding to change.
     press_keys(ew.w, Qt::CTRL | Qt::SHIFT | Qt::Key_O);
     QCOMPARE(ew.answers->encoding_asked, 0);
@@ -235,7 +224,7 @@ void EncodingCommandsTest::the_original_is_kept_before_the_first_save_over_a_gue
     Folder folder;
     const fs::path file = folder / "её.txt";
     write_bytes(file, kKoi8Ee);
-    EncodingWindow ew = shown_window();
+    EncodingWindow ew = shown_encoding_window();
     Window& w = ew.w;
     // GIVEN a KOI8-R «её», which is also UTF-8: read as KOI8-R, not certain
     open_with_keys(w, file);
@@ -272,7 +261,7 @@ void EncodingCommandsTest::no_save_over_a_guess_when_the_original_cannot_be_kept
     Folder folder;
     const fs::path file = folder / "строка.txt";
     write_bytes(file, kCp1251Line);
-    EncodingWindow ew = shown_window();
+    EncodingWindow ew = shown_encoding_window();
     Window& w = ew.w;
     open_with_keys(w, file);
     // A file where the folder for the copies should be.

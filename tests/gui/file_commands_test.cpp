@@ -26,14 +26,7 @@ namespace {
 const fs::path kFixtures = fs::path(TARVELIN_TEST_DATA_DIR) / "encodings";
 const QString kPoem = QStringLiteral("Мороз и солнце; день чудесный!\nЕщё ты дремлешь, друг прелестный -\n");
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // What windows-1251.txt and koi8-r.txt hold: the lines of utf8.txt, with a
 // hyphen for the dash neither charset has.
@@ -43,26 +36,11 @@ QString single_byte_fixture_text() {
 
 std::string utf8(const QString& text) { return text.toStdString(); }
 
-QString qpath(const fs::path& path) { return QString::fromStdString(path.string()); }
 
 QSettings user_settings() { return {QSettings::NativeFormat, QSettings::UserScope, "Tarvelin", "Tarvelin"}; }
 
-// A shown, active window: the file shortcuts belong to the window.
-Window shown_window(DataFolder data = {}) {
-    Window w = make_window({}, std::move(data));
-    w.root->show();
-    w.root->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.root.get())) qFatal("window not active");
-    return w;
-}
 
-void press_keys(const Window& w, QKeyCombination keys) { QTest::keySequence(editor(w.root.get()), QKeySequence(keys)); }
 
-// Ctrl+O answered with that file.
-void open_with_keys(const Window& w, const fs::path& file) {
-    w.dialogs->answers.push_back(qpath(file));
-    press_keys(w, Qt::CTRL | Qt::Key_O);
-}
 
 // A file dragged from a file manager and dropped on the editor.
 void drop_file(const Window& w, const fs::path& file) {

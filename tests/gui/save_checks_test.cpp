@@ -26,31 +26,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
 
-void write_bytes(const fs::path& path, const std::string& bytes) {
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
-QString qpath(const fs::path& path) { return path_from_native(QByteArray::fromStdString(path.string())); }
 
-Window shown_window() {
-    Window w = make_window();
-    w.root->show();
-    w.root->activateWindow();
-    if (!QTest::qWaitForWindowActive(w.root.get())) qFatal("window not active");
-    return w;
-}
 
-void press_keys(const Window& w, QKeyCombination keys) { QTest::keySequence(editor(w.root.get()), QKeySequence(keys)); }
 
-void open_with_keys(const Window& w, const fs::path& file) {
-    w.dialogs->answers.push_back(qpath(file));
-    press_keys(w, Qt::CTRL | Qt::Key_O);
-}
 
 struct Folder {
     QTemporaryDir dir;

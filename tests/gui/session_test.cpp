@@ -58,11 +58,6 @@ std::unique_ptr<SpellingAnalyzer> analyzer_with_two_unknown_words() {
                                               [] { return std::make_unique<TwoUnknownWords>(); });
 }
 
-std::string read_bytes(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
 QString bytes_of(const fs::path& path) { return QString::fromStdString(read_bytes(path)); }
 
 // A JSON string as the data files write it: only what JSON requires escaped.

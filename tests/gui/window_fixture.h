@@ -4,8 +4,11 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <string>
 
 #include <QApplication>
 #include <QClipboard>
@@ -30,6 +33,7 @@
 #include "analysis/spelling.h"
 #include "gui/corpus_panel.h"
 #include "gui/explanation_panel.h"
+#include "gui/file_dialogs.h"
 #include "gui/issues_panel.h"
 #include "gui/check_runner.h"
 #include "gui/main_window.h"
@@ -307,6 +311,39 @@ inline int marked_range_count(const QWidget* app) {
     for (const QString& tag : editor(app)->highlight_layer().tag_names())
         count += static_cast<int>(editor(app)->highlight_layer().tag_ranges(tag).size());
     return count;
+}
+
+// The bytes of a file as they are on disk, and a file made of such bytes.
+inline std::string read_bytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+inline void write_bytes(const std::filesystem::path& path, const std::string& bytes) {
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A path as the window carries it (a name that is not UTF-8 keeps its bytes).
+inline QString qpath(const std::filesystem::path& path) {
+    return path_from_native(QByteArray::fromStdString(path.string()));
+}
+
+// A shown, active window: the file shortcuts belong to the window.
+inline Window shown_window(DataFolder data = {}) {
+    Window w = make_window({}, std::move(data));
+    w.root->show();
+    w.root->activateWindow();
+    if (!QTest::qWaitForWindowActive(w.root.get())) qFatal("window not active");
+    return w;
+}
+
+inline void press_keys(const Window& w, QKeyCombination keys) {
+    QTest::keySequence(editor(w.root.get()), QKeySequence(keys));
+}
+
+// Ctrl+O answered with that file.
+inline void open_with_keys(const Window& w, const std::filesystem::path& file) {
+    w.dialogs->answers.push_back(qpath(file));
+    press_keys(w, Qt::CTRL | Qt::Key_O);
 }
 
 }  // namespace tarvelin::gui::testing

@@ -67,7 +67,7 @@ std::unique_ptr<SpellingAnalyzer> with_languagetool() {
     return std::make_unique<SpellingAnalyzer>([] { return std::make_unique<FlaggingLanguageTool>(); });
 }
 
-Window shown_window(std::function<std::unique_ptr<SpellingAnalyzer>()> analyzer = with_languagetool) {
+Window shown_window_with(std::function<std::unique_ptr<SpellingAnalyzer>()> analyzer = with_languagetool) {
     Window w = tarvelin::gui::testing::make_window(std::move(analyzer));
     w.root->show();
     if (!QTest::qWaitForWindowExposed(w.root.get())) qFatal("window not shown");
@@ -113,7 +113,7 @@ void WindowMemoryTest::layout_comes_back_at_the_next_start() {
     QList<int> down;
     {
         // GIVEN a window the author resized, with moved dividers and the corpus tab
-        Window w = shown_window();
+        Window w = shown_window_with();
         w.root->setGeometry(40, 30, 1320, 840);
         QTRY_COMPARE(w.root->size(), QSize(1320, 840));
         auto* content = child<WeightedSplitter>(w, "content_splitter");
@@ -129,7 +129,7 @@ void WindowMemoryTest::layout_comes_back_at_the_next_start() {
         QVERIFY(w.root->close());
     }
     // THEN the next window comes back the same
-    Window w = shown_window();
+    Window w = shown_window_with();
     QTRY_COMPARE(w.root->geometry(), geometry);
     QTRY_COMPARE(child<WeightedSplitter>(w, "content_splitter")->sizes(), across);
     QCOMPARE(child<WeightedSplitter>(w, "editor_splitter")->sizes(), down);
@@ -139,7 +139,7 @@ void WindowMemoryTest::layout_comes_back_at_the_next_start() {
 void WindowMemoryTest::unusable_settings_give_the_designed_layout() {
     QList<int> designed;
     {
-        Window w = shown_window();
+        Window w = shown_window_with();
         designed = child<WeightedSplitter>(w, "content_splitter")->sizes();
     }
     {
@@ -149,7 +149,7 @@ void WindowMemoryTest::unusable_settings_give_the_designed_layout() {
         settings.setValue("window/splitters/editor_splitter", QVariantList{1, 2, 3});
         settings.setValue("window/tab", "no_such_tab");
     }
-    Window w = shown_window();
+    Window w = shown_window_with();
     QCOMPARE(w.root->size(), QSize(1180, 760));
     QCOMPARE(child<QTabWidget>(w, "report_tabs")->currentIndex(), 0);
     QTRY_COMPARE(child<WeightedSplitter>(w, "content_splitter")->sizes(), designed);
@@ -238,7 +238,7 @@ void activate(const Window& w) {
 
 void WindowMemoryTest::f8_walks_the_active_remarks_in_text_order() {
     // GIVEN a checked poem and the cursor at the start of the text
-    Window w = shown_window();
+    Window w = shown_window_with();
     activate(w);
     check_poem(w, "211.txt");
     const QStringList keys = table_keys(w);
@@ -284,7 +284,7 @@ void WindowMemoryTest::f8_walks_the_active_remarks_in_text_order() {
 }
 
 void WindowMemoryTest::f8_follows_the_filter_and_passes_settled_remarks() {
-    Window w = shown_window();
+    Window w = shown_window_with();
     activate(w);
     check_poem(w, "211.txt");
     child<QTabWidget>(w, "report_tabs")->setCurrentWidget(child<QWidget>(w, "issues_tab"));
@@ -326,7 +326,7 @@ void WindowMemoryTest::f8_follows_the_filter_and_passes_settled_remarks() {
 }
 
 void WindowMemoryTest::f8_without_a_result_says_so() {
-    Window w = shown_window();
+    Window w = shown_window_with();
     activate(w);
     QTest::keySequence(editor(w.root.get()), QKeySequence(Qt::Key_F8));
     QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), QStringLiteral("Сначала нажмите «Проверить текст»."));
@@ -340,7 +340,7 @@ void WindowMemoryTest::f8_without_a_result_says_so() {
 
 void WindowMemoryTest::restored_tab_is_built_first_and_the_others_follow() {
     {
-        Window w = shown_window();
+        Window w = shown_window_with();
         child<QTabWidget>(w, "report_tabs")->setCurrentWidget(child<QWidget>(w, "issues_tab"));
         QVERIFY(w.root->close());
     }
