@@ -12,7 +12,7 @@
 #include <string>
 
 #include "analysis/pipeline.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 #include "bench_texts.h"
 #include "fake_languagetool_server.h"
 #include "report/report_json.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "analysis/hunspell_checker.h"
+#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/spelling.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include <memory>
 #include <string>
 
-#include "analysis/hunspell_checker.h"
+#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "bench_texts.h"
 #include "verse/stress_lexicon.h"

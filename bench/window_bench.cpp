@@ -32,7 +32,7 @@
 #include <QTranslator>
 
 #include "analysis/pipeline.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 #include "bench_texts.h"
 #include "fake_languagetool_server.h"
 #include "gui/check_runner.h"

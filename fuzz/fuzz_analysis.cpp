@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_reply.h"
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
 #include "analysis/text_stats.h"

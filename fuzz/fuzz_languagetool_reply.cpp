@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "analysis/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_reply.h"
 #include "analysis/text_stats.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <QLocale>
 #include <QTranslator>
 
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 #include "gui/main_window.h"
 #include "storage/draft_store.h"
 #include "storage/paths.h"

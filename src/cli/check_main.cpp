@@ -15,10 +15,10 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/hunspell_checker.h"
+#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 #include "cli/options.h"
 #include "cli/result_json.h"
 #include "cli/storage_options.h"

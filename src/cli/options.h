@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 
 namespace tarvelin::cli {
 

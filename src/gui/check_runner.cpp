@@ -7,7 +7,7 @@
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "analysis/hunspell_checker.h"
+#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/pipeline.h"
 
 namespace tarvelin::gui {

@@ -2,9 +2,9 @@
 
 #include <set>
 
-#include "analysis/languagetool_http.h"
-#include "analysis/languagetool_server.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/languagetool/languagetool_http.h"
+#include "spelling/languagetool/languagetool_server.h"
+#include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
 #include "position_keys.h"
 

@@ -1,4 +1,4 @@
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 
 namespace tarvelin {
 

@@ -10,7 +10,7 @@
 
 #include "analysis/pipeline.h"
 #include "analysis/spelling.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
 
 using namespace tarvelin;

@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "analysis/hunspell_checker.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/hunspell/hunspell_checker.h"
+#include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
 
 using namespace tarvelin;

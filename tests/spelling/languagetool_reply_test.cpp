@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_reply.h"
 #include "fake_languagetool_server.h"
 #include "text/json_depth.h"
 

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/languagetool_http.h"
+#include "spelling/languagetool/languagetool_http.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "analysis/languagetool_http.h"
+#include "spelling/languagetool/languagetool_http.h"
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -6,8 +6,8 @@
 #include <algorithm>
 #include <memory>
 
-#include "analysis/languagetool_reply.h"
-#include "analysis/languagetool_server.h"
+#include "spelling/languagetool/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_server.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "analysis/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_reply.h"
 
 #include <algorithm>
 #include <climits>

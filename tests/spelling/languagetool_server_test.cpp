@@ -8,8 +8,8 @@
 #include <fstream>
 #include <sstream>
 
-#include "analysis/languagetool_server.h"
-#include "analysis/spelling_backends.h"
+#include "spelling/languagetool/languagetool_server.h"
+#include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
 #include "position_keys.h"
 

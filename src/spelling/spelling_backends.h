@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/hunspell_checker.h"
-#include "analysis/languagetool_http.h"
-#include "analysis/languagetool_server.h"
+#include "spelling/hunspell/hunspell_checker.h"
+#include "spelling/languagetool/languagetool_http.h"
+#include "spelling/languagetool/languagetool_server.h"
 #include "analysis/spelling.h"
 
 namespace tarvelin {

@@ -1,4 +1,4 @@
-#include "analysis/languagetool_server.h"
+#include "spelling/languagetool/languagetool_server.h"
 
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -15,7 +15,7 @@
 #include <system_error>
 #include <thread>
 
-#include "analysis/languagetool_reply.h"
+#include "spelling/languagetool/languagetool_reply.h"
 
 namespace tarvelin {
 

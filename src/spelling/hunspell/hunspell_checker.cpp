@@ -1,4 +1,4 @@
-#include "analysis/hunspell_checker.h"
+#include "spelling/hunspell/hunspell_checker.h"
 
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>
