@@ -63,7 +63,7 @@ void BM_FirstCheck(benchmark::State& state) {
         SpellingAnalyzer analyzer({}, [&] { return std::make_unique<HunspellChecker>(d); });
         analyzer.set_suggestion_workers(workers);
         state.ResumeTiming();
-        issues = analyzer.analyze(text, {}).first.size();
+        issues = analyzer.analyze(text, {}).issues.size();
     }
     state.counters["issues"] = static_cast<double>(issues);
     state.counters["workers"] = static_cast<double>(workers);
@@ -103,8 +103,8 @@ void BM_SecondCheck(benchmark::State& state) {
     const HunspellDictionary d = russian_dictionary();
     const std::u32string text = misspelled_poems();
     SpellingAnalyzer analyzer({}, [&] { return std::make_unique<HunspellChecker>(d); });
-    std::size_t issues = analyzer.analyze(text, {}).first.size();
-    for (auto _ : state) issues = analyzer.analyze(text, {}).first.size();
+    std::size_t issues = analyzer.analyze(text, {}).issues.size();
+    for (auto _ : state) issues = analyzer.analyze(text, {}).issues.size();
     state.counters["issues"] = static_cast<double>(issues);
 }
 BENCHMARK(BM_SecondCheck)->Unit(benchmark::kMillisecond)->UseRealTime();

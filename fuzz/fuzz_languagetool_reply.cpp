@@ -35,9 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (const LanguageToolMatch& m : reply.matches) {
             if (m.offset && (*m.offset < 0 || static_cast<std::size_t>(*m.offset) > text.size()))
                 broken("offset outside the text");
-            for (const auto& length : {m.errorLength, m.error_length, m.length})
-                if (length && (*length < 0 || static_cast<std::size_t>(m.offset.value_or(0) + *length) > text.size()))
-                    broken("length beyond the text");
+            if (m.length && (*m.length < 0 || static_cast<std::size_t>(m.offset.value_or(0) + *m.length) > text.size()))
+                broken("length beyond the text");
         }
     } catch (const BackendError&) {
     } catch (...) {

@@ -86,8 +86,8 @@ void SpellingAnalyzer::load_spellchecker(const FallbackFactory& factory) {
     }
 }
 
-std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> SpellingAnalyzer::analyze(
-    const std::u32string& text, const WordSet& ignored_words, const CheckControl& control) {
+SpellingResult SpellingAnalyzer::analyze(const std::u32string& text, const WordSet& ignored_words,
+                                         const CheckControl& control) {
     last_runtime_warning_.reset();
     if (tool_) {
         std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words, control);
@@ -263,12 +263,6 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
 
 namespace {
 
-std::optional<long long> carried_length(const LanguageToolMatch& m) {
-    if (m.errorLength) return m.errorLength;
-    if (m.error_length) return m.error_length;
-    return m.length;
-}
-
 PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
     return {line, TextPosition::at(line, start), TextPosition::at(line, end)};
 }
@@ -295,7 +289,7 @@ PositionTriple find_in_lines(const std::vector<std::u32string_view>& lines, cons
 
 std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
     if (match.matchedText && !match.matchedText->empty()) return *match.matchedText;
-    const long long length = carried_length(match).value_or(0);
+    const long long length = match.length.value_or(0);
     if (match.offset && length != 0) {
         const long long offset = *match.offset;
         const long long size = static_cast<long long>(text.size());
@@ -318,7 +312,7 @@ namespace {
 
 PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
                              const std::u32string& fragment) {
-    const std::optional<long long> length = carried_length(match);
+    const std::optional<long long> length = match.length;
     // A place before the text's start cannot be marked: the match is then
     // found by its fragment, as one that carries no place.
     if (match.offset && *match.offset >= 0 && length && *length > 0) {

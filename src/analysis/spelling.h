@@ -30,8 +30,8 @@ public:
 struct LanguageToolMatch {
     std::optional<std::u32string> matchedText{};
     std::optional<long long> offset{};
-    std::optional<long long> errorLength{};
-    std::optional<long long> error_length{};
+    // Replies name it errorLength, error_length or length; the reader keeps
+    // the first of those the reply carried.
     std::optional<long long> length{};
     std::optional<std::vector<std::u32string>> replacements{};
     std::optional<std::u32string> message{};
@@ -80,6 +80,13 @@ struct PositionTriple {
     std::optional<TextPosition> end;
 };
 
+// What one spelling check found: the remarks, and the warnings for the
+// author (a back-end that failed or was cut short).
+struct SpellingResult {
+    std::vector<SpellingIssue> issues;
+    std::vector<std::u32string> warnings;
+};
+
 class SpellingAnalyzer {
 public:
     // Loads LanguageTool, then the fallback, synchronously.
@@ -87,8 +94,8 @@ public:
 
     // With a control, the check reports its progress and stops (throwing
     // CheckCancelled) between words when asked to.
-    [[nodiscard]] std::pair<std::vector<SpellingIssue>, std::vector<std::u32string>> analyze(
-        const std::u32string& text, const WordSet& ignored_words, const CheckControl& control = {});
+    [[nodiscard]] SpellingResult analyze(const std::u32string& text, const WordSet& ignored_words,
+                                         const CheckControl& control = {});
     [[nodiscard]] CheckerStatus get_status() const;
 
     [[nodiscard]] const std::optional<std::u32string>& startup_warning() const { return startup_warning_; }

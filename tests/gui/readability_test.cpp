@@ -46,7 +46,7 @@ public:
             if (at == std::u32string::npos) continue;
             LanguageToolMatch match;
             match.offset = static_cast<long long>(at);
-            match.errorLength = static_cast<long long>(word.size());
+            match.length = static_cast<long long>(word.size());
             match.replacements = std::vector<std::u32string>{U"листья", U"листы"};
             match.message = U"Возможная орфографическая ошибка.";
             matches.push_back(std::move(match));

@@ -140,7 +140,7 @@ TEST(Hunspell, WorkersGiveTheSuggestionsOfOneAndFillOneCache) {
 
 TEST(Hunspell, NamesWrittenInTheirOwnCaseAreNotFlagged) {
     SpellingAnalyzer analyzer({}, make_hunspell_factory());
-    EXPECT_TRUE(analyzer.analyze(U"На холмах Грузии, в Москве, у Пушкина", {}).first.empty());
+    EXPECT_TRUE(analyzer.analyze(U"На холмах Грузии, в Москве, у Пушкина", {}).issues.empty());
 }
 
 TEST(Hunspell, ADictionaryInAnEightBitEncodingIsConvertedBothWays) {

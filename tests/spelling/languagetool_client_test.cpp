@@ -252,7 +252,7 @@ TEST(LanguageToolClient, ServerNamedByTheUserMustKnowRussian) {
     BackgroundServer good(languagetool_handler({200, ruusskom_reply()}));
     SpellingAnalyzer analyzer(make_languagetool_url_factory(good.url(), short_timeouts()), {});
     EXPECT_FALSE(analyzer.startup_warning().has_value());
-    EXPECT_EQ(analyzer.analyze(U"Случайный текст на руусском.", {}).first.size(), 1u);
+    EXPECT_EQ(analyzer.analyze(U"Случайный текст на руусском.", {}).issues.size(), 1u);
 
     BackgroundServer english(languagetool_handler({200, "{}"}, R"([{"code":"en","longCode":"en-US"}])"));
     SpellingAnalyzer refused(make_languagetool_url_factory(english.url(), short_timeouts()), {});

@@ -45,8 +45,6 @@ TEST(LanguageToolReply, RecordedRepliesReadAsTheirMatches) {
         const LanguageToolMatch& m = matches[0];
         EXPECT_EQ(m.offset, c.offset);
         EXPECT_EQ(m.length, c.length);
-        EXPECT_FALSE(m.errorLength.has_value());
-        EXPECT_FALSE(m.error_length.has_value());
         EXPECT_EQ(m.matchedText, c.matched);
         EXPECT_EQ(m.replacements, c.replacements);
         EXPECT_EQ(m.message, c.message);
@@ -92,14 +90,26 @@ TEST(LanguageToolReply, Utf16CountsBecomeCodePointsCutToTheText) {
     }
 }
 
-TEST(LanguageToolReply, AllThreeLengthNamesAreReadAndConverted) {
-    const auto m = read_languagetool_reply(reply_with(R"({"offset":0,"errorLength":4,"error_length":2,"length":1})"),
-                                           U"😀😀ab")[0];
-    EXPECT_EQ(m.errorLength, 2);
-    EXPECT_EQ(m.error_length, 1);
-    EXPECT_EQ(m.length, 1);
-    // The first carried name decides the covered text.
-    EXPECT_EQ(m.matchedText, U"😀😀");
+TEST(LanguageToolReply, TheFirstCarriedLengthNameIsTheLength) {
+    struct Case {
+        const char* name;
+        std::string match;
+        std::optional<long long> length;
+        std::u32string matched;
+    };
+    // In UTF-16 units over "😀😀ab": 4 units are the two emoji, 2 units one.
+    const Case cases[] = {
+        {"errorLength before the others", R"({"offset":0,"errorLength":4,"error_length":2,"length":1})", 2, U"😀😀"},
+        {"error_length before length", R"({"offset":0,"error_length":2,"length":1})", 1, U"😀"},
+        {"length alone", R"({"offset":4,"length":2})", 2, U"ab"},
+        {"no length", R"({"offset":0,"matchedText":"x"})", std::nullopt, U"x"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto m = read_languagetool_reply(reply_with(c.match), U"😀😀ab")[0];
+        EXPECT_EQ(m.length, c.length);
+        EXPECT_EQ(m.matchedText, c.matched);
+    }
 }
 
 TEST(LanguageToolReply, FieldsOfTheWrongTypeAreNotCarried) {

@@ -107,14 +107,14 @@ LanguageToolMatch read_match(const json& m, const std::u32string& text, const Ut
         if (!units) return std::nullopt;
         return point_length(index, unit_offset, *units);
     };
-    match.errorLength = length_member("errorLength");
-    match.error_length = length_member("error_length");
-    match.length = length_member("length");
+    for (const char* name : {"errorLength", "error_length", "length"}) {
+        match.length = length_member(name);
+        if (match.length) break;
+    }
 
-    const std::optional<long long> length =
-        match.errorLength ? match.errorLength : match.error_length ? match.error_length : match.length;
-    if (match.offset && length) {
-        match.matchedText = text.substr(static_cast<std::size_t>(*match.offset), static_cast<std::size_t>(*length));
+    if (match.offset && match.length) {
+        match.matchedText =
+            text.substr(static_cast<std::size_t>(*match.offset), static_cast<std::size_t>(*match.length));
     } else {
         match.matchedText = string_member(m, "matchedText");
     }
