@@ -1,5 +1,5 @@
 // The texts the benchmarks share: large-2000.txt, copies of it, and the
-// first lines of large.txt.
+// first lines of bench/data/large.txt.
 #pragma once
 
 #include <filesystem>
@@ -24,10 +24,9 @@ inline std::u32string large_copies(int copies) {
     return text;
 }
 
-// The first `lines` lines of `large` (large.txt of the shared corpus), or
-// large-2000.txt repeated where the corpus is not at hand.
-inline std::u32string large_lines(std::filesystem::path source, int lines) {
-    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
+// The first `lines` lines of `source` (bench/data/large.txt), from its
+// start again after its last line.
+inline std::u32string large_lines(const std::filesystem::path& source, int lines) {
     std::ifstream in(source, std::ios::binary);
     const std::u32string decoded =
         from_utf8(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()));

@@ -58,12 +58,10 @@ void BM_ReportBuilders(benchmark::State& state) {
 }
 BENCHMARK(BM_ReportBuilders)->ArgName("copies")->Arg(1)->Arg(10)->Unit(benchmark::kMillisecond);
 
-// UTF-8 at the edges on large.txt of the shared corpus (large-2000.txt where
-// it is not at hand): strict decoding as files are read, and encoding back.
+// UTF-8 at the edges on bench/data/large.txt: strict decoding as files are
+// read, and encoding back.
 std::string large_bytes() {
-    std::filesystem::path source = TARVELIN_LARGE_POEM;
-    if (!std::filesystem::exists(source)) source = std::string(TARVELIN_POEMS_DIR) + "/large-2000.txt";
-    std::ifstream in(source, std::ios::binary);
+    std::ifstream in(TARVELIN_LARGE_POEM, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
