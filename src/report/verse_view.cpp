@@ -6,6 +6,7 @@
 
 #include "analysis/highlights.h"
 #include "report/vocabulary.h"
+#include "verse/union_find.h"
 
 namespace tarvelin {
 
@@ -136,14 +137,6 @@ std::u32string stressed_line(std::u32string_view line, const std::vector<std::si
     }
     return out;
 }
-
-struct GroupFinder {
-    std::vector<std::size_t> parent;
-    std::size_t find(std::size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    }
-};
 
 }  // namespace
 
@@ -342,15 +335,14 @@ Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const Brea
 
 std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecisions& decisions) {
     const std::size_t n = a.lines.size();
-    GroupFinder groups{std::vector<std::size_t>(n)};
-    std::iota(groups.parent.begin(), groups.parent.end(), std::size_t{0});
+    verse::UnionFind groups(n);
     std::vector<bool> rhymed(n, false);
     for (const verse::RhymePair& r : a.rhymes) {
         const auto i = verse_line_index(a, r.first);
         const auto j = verse_line_index(a, r.second);
         if (!i || !j) continue;
         rhymed[*i] = rhymed[*j] = true;
-        groups.parent[groups.find(*j)] = groups.find(*i);
+        groups.join(*j, *i);
     }
     std::vector<int> group_number(n, -1);
     int next_group = 0;
