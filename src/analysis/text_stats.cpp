@@ -12,8 +12,6 @@ bool is_word_letter(char32_t c) {
     return is_russian_letter(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
-bool is_vowel(char32_t c) { return VOWELS.find(c) != std::u32string_view::npos; }
-
 // ---------------------------------------------------------- primitives
 
 std::vector<std::vector<NumberedLine>> split_stanzas(std::u32string_view text) {

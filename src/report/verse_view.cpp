@@ -6,6 +6,7 @@
 
 #include "analysis/highlights.h"
 #include "report/vocabulary.h"
+#include "text/combining.h"
 #include "verse/union_find.h"
 
 namespace tarvelin {
@@ -20,7 +21,6 @@ using verse::VerseLine;
 
 namespace {
 
-constexpr char32_t ACUTE = U'\u0301';
 constexpr std::u32string_view NONE_MARK = U"–";
 // The summary shows the schemes of this many stanzas; a long text's line
 // would otherwise run on for thousands of stanzas.
@@ -33,7 +33,7 @@ bool is_sonorant(char32_t c) {
     return low == U'й' || low == U'л' || low == U'м' || low == U'н' || low == U'р';
 }
 
-bool in_word(char32_t c) { return is_russian_letter(c) || c == ACUTE || c == U'-'; }
+bool in_word(char32_t c) { return is_russian_letter(c) || c == kCombiningAcute || c == U'-'; }
 
 std::u32string capitalised(std::u32string text) {
     if (!text.empty() && text[0] >= U'а' && text[0] <= U'я') text[0] -= 0x20;
@@ -72,7 +72,7 @@ bool has_metre(const VerseAnalysis& a) { return a.metre != Metre::none && a.metr
 // вой-на) closes the syllable before it; every other cluster opens the next
 // one (де-вуш-ка).
 std::size_t syllable_cut(std::u32string_view line, std::size_t from, std::size_t to) {
-    while (from < to && (line[from] == ACUTE || line[from] == U'-')) ++from;
+    while (from < to && (line[from] == kCombiningAcute || line[from] == U'-')) ++from;
     if (from + 1 < to && is_sonorant(line[from])) {
         std::size_t cut = from + 1;
         if (cut + 1 < to && (line[cut] == U'ь' || line[cut] == U'Ь')) ++cut;
@@ -132,8 +132,8 @@ std::u32string stressed_line(std::u32string_view line, const std::vector<std::si
             continue;
         }
         out.push_back(line[i]);
-        const bool already = i + 1 < line.size() && line[i + 1] == ACUTE;
-        if (stressed[i] && is_vowel(line[i]) && !is_yo(line[i]) && !already) out.push_back(ACUTE);
+        const bool already = i + 1 < line.size() && line[i + 1] == kCombiningAcute;
+        if (stressed[i] && is_vowel(line[i]) && !is_yo(line[i]) && !already) out.push_back(kCombiningAcute);
     }
     return out;
 }
@@ -268,7 +268,7 @@ BreakPlace break_place(std::u32string_view line, std::size_t column) {
             break;
         }
     std::u32string syllable(line.substr(start, end - start));
-    std::erase_if(syllable, [](char32_t c) { return c == ACUTE || c == U'-'; });
+    std::erase_if(syllable, [](char32_t c) { return c == kCombiningAcute || c == U'-'; });
     place.syllable = std::move(syllable);
     return place;
 }
@@ -281,7 +281,7 @@ std::u32string break_text(std::u32string_view line, const MetreBreak& b) {
     const BreakPlace place = break_place(line, b.column);
     std::u32string out = break_kind_text(b.kind) + U": слог «" + place.syllable + U"»";
     std::u32string bare_word = place.word;
-    std::erase(bare_word, ACUTE);
+    std::erase(bare_word, kCombiningAcute);
     if (bare_word != place.syllable) out += U" в слове «" + place.word + U"»";
     return out;
 }
@@ -380,7 +380,7 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         if (!l.scan.stresses.empty()) {
             const std::size_t last = *std::max_element(l.scan.stresses.begin(), l.scan.stresses.end());
             std::size_t end = l.text.size();
-            while (end > last + 1 && !is_russian_letter(l.text[end - 1]) && l.text[end - 1] != ACUTE) --end;
+            while (end > last + 1 && !is_russian_letter(l.text[end - 1]) && l.text[end - 1] != kCombiningAcute) --end;
             m.ending_start = last;
             m.ending_end = std::max(end, last + 1);
         }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <memory>
 
+#include "analysis/text_stats.h"
 #include "text/fnv1a.h"
 
 namespace tarvelin::verse {
@@ -35,13 +36,8 @@ std::uint32_t hash_codes(std::string_view codes) {
     return h.value;
 }
 
-bool is_vowel_code(char code) {
-    // а е и о у ы э ю я (ё is folded to е)
-    switch (code) {
-        case 1: case 6: case 9: case 15: case 20: case 28: case 30: case 31: case 32: return true;
-        default: return false;
-    }
-}
+// Codes 1 to 32 are а to я (ё is folded to е).
+bool is_vowel_code(char code) { return code >= 1 && code <= 32 && is_vowel(static_cast<char32_t>(U'а' + code - 1)); }
 
 char fold(char code) { return code == kYoCode ? 6 : code; }
 

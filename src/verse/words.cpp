@@ -246,7 +246,7 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
     int vowels = 0;
     for (std::size_t j = 0; j < raw.size(); ++j) {
         const char32_t c = raw[j];
-        if (c == kAcute) {
+        if (c == kCombiningAcute) {
             if (vowels > 0 && offsets_.back() + 1 == j) marks |= 1u << (vowels - 1);
             continue;
         }
