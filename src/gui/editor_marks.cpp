@@ -68,7 +68,7 @@ void EditorMarks::show_categories(const AnalysisResult* result,
     // One reading of the editor serves every remark.
     const EditorText text = read_editor_text(*editor_.document());
     for (const Remark& remark : result->remarks) {
-        if (remark.decision == Decision::ignored) continue;
+        if (hides_mark(remark.decision)) continue;
         if (visible_categories_.count(remark.category) == 0) continue;
         if (const auto range = document_range(text, remark))
             layer.add_tag(to_qstring(tag_for_remark(remark)), range->first, range->second);

@@ -154,7 +154,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
 
     highlight.decision = decision;
     issues_panel().update_row(highlight);
-    if (decision == Decision::ignored) marks->remove_mark(highlight);
+    if (hides_mark(decision)) marks->remove_mark(highlight);
     const std::u32string label = decision_confirmation_label(decision);
     issues_panel().show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});

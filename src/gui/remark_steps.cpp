@@ -16,17 +16,6 @@
 
 namespace tarvelin::gui {
 
-namespace {
-
-// Decisions that settle a remark: the walk passes them by. Accepted problems
-// and those left for later still wait for the author.
-bool is_settled(const std::optional<Decision>& decision) {
-    return decision && (*decision == Decision::ignored || *decision == Decision::authorial_device ||
-                        *decision == Decision::added_to_dictionary);
-}
-
-}  // namespace
-
 void TarvelinApp::bind_remark_step_shortcuts() {
     const std::pair<QKeySequence, bool> steps[] = {{QKeySequence(Qt::Key_F8), true},
                                                    {QKeySequence(Qt::SHIFT | Qt::Key_F8), false}};

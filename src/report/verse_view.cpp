@@ -368,7 +368,7 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         for (const MetreBreak& b : l.scan.breaks) {
             std::u32string id;
             const std::optional<Decision> decision = decisions.find(l, b, &id);
-            if (decision == Decision::ignored) continue;
+            if (hides_mark(decision)) continue;
             m.breaks.push_back({b.column, b.kind, std::move(id), decision});
         }
         m.rhyme = l.rhyme;
