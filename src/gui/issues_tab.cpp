@@ -9,6 +9,7 @@
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "gui/verse_overlay.h"
@@ -18,13 +19,6 @@
 #include "storage/feedback_manager.h"
 
 namespace tarvelin::gui {
-
-namespace {
-
-const QString NO_REMARK_TITLE = QStringLiteral("Нет замечания");
-const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите замечание.");
-
-}  // namespace
 
 void TarvelinApp::refresh_issue_list() {
     issues_panel().show_remarks(last_result);
@@ -158,7 +152,7 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
     const std::u32string label = decision_confirmation_label(decision);
     issues_panel().show_remark(highlight, U"Решение сохранено: " + label + U".");
     show_highlight_details(highlight.line_number, {highlight});
-    set_status(QStringLiteral("Решение сохранено"));
+    set_status(DECISION_SAVED);
     return true;
 }
 
@@ -176,7 +170,7 @@ void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
     }
     const std::u32string word = extract_first_russian_word(highlight->fragment);
     if (word.empty()) {
-        message_boxes().information(QStringLiteral("Нет слова"),
+        message_boxes().information(NO_WORD_TITLE,
                                     QStringLiteral("Не удалось выделить слово для словаря."));
         return;
     }

@@ -21,6 +21,7 @@
 #include "gui/editor_text.h"
 #include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
+#include "gui/messages.h"
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
@@ -407,7 +408,7 @@ private:
     // The author's decisions on breaks of the metre in this session; break
     // ids are stable, so they outlive a new check of the same lines.
     BreakDecisions break_decisions;
-    QString status_text = QStringLiteral("Готово");
+    QString status_text = STATUS_READY;
 
     // ---------------------------------------------------------- widgets
     // The central widget: everything inside the window's frame.

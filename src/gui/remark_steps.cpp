@@ -10,6 +10,7 @@
 
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "report/vocabulary.h"
@@ -28,7 +29,7 @@ void TarvelinApp::bind_remark_step_shortcuts() {
 
 void TarvelinApp::step_to_remark(bool forward) {
     if (!last_result) {
-        set_status(QStringLiteral("Сначала нажмите «Проверить текст»."));
+        set_status(PRESS_CHECK_FIRST);
         return;
     }
     // The remarks the issues table shows and the editor still marks, by

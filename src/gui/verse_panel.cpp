@@ -1,4 +1,5 @@
 #include "gui/verse_panel.h"
+#include "gui/messages.h"
 #include "gui/summary_line.h"
 
 #include <QComboBox>
@@ -25,8 +26,6 @@ const std::vector<TableColumn> VERSE_COLUMNS{
     {"ending", "Окончание", 124, false}, {"rhyme", "Рифма", 74, false}, {"in_metre", "В метре", 200, true},
 };
 
-const QString NO_BREAKS = QStringLiteral("В строке нет сбоев метра");
-const QString CHOOSE_LINE = QStringLiteral("Выберите строку со сбоем метра");
 
 struct DecisionButton {
     const char* text;
@@ -106,7 +105,7 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     });
 
     connect(table_, &ReportTable::itemSelectionChanged, this, &VersePanel::on_row_selected);
-    show_message(QStringLiteral("Сначала нажмите «Проверить текст»."));
+    show_message(PRESS_CHECK_FIRST);
 }
 
 void VersePanel::show_analysis(std::shared_ptr<const verse::VerseAnalysis> analysis,
@@ -186,7 +185,7 @@ void VersePanel::fill_breaks(std::optional<std::size_t> line_index) {
         // A decision refills the list: the same break stays chosen.
         if (same_line && kept >= 0 && kept < break_box_->count()) break_box_->setCurrentIndex(kept);
     } else {
-        break_box_->addItem(line_index ? NO_BREAKS : CHOOSE_LINE);
+        break_box_->addItem(line_index ? NO_BREAKS : CHOOSE_BREAK_LINE);
     }
     break_box_->setEnabled(has_breaks);
     for (QPushButton* button : decision_buttons_) button->setEnabled(has_breaks);
