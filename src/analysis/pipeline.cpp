@@ -1,6 +1,6 @@
 #include "analysis/pipeline.h"
 
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
 #include "analysis/rhythm.h"
 #include "analysis/style_checks.h"
 

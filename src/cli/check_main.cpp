@@ -99,9 +99,10 @@ std::string shown(std::u32string_view text) {
 }
 
 void print_for_people(const std::string& shown_file, const AnalysisResult& result) {
-    for (const Remark& h : result.remarks) {
-        std::cout << shown_file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(key(h.category))
-                  << '/' << to_utf8(key(h.severity)) << ": " << shown(h.title) << " — " << shown(h.message) << '\n';
+    for (const Remark& remark : result.remarks) {
+        std::cout << shown_file << ':' << remark.line_number << ':' << column_of(remark.start) << ": "
+                  << to_utf8(key(remark.category)) << '/' << to_utf8(key(remark.severity)) << ": "
+                  << shown(remark.title) << " — " << shown(remark.message) << '\n';
     }
     // The maps go out row by row: a long text's map is never held whole.
     for (auto rows : {rhythm_map_rows, style_map_rows}) {

@@ -140,7 +140,7 @@ void TarvelinApp::show_file_text(const QString& path, const std::u32string& text
                                  const std::optional<FileIdentity>& identity) {
     forget_result();
     marks->clear();
-    show_highlight_details(std::nullopt, {});
+    show_remark_details(std::nullopt, {});
     // Through a cursor, so that the lines keep the editor's spacing; the
     // previous text was saved or given up, so no undo leads back to it.
     QTextDocument* document = text_input->document();

@@ -46,9 +46,9 @@
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "gui/weighted_splitter.h"
+#include "storage/decision_log.h"
 #include "gui/window_settings.h"
 #include "storage/draft_store.h"
-#include "storage/feedback_manager.h"
 #include "storage/paths.h"
 
 namespace tarvelin::gui {
@@ -115,7 +115,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     user_dictionary =
         std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
-    feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
+    decision_log = std::make_unique<DecisionLog>(paths.feedback_log, current_local_time, store_options);
     originals_folder = paths.data_dir / "originals";
 
     // Nothing may read a data file before the folder is prepared.

@@ -238,22 +238,22 @@ void TarvelinApp::on_summary_line_selected(int line_number) {
     for (const Remark& remark : last_result->remarks)
         if (remark.line_number == line_number) on_line.push_back(remark);
     marks->mark_selected(on_line);
-    show_highlight_details(line_number, on_line);
+    show_remark_details(line_number, on_line);
 }
 
 // -------------------------------------------------------------- technical
 
 void TarvelinApp::on_technical_remark_selected(const QString& remark_id) {
     if (!last_result) return;
-    Remark* highlight = find_remark(to_u32(remark_id));
-    if (!highlight) return;
+    Remark* remark = find_remark(to_u32(remark_id));
+    if (!remark) return;
 
-    marks->jump_to_remark(*highlight);
-    issues_panel().show_remark(*highlight);
-    show_highlight_details(highlight->line_number, {*highlight});
+    marks->jump_to_remark(*remark);
+    issues_panel().show_remark(*remark);
+    show_remark_details(remark->line_number, {*remark});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.
-    issues_panel().select_remark(to_qstring(highlight->id));
+    issues_panel().select_remark(to_qstring(remark->id));
 }
 
 void TarvelinApp::add_word_to_dictionary() {

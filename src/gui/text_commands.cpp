@@ -59,7 +59,7 @@ void TarvelinApp::clear_text() {
     everything.removeSelectedText();
     forget_result();
     marks->clear();
-    show_highlight_details(std::nullopt, {});
+    show_remark_details(std::nullopt, {});
     // The author asked for an empty editor: no draft brings the text back.
     clear_draft();
     set_status(QStringLiteral("Текст очищен"));

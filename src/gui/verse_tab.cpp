@@ -16,7 +16,7 @@
 #include "gui/verse_overlay.h"
 #include "gui/verse_panel.h"
 #include "report/vocabulary.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
 #include "storage/paths.h"
 
 namespace tarvelin::gui {
@@ -61,7 +61,7 @@ std::shared_ptr<const std::vector<VerseLineMarks>> TarvelinApp::shown_verse_mark
 void TarvelinApp::show_verse_marks() {
     if (!last_verse) {
         verse_overlay->clear();
-        show_highlight_details(std::nullopt, {});
+        show_remark_details(std::nullopt, {});
         return;
     }
     verse_overlay->show_marks(shown_verse_marks(), editor_text());

@@ -4,7 +4,8 @@
 #include <cmath>
 #include <numeric>
 
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
+#include "analysis/text_stats.h"
 #include "report/vocabulary.h"
 #include "text/combining.h"
 #include "verse/union_find.h"
@@ -314,21 +315,21 @@ std::size_t BreakDecisions::size() const {
 
 Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const BreakDecisions& decisions) {
     const BreakPlace place = break_place(line.text, b.column);
-    Remark h;
-    h.id = verse_break_id(line, b);
-    h.category = Category::metre;
+    Remark remark;
+    remark.id = verse_break_id(line, b);
+    remark.category = Category::metre;
     // A stress against the metre is heard at once; a missing one, less.
-    h.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
-    h.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
-    h.line_number = line.number;
-    h.start = TextPosition::at(line.number, place.word_start);
-    h.end = TextPosition::at(line.number, place.word_end);
-    h.title = capitalised(break_kind_text(b.kind));
-    h.message = capitalised(break_text(line.text, b)) + U", столбец " +
+    remark.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
+    remark.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
+    remark.line_number = line.number;
+    remark.start = TextPosition::at(line.number, place.word_start);
+    remark.end = TextPosition::at(line.number, place.word_end);
+    remark.title = capitalised(break_kind_text(b.kind));
+    remark.message = capitalised(break_text(line.text, b)) + U", столбец " +
                 number_text(static_cast<long long>(b.column) + 1) + U". " + break_meaning(b.kind);
-    h.fragment = place.word;
-    h.decision = decisions.find(line, b);
-    return h;
+    remark.fragment = place.word;
+    remark.decision = decisions.find(line, b);
+    return remark;
 }
 
 // ---------------------------------------------------------- editor marks

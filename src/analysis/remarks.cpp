@@ -1,4 +1,4 @@
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -36,19 +36,19 @@ constexpr KindSpec KIND_SPECS[] = {
 };
 
 Remark make(RemarkKind kind, int line, TextPosition start, TextPosition end, std::u32string message) {
-    Remark h;
+    Remark remark;
     for (const KindSpec& row : KIND_SPECS) {
         if (row.kind != kind) continue;
-        h.category = row.category;
-        h.severity = row.severity;
-        h.title = row.title;
+        remark.category = row.category;
+        remark.severity = row.severity;
+        remark.title = row.title;
     }
-    h.kind = kind;
-    h.line_number = line;
-    h.start = start;
-    h.end = end;
-    h.message = std::move(message);
-    return h;
+    remark.kind = kind;
+    remark.line_number = line;
+    remark.start = start;
+    remark.end = end;
+    remark.message = std::move(message);
+    return remark;
 }
 
 Remark whole_line(RemarkKind kind, int line, std::u32string message) {
@@ -277,31 +277,31 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 
 namespace {
 
-std::u32string highlight_id(const Remark& h) {
-    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start.key() +
-                         U"|" + h.end.key() + U"|" + h.title + U"|" + h.fragment);
+std::u32string remark_id(const Remark& remark) {
+    return sha1_prefix16(std::u32string(key(remark.category)) + U"|" + number_text(remark.line_number) + U"|" +
+                         remark.start.key() + U"|" + remark.end.key() + U"|" + remark.title + U"|" + remark.fragment);
 }
 
-std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& highlight) {
+std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& remark) {
     std::u32string_view line;
-    if (highlight.line_number >= 1 && static_cast<std::size_t>(highlight.line_number) <= lines.size())
-        line = lines[static_cast<std::size_t>(highlight.line_number - 1)];
-    if (highlight.start.is_line_end() || highlight.end.is_line_end()) return strip(line);
-    const std::size_t s = std::min(*highlight.start.column, line.size());
-    const std::size_t e = std::min(*highlight.end.column, line.size());
+    if (remark.line_number >= 1 && static_cast<std::size_t>(remark.line_number) <= lines.size())
+        line = lines[static_cast<std::size_t>(remark.line_number - 1)];
+    if (remark.start.is_line_end() || remark.end.is_line_end()) return strip(line);
+    const std::size_t s = std::min(*remark.start.column, line.size());
+    const std::size_t e = std::min(*remark.end.column, line.size());
     return s >= e ? std::u32string() : strip(line.substr(s, e - s));
 }
 
 }  // namespace
 
-std::u32string fragment_in_text(const std::u32string& text, const Remark& highlight) {
-    return extract_fragment(split_lines(text), highlight);
+std::u32string fragment_in_text(const std::u32string& text, const Remark& remark) {
+    return extract_fragment(split_lines(text), remark);
 }
 
-Remark& finalize_remark(const std::u32string& text, Remark& highlight) {
-    highlight.fragment = fragment_in_text(text, highlight);
-    highlight.id = highlight_id(highlight);
-    return highlight;
+Remark& finalize_remark(const std::u32string& text, Remark& remark) {
+    remark.fragment = fragment_in_text(text, remark);
+    remark.id = remark_id(remark);
+    return remark;
 }
 
 std::vector<Remark> build_remarks(const AnalysisResult& result) {
@@ -318,20 +318,20 @@ std::vector<Remark> build_remarks(const AnalysisResult& result) {
     build_style_remarks(result, all);
     build_editorial_remarks(result, lines, all);
 
-    // Finalise against the lines cut once: cutting the text per highlight would
+    // Finalise against the lines cut once: cutting the text per remark would
     // be quadratic on long texts.
     // Keyed by views of the first remark's own id with each hash: that id is
     // never changed and the list no longer grows, so no id is held twice.
     std::unordered_map<std::u32string_view, int> seen;
     seen.reserve(all.size());
-    for (Remark& h : all) {
-        h.fragment = extract_fragment(lines, h);
-        h.id = highlight_id(h);
+    for (Remark& remark : all) {
+        remark.fragment = extract_fragment(lines, remark);
+        remark.id = remark_id(remark);
         // Remarks whose hashed fields coincide keep rows of their own: the first
         // keeps the plain hash, the n-th gets "-n" appended, stable from one
         // analysis of the same text to the next.
-        const int n = ++seen[h.id];
-        if (n > 1) h.id += U"-" + number_text(n);
+        const int n = ++seen[remark.id];
+        if (n > 1) remark.id += U"-" + number_text(n);
     }
     return all;
 }

@@ -20,8 +20,8 @@ struct IssuePosition {
 };
 [[nodiscard]] IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines,
                                                  const std::u32string& fragment);
-[[nodiscard]] std::u32string fragment_in_text(const std::u32string& text, const Remark& highlight);
-Remark& finalize_remark(const std::u32string& text, Remark& highlight);
+[[nodiscard]] std::u32string fragment_in_text(const std::u32string& text, const Remark& remark);
+Remark& finalize_remark(const std::u32string& text, Remark& remark);
 
 // First 16 lower-case hex digits of the SHA-1 of the UTF-8 bytes.
 [[nodiscard]] std::u32string sha1_prefix16(std::u32string_view text);
