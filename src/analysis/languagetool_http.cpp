@@ -8,6 +8,8 @@
 
 #include "analysis/languagetool_reply.h"
 #include "analysis/languagetool_server.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -3,6 +3,7 @@
 #include "analysis/remarks.h"
 #include "analysis/rhythm.h"
 #include "analysis/style_checks.h"
+#include "text/lines.h"
 
 namespace tarvelin {
 

@@ -1,8 +1,8 @@
 // The one entry point of the analysis engine.
 #pragma once
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 
 namespace tarvelin {
 

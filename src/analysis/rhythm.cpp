@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "analysis/text_stats.h"
+#include "text/lines.h"
+
 namespace tarvelin {
 
 std::vector<std::size_t> abrupt_cut_indexes(const AnalysisResult& result) {

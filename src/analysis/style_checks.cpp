@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "analysis/rhythm.h"
+#include "analysis/text_stats.h"
+#include "text/case_mapping.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 

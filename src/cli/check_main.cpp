@@ -29,6 +29,7 @@
 #include "verse/verse.h"
 #include "verse/verse_report.h"
 
+#include "text/utf8.h"
 namespace {
 
 using namespace tarvelin;

@@ -2,6 +2,7 @@
 
 #include "report/json_stream.h"
 #include "report/report_json.h"
+#include "text/utf8.h"
 #include "verse/verse_report.h"
 
 namespace tarvelin {

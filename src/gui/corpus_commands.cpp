@@ -4,12 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "analysis/text_stats.h"
 #include "gui/corpus_panel.h"
 #include "gui/message_boxes.h"
 #include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "storage/corpus_manager.h"
+#include "text/lines.h"
 
 namespace tarvelin::gui {
 

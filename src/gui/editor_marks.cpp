@@ -11,6 +11,7 @@
 #include "gui/theme.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 

@@ -18,6 +18,7 @@
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 

@@ -1,5 +1,4 @@
 #include "gui/main_window.h"
-#include "gui/layout_helpers.h"
 
 #include <array>
 #include <iostream>
@@ -28,28 +27,29 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "storage/user_dictionary.h"
 #include "gui/check_runner.h"
 #include "gui/corpus_commands.h"
 #include "gui/corpus_panel.h"
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
+#include "gui/layout_helpers.h"
 #include "gui/map_panels.h"
 #include "gui/messages.h"
-#include "gui/summary_panel.h"
-#include "gui/technical_panel.h"
-#include "gui/verse_overlay.h"
-#include "gui/verse_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
 #include "gui/weighted_splitter.h"
-#include "storage/decision_log.h"
 #include "gui/window_settings.h"
+#include "storage/decision_log.h"
 #include "storage/draft_store.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
 
 namespace tarvelin::gui {
 

@@ -16,8 +16,8 @@
 #include <QPoint>
 #include <QString>
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "gui/editor_text.h"
 #include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
@@ -25,8 +25,8 @@
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
-#include "storage/text_file.h"
 #include "storage/save_guard.h"
+#include "storage/text_file.h"
 #include "verse/verse.h"
 
 class QComboBox;

@@ -14,6 +14,7 @@
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 

@@ -23,21 +23,24 @@
 
 #include "analysis/pipeline.h"
 #include "gui/check_runner.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_marks.h"
 #include "gui/issues_panel.h"
-#include "gui/main_window.h"
 #include "gui/layout_helpers.h"
+#include "gui/main_window.h"
 #include "gui/map_panels.h"
 #include "gui/messages.h"
-#include "gui/summary_panel.h"
-#include "gui/technical_panel.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
+#include "storage/user_dictionary.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 

@@ -1,6 +1,4 @@
 #include "gui/verse_panel.h"
-#include "gui/messages.h"
-#include "gui/summary_line.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -11,9 +9,13 @@
 #include <QSignalBlocker>
 
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_line.h"
 #include "report/vocabulary.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 

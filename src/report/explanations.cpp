@@ -4,6 +4,8 @@
 
 #include "analysis/remarks.h"
 #include "report/vocabulary.h"
+#include "text/lines.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 

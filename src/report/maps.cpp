@@ -7,6 +7,7 @@
 
 #include "analysis/rhythm.h"
 #include "report/vocabulary.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 

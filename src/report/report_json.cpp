@@ -6,6 +6,7 @@
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

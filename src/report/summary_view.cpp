@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/vocabulary.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 

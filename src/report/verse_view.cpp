@@ -7,7 +7,11 @@
 #include "analysis/remarks.h"
 #include "analysis/text_stats.h"
 #include "report/vocabulary.h"
+#include "text/case_mapping.h"
 #include "text/combining.h"
+#include "text/lines.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 #include "verse/union_find.h"
 
 namespace tarvelin {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "verse/verse.h"
 
 namespace tarvelin {

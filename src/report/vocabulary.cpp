@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "analysis/text_stats.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+
 namespace tarvelin {
 
 namespace {

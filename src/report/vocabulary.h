@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin {
 

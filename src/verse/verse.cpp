@@ -6,7 +6,6 @@
 #include <numeric>
 #include <span>
 
-#include "analysis/text_stats.h"
 #include "text/lines.h"
 #include "verse/letters.h"
 #include "verse/rhyme.h"

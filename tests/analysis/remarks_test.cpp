@@ -2,11 +2,11 @@
 
 #include <set>
 
-#include "analysis/remarks.h"
-#include "analysis/remarks.h"
 #include "analysis/pipeline.h"
 #include "analysis/rhythm.h"
 
+#include "text/lines.h"
+#include "text/utf8.h"
 using namespace tarvelin;
 
 namespace {

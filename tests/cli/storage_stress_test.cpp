@@ -23,15 +23,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "text/utf8.h"
-
-#include "storage/decision_log.h"
-#include "storage/user_dictionary.h"
 #include "cli_runner.h"
 #include "storage/corpus_manager.h"
-#include "storage/draft_store.h"
 #include "storage/decision_log.h"
+#include "storage/draft_store.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 namespace {

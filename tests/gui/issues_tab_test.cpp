@@ -28,18 +28,18 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/pipeline.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
-#include "window_fixture.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/decision_log.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
@@ -1015,3 +1015,4 @@ void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)
 #include "issues_tab_test.moc"
+#include "text/utf8.h"

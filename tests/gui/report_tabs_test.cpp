@@ -26,7 +26,6 @@
 #include <QTreeView>
 
 #include "analysis/pipeline.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/map_view.h"
@@ -35,13 +34,12 @@
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
-#include "window_fixture.h"
-#include "storage/user_dictionary.h"
-#include "report/explanations.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
@@ -982,3 +980,5 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
 
 TARVELIN_GUI_TEST_MAIN(ReportTabsTest)
 #include "report_tabs_test.moc"
+#include "text/case_mapping.h"
+#include "text/utf8.h"

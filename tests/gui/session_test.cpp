@@ -20,13 +20,15 @@
 #include <QTextCursor>
 #include <QTreeView>
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "gui/map_view.h"
 #include "gui/qt_text.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;

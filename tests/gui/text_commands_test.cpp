@@ -16,12 +16,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "gui/qt_text.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "report/vocabulary.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;

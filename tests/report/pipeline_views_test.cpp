@@ -14,6 +14,7 @@
 #include "report/report_json.h"
 #include "report/summary_view.h"
 #include "report_fixtures.h"
+#include "text/lines.h"
 
 using namespace tarvelin;
 using namespace tarvelin::test;

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace tarvelin::test {
 

@@ -1,4 +1,3 @@
-#include "report/verse_view.h"
 
 #include <gtest/gtest.h>
 

@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/decision_log.h"
 #include "storage/file_io.h"
 #include "storage/folder_lock.h"
 #include "storage/json_store.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {

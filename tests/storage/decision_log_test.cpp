@@ -1,10 +1,9 @@
-#include "storage/decision_log.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
-#include "storage/decision_log.h"
 
+#include "storage/decision_log.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {

@@ -1,4 +1,3 @@
-#include "storage/paths.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
 #include "storage/decision_log.h"
 #include "storage/file_io.h"
+#include "storage/paths.h"
+#include "storage/user_dictionary.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {
