@@ -13,13 +13,11 @@ inline constexpr std::size_t SUGGESTIONS_SHOWN = 5;
 // "Варианты:" in a spelling remark's message and in the technical table.
 [[nodiscard]] std::u32string suggestions_text(const std::vector<std::u32string>& suggestions);
 
-struct IssuePosition {
-    int line_number = 1;
-    TextPosition start;
-    TextPosition end;
-};
-[[nodiscard]] IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines,
-                                                 const std::u32string& fragment);
+// Where a spelling remark that came without a place stands: the fragment
+// itself (case folded, stripped), else its first Russian word as a whole
+// word, else the whole first line.
+[[nodiscard]] TextSpan locate_fragment(const std::vector<std::u32string_view>& lines,
+                                       const std::u32string& fragment);
 [[nodiscard]] std::u32string fragment_in_text(const std::u32string& text, const Remark& remark);
 Remark& finalize_remark(const std::u32string& text, Remark& remark);
 

@@ -3,10 +3,11 @@
 #include <set>
 
 #include "analysis/pipeline.h"
+#include "analysis/remarks.h"
 #include "analysis/rhythm.h"
-
 #include "text/lines.h"
 #include "text/utf8.h"
+
 using namespace tarvelin;
 
 namespace {
@@ -189,8 +190,8 @@ TEST(Remarks, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
     }
 }
 
-TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
-    const auto lines = numbered_lines(U"домовой\nдом");
+TEST(Remarks, LocateFragmentStagesAndEmptyText) {
+    const auto lines = split_lines(U"домовой\nдом");
     auto p = locate_fragment(lines, U"  ДОМ  ");
     EXPECT_EQ(p.start.key(), U"1.0");  // the literal search finds it inside "домовой"
     p = locate_fragment(lines, U"дом!");
