@@ -273,8 +273,10 @@ Remark& finalize_remark(const std::u32string& text, Remark& remark) {
     return remark;
 }
 
-std::vector<Remark> build_remarks(const AnalysisResult& result) {
-    const std::vector<std::u32string_view> lines = split_lines(result.text);
+std::vector<Remark> build_remarks(const AnalysisResult& result) { return build_remarks(result, Poem(result.text)); }
+
+std::vector<Remark> build_remarks(const AnalysisResult& result, const Poem& poem) {
+    const std::vector<std::u32string_view>& lines = poem.lines;
     // One list with room for two remarks a line: growing it by doubling would
     // hold two copies of a long text's remarks at once, while room that is
     // never written costs no memory.

@@ -1,11 +1,14 @@
 // Turns an analysis result into the ordered list of remarks with stable ids.
 #pragma once
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/poem.h"
 
 namespace tarvelin {
 
 [[nodiscard]] std::vector<Remark> build_remarks(const AnalysisResult& result);
+// The same through the lines of result.text, cut once for the check.
+[[nodiscard]] std::vector<Remark> build_remarks(const AnalysisResult& result, const Poem& poem);
 
 // How many suggestions a spelling remark names.
 inline constexpr std::size_t SUGGESTIONS_SHOWN = 5;

@@ -35,6 +35,8 @@ namespace tarvelin {
 
 // Stanzas: lists of (line number, stripped line).
 [[nodiscard]] std::vector<std::vector<NumberedLine>> split_stanzas(std::u32string_view text);
+// The same of lines already cut.
+[[nodiscard]] std::vector<std::vector<NumberedLine>> split_stanzas(const std::vector<std::u32string_view>& lines);
 
 [[nodiscard]] int count_syllables(std::u32string_view line);
 [[nodiscard]] int count_words(std::u32string_view line);

@@ -25,11 +25,14 @@
 #include "report/maps.h"
 #include "storage/file_io.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/numbers.h"
+#include "text/poem.h"
 #include "text/terminal_text.h"
+#include "text/utf8.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
 
-#include "text/utf8.h"
 namespace {
 
 using namespace tarvelin;
@@ -227,10 +230,14 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
+        AnalysisResult result;
+        result.text = std::move(text);
+        // The lines are cut once for the analysis and the verse analysis.
+        const Poem poem(result.text);
+        analyze_poem(poem, result, *analyzer, ignored_words);
         if (options->json) {
             std::optional<verse::VerseAnalysis> verse;
-            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon, lemmas());
+            if (options->verse && lexicon) verse = verse::analyze_verse(poem, *lexicon, lemmas());
             std::optional<const verse::VerseAnalysis*> verse_member;
             if (options->verse) verse_member = verse ? &*verse : nullptr;
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
@@ -242,7 +249,7 @@ int main(int argc, char** argv) {
             print_for_people(file == "-" ? file : name, result);
             if (lexicon) {
                 std::cout << '\n';
-                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon, lemmas()),
+                verse::write_verse_text(verse::analyze_verse(poem, *lexicon, lemmas()),
                                         [](std::u32string_view piece) { std::cout << shown(piece); });
                 std::cout << '\n';
             }

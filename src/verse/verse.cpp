@@ -369,14 +369,16 @@ std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32str
                          rhyme_sound(second, b.stresses.back(), read_as_yo(b, b.stresses.back())));
 }
 
-VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+namespace {
+
+VerseAnalysis analyze_lines(const std::vector<std::u32string_view>& raw, const StressLexicon& lexicon,
+                            const LemmaSource* lemmas) {
     VerseAnalysis out;
     std::vector<PoemLine> lines;
     bool any_blank = false;
     int stanza = 0;
     int place = 0;
     bool previous_blank = true;
-    const std::vector<std::u32string_view> raw = split_lines(text);
     lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         // The analysis's own blank line, so that its stanzas and these agree.
@@ -471,6 +473,16 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         first += s.line_numbers.size();
     }
     return out;
+}
+
+}  // namespace
+
+VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+    return analyze_lines(split_lines(text), lexicon, lemmas);
+}
+
+VerseAnalysis analyze_verse(const Poem& poem, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+    return analyze_lines(poem.lines, lexicon, lemmas);
 }
 
 }  // namespace tarvelin::verse
