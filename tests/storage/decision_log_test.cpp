@@ -26,14 +26,14 @@ Remark sample_remark() {
     return remark;
 }
 
-class DecisionLog : public ::testing::Test {
+class DecisionLogFile : public ::testing::Test {
 protected:
     ScratchDir scratch;
     fs::path file = scratch / "new folder" / "feedback.jsonl";
     DecisionLog log{file, fixed_clock({2025, 11, 30, 23, 59, 1})};
 };
 
-TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
+TEST_F(DecisionLogFile, FirstAppendCreatesFolderAndWritesOneExactLine) {
     const auto [ok, error] = log.append_decision(Decision::authorial_device, sample_remark(), U"Зимнее утро");
     EXPECT_TRUE(ok);
     EXPECT_FALSE(error.has_value());
@@ -45,7 +45,7 @@ TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
               "\"poem_title\": \"Зимнее утро\", \"poem_id\": null, \"note\": \"\"}\n");
 }
 
-TEST_F(DecisionLog, AppendsInOrderWithIdAndNote) {
+TEST_F(DecisionLogFile, AppendsInOrderWithIdAndNote) {
     ASSERT_TRUE(log.append_decision(Decision::ignored, sample_remark(), U"А").written);
     ASSERT_TRUE(log.append_decision(Decision::added_to_dictionary, sample_remark(), U"Б", U"id-7", U"заметка").written);
     const std::string bytes = read_bytes(file);
@@ -58,7 +58,7 @@ TEST_F(DecisionLog, AppendsInOrderWithIdAndNote) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
 }
 
-TEST_F(DecisionLog, EnsureFileCreatesEmptyAndKeepsExisting) {
+TEST_F(DecisionLogFile, EnsureFileCreatesEmptyAndKeepsExisting) {
     log.ensure_file();
     EXPECT_EQ(read_bytes(file), "");
     write_bytes(file, "{\"kept\": true}\n");
@@ -66,7 +66,7 @@ TEST_F(DecisionLog, EnsureFileCreatesEmptyAndKeepsExisting) {
     EXPECT_EQ(read_bytes(file), "{\"kept\": true}\n");
 }
 
-TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
+TEST_F(DecisionLogFile, UncreatableFolderReturnsSystemDescription) {
     DecisionLog blocked(path_under_regular_file(scratch, "data/feedback.jsonl"));
     const auto [ok, error] = blocked.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
@@ -74,7 +74,7 @@ TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
     EXPECT_TRUE(error->starts_with(U"в пути вместо папки стоит файл (Not a directory): "));
 }
 
-TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
+TEST_F(DecisionLogFile, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     fs::create_directories(file / "inside");
     const auto [ok, error] = log.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
@@ -83,7 +83,7 @@ TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     EXPECT_TRUE(fs::is_directory(file / "inside"));
 }
 
-TEST_F(DecisionLog, RecordThatDoesNotFitLeavesNoPartOfItself) {
+TEST_F(DecisionLogFile, RecordThatDoesNotFitLeavesNoPartOfItself) {
     log.ensure_file();
     write_bytes(file, "{\"earlier\": 1}\n");
     AppendResult result;
