@@ -7,7 +7,8 @@
 #include <iterator>
 #include <string>
 
-#include "analysis/text_stats.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin::bench {
 

@@ -13,6 +13,7 @@
 
 #include "analysis/pipeline.h"
 #include "spelling/spelling_backends.h"
+#include "analysis/text_stats.h"
 #include "bench_texts.h"
 #include "fake_languagetool_server.h"
 #include "report/report_json.h"

@@ -13,6 +13,8 @@
 
 #include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/spelling.h"
+#include "analysis/text_stats.h"
+#include "text/utf8.h"
 
 namespace {
 

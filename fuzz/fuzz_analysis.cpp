@@ -15,12 +15,14 @@
 
 #include "spelling/languagetool/languagetool_reply.h"
 #include "analysis/pipeline.h"
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/report_json.h"
 #include "report/summary_view.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "spelling/languagetool/languagetool_reply.h"
-#include "analysis/text_stats.h"
+#include "text/utf8.h"
 
 namespace {
 

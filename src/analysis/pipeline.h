@@ -1,8 +1,8 @@
 // The one entry point of the analysis engine.
 #pragma once
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 
 namespace tarvelin {
 
@@ -26,5 +26,10 @@ inline constexpr std::size_t MAX_ANALYSED_LINES = 1'000'000;
 // The same, keeping the text in the result without copying it.
 [[nodiscard]] AnalysisResult analyze_poem(std::u32string&& text, SpellingAnalyzer& spelling_analyzer,
                                           const WordSet& ignored_words, const CheckControl& control = {});
+// The same into a result that holds the text (result.text) `poem` is cut
+// from: the caller keeps the lines for the verse analysis, so that one
+// check cuts its text once.
+void analyze_poem(const Poem& poem, AnalysisResult& result, SpellingAnalyzer& spelling_analyzer,
+                  const WordSet& ignored_words, const CheckControl& control = {});
 
 }  // namespace tarvelin

@@ -14,6 +14,16 @@ enum class Severity { info, weak, medium, strong };
 
 enum class Decision { accepted_problem, authorial_device, ignored, check_later, added_to_dictionary };
 
+// What a decision does to its remark, for every view that shows remarks.
+// Settled: the F8 walk passes the remark by; accepted problems and those
+// left for later still wait for the author.
+[[nodiscard]] constexpr bool is_settled(std::optional<Decision> decision) {
+    return decision == Decision::ignored || decision == Decision::authorial_device ||
+           decision == Decision::added_to_dictionary;
+}
+// Hidden: the text shows no mark for the remark (the tables still list it).
+[[nodiscard]] constexpr bool hides_mark(std::optional<Decision> decision) { return decision == Decision::ignored; }
+
 // What a remark says, whatever its title reads: markers, the suggested check
 // and the commentary follow the kind, so rewording a title changes none of them.
 enum class RemarkKind {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "analysis/text_stats.h"
+#include "text/lines.h"
+
 namespace tarvelin {
 
 std::vector<std::size_t> abrupt_cut_indexes(const AnalysisResult& result) {
@@ -34,8 +37,11 @@ std::u32string stanza_comment(int min_syllables, int max_syllables, double avera
 AnalysisResult analyze_rhythm(std::u32string owned_text) {
     AnalysisResult result;
     result.text = std::move(owned_text);
-    const std::u32string& text = result.text;
+    analyze_rhythm(Poem(result.text), result);
+    return result;
+}
 
+void analyze_rhythm(const Poem& poem, AnalysisResult& result) {
     struct Measured {
         int number;
         std::u32string stripped;
@@ -44,7 +50,7 @@ AnalysisResult analyze_rhythm(std::u32string owned_text) {
     };
     std::vector<Measured> measured;
     int number = 0;
-    for (std::u32string_view line : split_lines(text)) {
+    for (std::u32string_view line : poem.lines) {
         ++number;
         std::u32string_view stripped = strip_view(line);
         if (stripped.empty()) continue;
@@ -71,7 +77,7 @@ AnalysisResult analyze_rhythm(std::u32string owned_text) {
     }
 
     int stanza_number = 0;
-    for (const auto& stanza : split_stanzas(text)) {
+    for (const auto& stanza : split_stanzas(poem.lines)) {
         StanzaAnalysis s;
         s.number = ++stanza_number;
         int sum = 0;
@@ -88,8 +94,7 @@ AnalysisResult analyze_rhythm(std::u32string owned_text) {
         result.stanzas.push_back(std::move(s));
     }
 
-    result.repeated_words = find_repeated_words(text);
-    return result;
+    result.repeated_words = find_repeated_words(poem.text);
 }
 
 }  // namespace tarvelin

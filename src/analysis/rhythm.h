@@ -1,7 +1,8 @@
 // Rhythm: syllables per line, the text's average, deviations, stanzas.
 #pragma once
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/poem.h"
 
 namespace tarvelin {
 
@@ -14,6 +15,8 @@ inline constexpr double LONG_OR_SHORT_DEVIATION = 3;
 
 // The result keeps the text: pass it as an rvalue to spare a copy of a long one.
 [[nodiscard]] AnalysisResult analyze_rhythm(std::u32string text);
+// The same into a result that holds the text `poem` is cut from.
+void analyze_rhythm(const Poem& poem, AnalysisResult& result);
 // The abrupt cuts: a short line right after a long one. Indexes into
 // result.lines of the short lines, in order.
 [[nodiscard]] std::vector<std::size_t> abrupt_cut_indexes(const AnalysisResult& result);

@@ -6,6 +6,11 @@
 #include <mutex>
 #include <thread>
 
+#include "analysis/text_stats.h"
+#include "text/find_in_lines.h"
+#include "text/lines.h"
+#include "text/utf8.h"
+
 namespace tarvelin {
 
 SpellingAnalyzer::SpellingAnalyzer(LanguageToolFactory tool_factory, FallbackFactory spell_factory)
@@ -28,37 +33,16 @@ std::u32string current_failure_description() {
     }
 }
 
-// The lines of a text for placing many matches in it: where each line
-// begins, and the lines as split_lines cuts them, made on first use. Lines
-// are counted as split_lines cuts them, so that a mark lands where every
-// other position of the text points: all line breaks count, CR LF once.
-class TextLines {
-public:
-    explicit TextLines(const std::u32string& text) : text_(text) {
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (!is_line_break(text[i])) continue;
-            if (text[i] == U'\r' && i + 1 < text.size() && text[i + 1] == U'\n') continue;
-            starts_.push_back(i + 1);
-        }
-    }
-    // (line number, index where that line begins) of a position.
-    [[nodiscard]] std::pair<int, std::size_t> line_of(std::size_t position) const {
-        const auto after = std::upper_bound(starts_.begin(), starts_.end(), position);
-        return {static_cast<int>(after - starts_.begin()), *(after - 1)};
-    }
-    [[nodiscard]] const std::vector<std::u32string_view>& split() const {
-        if (!split_) split_ = split_lines(text_);
-        return *split_;
-    }
+std::optional<TextSpan> match_indexes(const Poem& poem, const LanguageToolMatch& match,
+                                      const std::u32string& fragment);
 
-private:
-    const std::u32string& text_;
-    std::vector<std::size_t> starts_{0};
-    mutable std::optional<std::vector<std::u32string_view>> split_;
-};
-
-PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
-                             const std::u32string& fragment);
+// An issue's place: all three parts, or none where it was not found.
+void place_issue(SpellingIssue& issue, const std::optional<TextSpan>& place) {
+    if (!place) return;
+    issue.line_number = place->line_number;
+    issue.start = place->start;
+    issue.end = place->end;
+}
 
 }  // namespace
 
@@ -86,16 +70,21 @@ void SpellingAnalyzer::load_spellchecker(const FallbackFactory& factory) {
     }
 }
 
-SpellingResult SpellingAnalyzer::analyze(const std::u32string& text, const WordSet& ignored_words,
-                                         const CheckControl& control) {
+SpellingResult SpellingAnalyzer::analyze(
+    const std::u32string& text, const WordSet& ignored_words, const CheckControl& control) {
+    return analyze(Poem(text), ignored_words, control);
+}
+
+SpellingResult SpellingAnalyzer::analyze(
+    const Poem& poem, const WordSet& ignored_words, const CheckControl& control) {
     last_runtime_warning_.reset();
     if (tool_) {
-        std::vector<SpellingIssue> issues = analyze_with_languagetool(text, ignored_words, control);
+        std::vector<SpellingIssue> issues = analyze_with_languagetool(poem, ignored_words, control);
         std::vector<std::u32string> warnings;
         if (last_runtime_warning_ && !last_runtime_warning_->empty()) warnings.push_back(*last_runtime_warning_);
         return {std::move(issues), std::move(warnings)};
     }
-    if (spell_) return {analyze_with_spellchecker(text, ignored_words, control), {}};
+    if (spell_) return {analyze_with_spellchecker(poem, ignored_words, control), {}};
     return {{},
             {std::u32string(U"Орфографическая проверка недоступна: LanguageTool и ") +
              std::u32string(FALLBACK_CHECKER_NAME) + U" не активны."}};
@@ -109,6 +98,13 @@ CheckerStatus SpellingAnalyzer::get_status() const {
 std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control) {
+    return analyze_with_languagetool(Poem(text), ignored_words, control);
+}
+
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const Poem& poem,
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
+    const std::u32string& text = poem.text;
     std::vector<LanguageToolMatch> matches;
     control.throw_if_stopped();
     control.report(CheckStage::languagetool, 0, 1);
@@ -122,15 +118,14 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std
             std::u32string(U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, "
                            U"если он доступен. Причина: ") +
             current_failure_description();
-        return spell_ ? analyze_with_spellchecker(text, ignored_words, control) : std::vector<SpellingIssue>{};
+        return spell_ ? analyze_with_spellchecker(poem, ignored_words, control) : std::vector<SpellingIssue>{};
     }
     control.throw_if_stopped();
     control.report(CheckStage::languagetool, 1, 1);
     last_runtime_warning_ = tool_->last_check_note();
 
-    // The text is indexed once for all matches: counting lines up to each
+    // Matches are placed through the lines' starts: counting lines up to each
     // match would be quadratic in a long text with many matches.
-    const TextLines lines(text);
     std::vector<SpellingIssue> issues;
     for (const LanguageToolMatch& match : matches) {
         const std::u32string fragment = strip(get_match_fragment(text, match));
@@ -143,11 +138,11 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_languagetool(const std
             const auto& r = *match.replacements;
             suggestions.assign(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(5, r.size())));
         }
-        PositionTriple pos = match_indexes(text, lines, match, fragment);
-        issues.push_back(SpellingIssue{fragment.empty() ? std::u32string(U"фрагмент") : fragment,
-                                       match.message ? *match.message : std::u32string(U"Требует внимания"),
-                                       std::move(suggestions), U"LanguageTool", pos.line_number,
-                                       std::move(pos.start), std::move(pos.end)});
+        SpellingIssue& issue = issues.emplace_back(SpellingIssue{
+            fragment.empty() ? std::u32string(U"фрагмент") : fragment,
+            match.message ? *match.message : std::u32string(U"Требует внимания"), std::move(suggestions),
+            U"LanguageTool", {}, {}, {}});
+        place_issue(issue, match_indexes(poem, match, fragment));
     }
     return issues;
 }
@@ -163,7 +158,14 @@ constexpr std::size_t SPELLING_BATCH = 256;
 std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const std::u32string& text,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control) {
+    return analyze_with_spellchecker(Poem(text), ignored_words, control);
+}
+
+std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const Poem& poem,
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control) {
     if (!spell_) return {};
+    const std::u32string& text = poem.text;
     // Each distinct word is handed over once; which words are unknown does not
     // depend on how they are grouped.
     std::vector<std::u32string> words;
@@ -187,15 +189,14 @@ std::vector<SpellingIssue> SpellingAnalyzer::analyze_with_spellchecker(const std
     if (unknown.size() > 100) unknown.resize(100);
 
     std::vector<std::vector<std::u32string>> found = suggestions_for(unknown, control);
-    const std::vector<std::u32string_view> lines = split_lines(text);
     std::vector<SpellingIssue> issues;
     for (std::size_t i = 0; i < unknown.size(); ++i) {
         std::vector<std::u32string>& candidates = found[i];
         if (candidates.size() > 5) candidates.resize(5);
-        PositionTriple pos = find_word_indexes(lines, unknown[i]);
-        issues.push_back(SpellingIssue{unknown[i], U"Возможная орфографическая неточность", std::move(candidates),
-                                       std::u32string(FALLBACK_CHECKER_NAME), pos.line_number,
-                                       std::move(pos.start), std::move(pos.end)});
+        SpellingIssue& issue = issues.emplace_back(SpellingIssue{unknown[i], U"Возможная орфографическая неточность",
+                                                                 std::move(candidates),
+                                                                 std::u32string(FALLBACK_CHECKER_NAME), {}, {}, {}});
+        place_issue(issue, find_word_indexes(poem.lines, unknown[i]));
     }
     return issues;
 }
@@ -261,32 +262,6 @@ std::vector<std::vector<std::u32string>> SpellingAnalyzer::suggestions_for(const
 
 // ------------------------------------------------------- stateless helpers
 
-namespace {
-
-PositionTriple span_triple(int line, std::size_t start, std::size_t end) {
-    return {line, TextPosition::at(line, start), TextPosition::at(line, end)};
-}
-
-// Leftmost case-insensitive occurrence of needle in the lines of text for
-// which accept(line, start, end) holds. An empty needle occurs at every column.
-template <typename Accept>
-PositionTriple find_in_lines(const std::vector<std::u32string_view>& lines, const std::u32string& needle,
-                             Accept accept) {
-    int number = 0;
-    for (std::u32string_view line : lines) {
-        ++number;
-        for (std::size_t from = 0; from <= line.size();) {
-            const std::size_t at = needle.empty() ? from : find_case_insensitive(line, needle, from);
-            if (at == std::u32string_view::npos) break;
-            if (accept(line, at, at + needle.size())) return span_triple(number, at, at + needle.size());
-            from = at + 1;
-        }
-    }
-    return {};
-}
-
-}  // namespace
-
 std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match) {
     if (match.matchedText && !match.matchedText->empty()) return *match.matchedText;
     const long long length = match.length.value_or(0);
@@ -303,15 +278,16 @@ std::u32string get_match_fragment(const std::u32string& text, const LanguageTool
     return U"не удалось определить фрагмент";
 }
 
-PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
-                              const std::u32string& fragment) {
-    return match_indexes(text, TextLines(text), match, fragment);
+std::optional<TextSpan> match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+                                      const std::u32string& fragment) {
+    return match_indexes(Poem(text), match, fragment);
 }
 
 namespace {
 
-PositionTriple match_indexes(const std::u32string& text, const TextLines& lines, const LanguageToolMatch& match,
-                             const std::u32string& fragment) {
+std::optional<TextSpan> match_indexes(const Poem& poem, const LanguageToolMatch& match,
+                                      const std::u32string& fragment) {
+    const std::u32string& text = poem.text;
     const std::optional<long long> length = match.length;
     // A place before the text's start cannot be marked: the match is then
     // found by its fragment, as one that carries no place.
@@ -319,28 +295,28 @@ PositionTriple match_indexes(const std::u32string& text, const TextLines& lines,
         const long long offset = *match.offset;
         const std::size_t cut =
             static_cast<std::size_t>(std::clamp<long long>(offset, 0, static_cast<long long>(text.size())));
-        const auto [line, line_start] = lines.line_of(cut);
+        const auto [line, line_start] = poem.line_of(cut);
         const long long column = offset - static_cast<long long>(line_start);
-        return {line, TextPosition::at(line, static_cast<std::size_t>(column)),
-                TextPosition::at(line, static_cast<std::size_t>(column + *length))};
+        return TextSpan{line, TextPosition::at(line, static_cast<std::size_t>(column)),
+                        TextPosition::at(line, static_cast<std::size_t>(column + *length))};
     }
-    if (fragment.empty()) return {};
-    return find_in_lines(lines.split(), fragment, [](std::u32string_view, std::size_t, std::size_t) { return true; });
+    if (fragment.empty()) return std::nullopt;
+    return find_in_lines(poem.lines, fragment);
 }
 
 }  // namespace
 
-PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
-    if (fragment.empty()) return {};
-    return find_in_lines(split_lines(text), fragment,
-                         [](std::u32string_view, std::size_t, std::size_t) { return true; });
+std::optional<TextSpan> find_fragment_indexes(const std::u32string& text, const std::u32string& fragment) {
+    if (fragment.empty()) return std::nullopt;
+    return find_in_lines(split_lines(text), fragment);
 }
 
-PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word) {
+std::optional<TextSpan> find_word_indexes(const std::u32string& text, const std::u32string& word) {
     return find_word_indexes(split_lines(text), word);
 }
 
-PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines, const std::u32string& word) {
+std::optional<TextSpan> find_word_indexes(const std::vector<std::u32string_view>& lines,
+                                          const std::u32string& word) {
     return find_in_lines(lines, word, [](std::u32string_view line, std::size_t s, std::size_t e) {
         return (s == 0 || !is_russian_letter(line[s - 1])) && (e >= line.size() || !is_russian_letter(line[e]));
     });

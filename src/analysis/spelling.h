@@ -12,7 +12,8 @@
 #include <vector>
 
 #include "analysis/check_control.h"
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/poem.h"
 
 namespace tarvelin {
 
@@ -73,13 +74,6 @@ public:
 using LanguageToolFactory = std::function<std::unique_ptr<LanguageToolChecker>()>;
 using FallbackFactory = std::function<std::unique_ptr<FallbackChecker>()>;
 
-// (line number, start, end): all present or all absent.
-struct PositionTriple {
-    std::optional<int> line_number;
-    std::optional<TextPosition> start;
-    std::optional<TextPosition> end;
-};
-
 // What one spelling check found: the remarks, and the warnings for the
 // author (a back-end that failed or was cut short).
 struct SpellingResult {
@@ -94,8 +88,11 @@ public:
 
     // With a control, the check reports its progress and stops (throwing
     // CheckCancelled) between words when asked to.
-    [[nodiscard]] SpellingResult analyze(const std::u32string& text, const WordSet& ignored_words,
-                                         const CheckControl& control = {});
+    [[nodiscard]] SpellingResult analyze(
+        const std::u32string& text, const WordSet& ignored_words, const CheckControl& control = {});
+    // The same through the text's lines, cut once for the check.
+    [[nodiscard]] SpellingResult analyze(
+        const Poem& poem, const WordSet& ignored_words, const CheckControl& control = {});
     [[nodiscard]] CheckerStatus get_status() const;
 
     [[nodiscard]] const std::optional<std::u32string>& startup_warning() const { return startup_warning_; }
@@ -107,6 +104,12 @@ public:
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control = {});
     [[nodiscard]] std::vector<SpellingIssue> analyze_with_spellchecker(const std::u32string& text,
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control = {});
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_languagetool(const Poem& poem,
+                                                                        const WordSet& ignored_words,
+                                                                        const CheckControl& control = {});
+    [[nodiscard]] std::vector<SpellingIssue> analyze_with_spellchecker(const Poem& poem,
                                                                         const WordSet& ignored_words,
                                                                         const CheckControl& control = {});
 
@@ -133,12 +136,14 @@ private:
 
 // Stateless helpers of the check.
 [[nodiscard]] std::u32string get_match_fragment(const std::u32string& text, const LanguageToolMatch& match);
-[[nodiscard]] PositionTriple match_indexes(const std::u32string& text, const LanguageToolMatch& match,
-                                            const std::u32string& fragment);
-[[nodiscard]] PositionTriple find_word_indexes(const std::u32string& text, const std::u32string& word);
+// Where a match, a word or a fragment stands; nullopt where it is not found.
+[[nodiscard]] std::optional<TextSpan> match_indexes(const std::u32string& text, const LanguageToolMatch& match,
+                                                    const std::u32string& fragment);
+[[nodiscard]] std::optional<TextSpan> find_word_indexes(const std::u32string& text, const std::u32string& word);
 // The same in a text already cut into lines (one cut for many words).
-[[nodiscard]] PositionTriple find_word_indexes(const std::vector<std::u32string_view>& lines,
-                                               const std::u32string& word);
-[[nodiscard]] PositionTriple find_fragment_indexes(const std::u32string& text, const std::u32string& fragment);
+[[nodiscard]] std::optional<TextSpan> find_word_indexes(const std::vector<std::u32string_view>& lines,
+                                                        const std::u32string& word);
+[[nodiscard]] std::optional<TextSpan> find_fragment_indexes(const std::u32string& text,
+                                                            const std::u32string& fragment);
 
 }  // namespace tarvelin

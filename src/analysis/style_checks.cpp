@@ -4,6 +4,9 @@
 #include <unordered_map>
 
 #include "analysis/rhythm.h"
+#include "analysis/text_stats.h"
+#include "text/case_mapping.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 
@@ -85,6 +88,10 @@ std::vector<PunctuationRun> find_expressive_punctuation(std::u32string_view line
 }
 
 std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
+    return analyze_style(result, Poem(result.text));
+}
+
+std::vector<StyleWarning> analyze_style(const AnalysisResult& result, const Poem& poem) {
     std::vector<StyleWarning> warnings;
 
     for (const LineAnalysis& line : result.lines) {
@@ -108,7 +115,7 @@ std::vector<StyleWarning> analyze_style(const AnalysisResult& result) {
     for (const std::size_t i : abrupt_cut_indexes(result))
         warnings.push_back({result.lines[i].number, result.lines[i].text, kAbruptCutMessage, Severity::strong, RemarkKind::abrupt_cut});
 
-    for (const auto& stanza : split_stanzas(result.text)) {
+    for (const auto& stanza : split_stanzas(poem.lines)) {
         std::unordered_map<std::u32string, int> openings;
         for (const auto& [number, line] : stanza) {
             const std::u32string_view token = std::u32string_view(line).substr(0, line.find(U' '));

@@ -4,7 +4,8 @@
 #include <array>
 #include <string_view>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/poem.h"
 
 namespace tarvelin {
 
@@ -26,6 +27,8 @@ struct PunctuationRun {
 [[nodiscard]] std::vector<PunctuationRun> find_expressive_punctuation(std::u32string_view line);
 
 [[nodiscard]] std::vector<StyleWarning> analyze_style(const AnalysisResult& result);
+// The same through the lines of result.text, cut once for the check.
+[[nodiscard]] std::vector<StyleWarning> analyze_style(const AnalysisResult& result, const Poem& poem);
 [[nodiscard]] std::u32string build_editorial_commentary(const AnalysisResult& result);
 
 }  // namespace tarvelin

@@ -12,15 +12,17 @@ bool is_word_letter(char32_t c) {
     return is_russian_letter(c) || (c >= U'A' && c <= U'Z') || (c >= U'a' && c <= U'z');
 }
 
-bool is_vowel(char32_t c) { return VOWELS.find(c) != std::u32string_view::npos; }
-
 // ---------------------------------------------------------- primitives
 
 std::vector<std::vector<NumberedLine>> split_stanzas(std::u32string_view text) {
+    return split_stanzas(split_lines(text));
+}
+
+std::vector<std::vector<NumberedLine>> split_stanzas(const std::vector<std::u32string_view>& lines) {
     std::vector<std::vector<NumberedLine>> stanzas;
     std::vector<NumberedLine> current;
     int number = 0;
-    for (std::u32string_view line : split_lines(text)) {
+    for (std::u32string_view line : lines) {
         ++number;
         std::u32string_view stripped = strip_view(line);
         if (stripped.empty()) {

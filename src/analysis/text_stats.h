@@ -15,20 +15,28 @@
 
 namespace tarvelin {
 
-// -------------------------------------------------------------- constants
-
-inline constexpr std::u32string_view VOWELS = U"аеёиоуыэюяАЕЁИОУЫЭЮЯ";
-
 // ------------------------------------------------------------ word classes
 
 [[nodiscard]] bool is_word_letter(char32_t c);     // [А-Яа-яЁёA-Za-z]
 [[nodiscard]] bool is_russian_letter(char32_t c);  // [А-Яа-яЁё]
-[[nodiscard]] bool is_vowel(char32_t c);
+// а е ё и о у ы э ю я, in either case: the vowels the syllable counts, the
+// verse analysis and its views all read.
+[[nodiscard]] constexpr bool is_vowel(char32_t c) {
+    switch (c) {
+        case U'а': case U'е': case U'ё': case U'и': case U'о': case U'у': case U'ы': case U'э': case U'ю': case U'я':
+        case U'А': case U'Е': case U'Ё': case U'И': case U'О': case U'У': case U'Ы': case U'Э': case U'Ю': case U'Я':
+            return true;
+        default:
+            return false;
+    }
+}
 
 // ---------------------------------------------------------- primitives
 
 // Stanzas: lists of (line number, stripped line).
 [[nodiscard]] std::vector<std::vector<NumberedLine>> split_stanzas(std::u32string_view text);
+// The same of lines already cut.
+[[nodiscard]] std::vector<std::vector<NumberedLine>> split_stanzas(const std::vector<std::u32string_view>& lines);
 
 [[nodiscard]] int count_syllables(std::u32string_view line);
 [[nodiscard]] int count_words(std::u32string_view line);

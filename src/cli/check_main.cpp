@@ -25,7 +25,11 @@
 #include "report/maps.h"
 #include "storage/file_io.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/numbers.h"
+#include "text/poem.h"
 #include "text/terminal_text.h"
+#include "text/utf8.h"
 #include "verse/verse.h"
 #include "verse/verse_report.h"
 
@@ -99,9 +103,10 @@ std::string shown(std::u32string_view text) {
 }
 
 void print_for_people(const std::string& shown_file, const AnalysisResult& result) {
-    for (const Remark& h : result.remarks) {
-        std::cout << shown_file << ':' << h.line_number << ':' << column_of(h.start) << ": " << to_utf8(key(h.category))
-                  << '/' << to_utf8(key(h.severity)) << ": " << shown(h.title) << " — " << shown(h.message) << '\n';
+    for (const Remark& remark : result.remarks) {
+        std::cout << shown_file << ':' << remark.line_number << ':' << column_of(remark.start) << ": "
+                  << to_utf8(key(remark.category)) << '/' << to_utf8(key(remark.severity)) << ": "
+                  << shown(remark.title) << " — " << shown(remark.message) << '\n';
     }
     // The maps go out row by row: a long text's map is never held whole.
     for (auto rows : {rhythm_map_rows, style_map_rows}) {
@@ -225,10 +230,14 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        const AnalysisResult result = analyze_poem(std::move(text), *analyzer, ignored_words);
+        AnalysisResult result;
+        result.text = std::move(text);
+        // The lines are cut once for the analysis and the verse analysis.
+        const Poem poem(result.text);
+        analyze_poem(poem, result, *analyzer, ignored_words);
         if (options->json) {
             std::optional<verse::VerseAnalysis> verse;
-            if (options->verse && lexicon) verse = verse::analyze_verse(result.text, *lexicon, lemmas());
+            if (options->verse && lexicon) verse = verse::analyze_verse(poem, *lexicon, lemmas());
             std::optional<const verse::VerseAnalysis*> verse_member;
             if (options->verse) verse_member = verse ? &*verse : nullptr;
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
@@ -240,7 +249,7 @@ int main(int argc, char** argv) {
             print_for_people(file == "-" ? file : name, result);
             if (lexicon) {
                 std::cout << '\n';
-                verse::write_verse_text(verse::analyze_verse(result.text, *lexicon, lemmas()),
+                verse::write_verse_text(verse::analyze_verse(poem, *lexicon, lemmas()),
                                         [](std::u32string_view piece) { std::cout << shown(piece); });
                 std::cout << '\n';
             }

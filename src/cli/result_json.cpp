@@ -2,6 +2,7 @@
 
 #include "report/json_stream.h"
 #include "report/report_json.h"
+#include "text/utf8.h"
 #include "verse/verse_report.h"
 
 namespace tarvelin {
@@ -149,17 +150,17 @@ void write_result_json(std::ostream& stream, const std::string& file, const Anal
 
     out.key("highlights");
     out.begin_array();
-    for (const Remark& h : r.remarks) {
+    for (const Remark& remark : r.remarks) {
         Json o;
-        o["id"] = str(h.id);
-        o["category"] = to_utf8(key(h.category));
-        o["severity"] = to_utf8(key(h.severity));
-        o["line_number"] = h.line_number;
-        o["start"] = str(h.start.key());
-        o["end"] = str(h.end.key());
-        o["title"] = str(h.title);
-        o["message"] = str(h.message);
-        o["fragment"] = str(h.fragment);
+        o["id"] = str(remark.id);
+        o["category"] = to_utf8(key(remark.category));
+        o["severity"] = to_utf8(key(remark.severity));
+        o["line_number"] = remark.line_number;
+        o["start"] = str(remark.start.key());
+        o["end"] = str(remark.end.key());
+        o["title"] = str(remark.title);
+        o["message"] = str(remark.message);
+        o["fragment"] = str(remark.fragment);
         out.value(o);
     }
     out.end_array();

@@ -7,7 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "verse/verse.h"
 
 namespace tarvelin {

@@ -3,11 +3,14 @@
 #include <exception>
 #include <ostream>
 
-#include "analysis/text_stats.h"
-#include "storage/user_dictionary.h"
+#include "analysis/records.h"
 #include "storage/corpus_manager.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
 #include "text/terminal_text.h"
+#include "text/utf8.h"
 
 namespace tarvelin::cli {
 

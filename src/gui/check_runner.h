@@ -15,8 +15,8 @@
 #include <QString>
 
 #include "analysis/check_control.h"
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 

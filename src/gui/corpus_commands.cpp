@@ -4,11 +4,12 @@
 #include <optional>
 #include <utility>
 
-#include "analysis/text_stats.h"
 #include "gui/corpus_panel.h"
 #include "gui/message_boxes.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "storage/corpus_manager.h"
+#include "text/lines.h"
 
 namespace tarvelin::gui {
 
@@ -41,7 +42,7 @@ CorpusCommands::CorpusCommands(CorpusManager& corpus, CorpusPanel& panel, Messag
 void CorpusCommands::save_text(const std::u32string& editor_text) {
     const std::u32string text = strip(editor_text);
     if (text.empty()) {
-        boxes_.information(QStringLiteral("Нет текста"),
+        boxes_.information(NO_TEXT_TITLE,
                                     QStringLiteral("Сначала добавьте текст, который нужно сохранить."));
         return;
     }
@@ -79,7 +80,7 @@ void CorpusCommands::refresh() {
 
 void CorpusCommands::clear() {
     if (!boxes_.ask_yes_no(
-            QStringLiteral("Подтверждение"),
+            CONFIRMATION_TITLE,
             QStringLiteral("Очистить локальный корпус? Это действие удалит список сохранённых текстов.")))
         return;
     try {

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 
@@ -17,7 +18,6 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString CORPUS_EMPTY_TEXT = QStringLiteral("Корпус пока пуст.");
 constexpr int CORPUS_LIST_WIDTH_CHARS = 38;
 
 // The list asks for its width in characters of its font; in a narrow pane it

@@ -11,6 +11,7 @@
 #include "gui/theme.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 
@@ -68,7 +69,7 @@ void EditorMarks::show_categories(const AnalysisResult* result,
     // One reading of the editor serves every remark.
     const EditorText text = read_editor_text(*editor_.document());
     for (const Remark& remark : result->remarks) {
-        if (remark.decision == Decision::ignored) continue;
+        if (hides_mark(remark.decision)) continue;
         if (visible_categories_.count(remark.category) == 0) continue;
         if (const auto range = document_range(text, remark))
             layer.add_tag(to_qstring(tag_for_remark(remark)), range->first, range->second);

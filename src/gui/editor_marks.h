@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin::gui {
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "gui/theme.h"
 #include "report/vocabulary.h"
 
 namespace tarvelin::gui {
@@ -28,20 +29,20 @@ constexpr bool same_tag_name(const char* ascii, std::u32string_view name) {
 static_assert(same_tag_name(SELECTED_ISSUE_TAG, SELECTED_ISSUE_TAG_NAME));
 
 inline constexpr std::array<EditorTagSpec, 14> EDITOR_TAGS{{
-    {HIGHLIGHT_TAGS[0], "#FFF1B8"},
-    {HIGHLIGHT_TAGS[1], "#FFD0C7"},
-    {HIGHLIGHT_TAGS[2], "#E8F0F7"},
-    {HIGHLIGHT_TAGS[3], "#D5E7F6"},
-    {HIGHLIGHT_TAGS[4], "#FFD6D6"},
-    {HIGHLIGHT_TAGS[5], "#FFE1E1", true},
-    {HIGHLIGHT_TAGS[6], "#FFCACA", true},
-    {HIGHLIGHT_TAGS[7], "#DDEFD8"},
-    {HIGHLIGHT_TAGS[8], "#E7DAF5"},
-    {HIGHLIGHT_TAGS[9], "#D9C6F0"},
-    {HIGHLIGHT_TAGS[10], "#ECE9E2"},
-    {HIGHLIGHT_TAGS[11], "#F3D7B6"},
-    {HIGHLIGHT_TAGS[12], "#EFC79A"},
-    {SELECTED_ISSUE_TAG_NAME, "#F7E08A", false, true},
+    {HIGHLIGHT_TAGS[0], REMARK_TAG_COLOURS[0]},
+    {HIGHLIGHT_TAGS[1], REMARK_TAG_COLOURS[1]},
+    {HIGHLIGHT_TAGS[2], REMARK_TAG_COLOURS[2]},
+    {HIGHLIGHT_TAGS[3], REMARK_TAG_COLOURS[3]},
+    {HIGHLIGHT_TAGS[4], REMARK_TAG_COLOURS[4]},
+    {HIGHLIGHT_TAGS[5], REMARK_TAG_COLOURS[5], true},
+    {HIGHLIGHT_TAGS[6], REMARK_TAG_COLOURS[6], true},
+    {HIGHLIGHT_TAGS[7], REMARK_TAG_COLOURS[7]},
+    {HIGHLIGHT_TAGS[8], REMARK_TAG_COLOURS[8]},
+    {HIGHLIGHT_TAGS[9], REMARK_TAG_COLOURS[9]},
+    {HIGHLIGHT_TAGS[10], REMARK_TAG_COLOURS[10]},
+    {HIGHLIGHT_TAGS[11], REMARK_TAG_COLOURS[11]},
+    {HIGHLIGHT_TAGS[12], REMARK_TAG_COLOURS[12]},
+    {SELECTED_ISSUE_TAG_NAME, SELECTED_REMARK_COLOUR, false, true},
 }};
 
 }  // namespace tarvelin::gui

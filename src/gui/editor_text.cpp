@@ -7,7 +7,8 @@
 #include <QString>
 #include <QTextDocument>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/lines.h"
 
 namespace tarvelin::gui {
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 class QTextDocument;
 

@@ -19,6 +19,7 @@
 #include "gui/file_dialogs.h"
 #include "gui/layout_helpers.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "storage/file_io.h"
@@ -98,9 +99,9 @@ void TarvelinApp::reopen_in_other_encoding() {
     try {
         bytes = read_regular_file(to_path(path));
     } catch (const std::exception& error) {
-        message_boxes().error(QStringLiteral("Не удалось открыть файл"),
-                              QStringLiteral("Файл «%1» не открыт: %2.\n\n%3")
-                                  .arg(QFileInfo(path).fileName(), reason_of(error), QDir::toNativeSeparators(path)));
+        message_boxes().error(OPEN_FAILED_TITLE,
+                              OPEN_FAILED_TEXT.arg(QFileInfo(path).fileName(), reason_of(error),
+                                                   QDir::toNativeSeparators(path)));
         return;
     }
 
@@ -136,7 +137,7 @@ void TarvelinApp::reopen_in_other_encoding() {
     std::string reason;
     const std::optional<std::u32string> text = decode_text_as(bytes, chosen.toStdString(), reason);
     if (!text) {
-        message_boxes().error(QStringLiteral("Не удалось открыть файл"),
+        message_boxes().error(OPEN_FAILED_TITLE,
                               QStringLiteral("Файл «%1» не открыт в кодировке %2: %3.")
                                   .arg(QFileInfo(path).fileName(), chosen, QString::fromStdString(reason)));
         return;
@@ -196,7 +197,7 @@ std::optional<QString> TarvelinApp::keep_original_before_overwrite(const QString
             .arg(native_text(copy));
     } catch (const std::exception& error) {
         message_boxes().error(
-            QStringLiteral("Не удалось сохранить файл"),
+            SAVE_FAILED_TITLE,
             QStringLiteral("Файл «%1» не сохранён: кодировка %2 была угадана не наверняка, а копию прежнего "
                            "содержимого сделать не удалось: %3.\n\nФайл не изменён. Сохраните текст в другой файл "
                            "(Ctrl+Shift+S) или откройте файл в другой кодировке (Ctrl+Shift+O).\n\n%4")

@@ -3,6 +3,7 @@
 #include <QTextDocument>
 
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "report/explanations.h"
@@ -11,7 +12,6 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString DETAILS_INITIAL_TEXT = QStringLiteral("Выберите замечание или подсвеченную строку.");
 // One remark's explanation whole: the line, a blank, the title and a message
 // of up to three lines.
 constexpr int DETAILS_LINES = 6;

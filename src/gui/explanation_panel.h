@@ -6,7 +6,7 @@
 
 #include <QFrame>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin::gui {
 

@@ -16,6 +16,7 @@
 
 #include "gui/editor_marks.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "text/lines.h"
@@ -30,8 +31,6 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString PROGRAM_NAME = QStringLiteral("Tarvelin");
-const QString SAVE_CHANGES = QStringLiteral("Сохранить изменения?");
 const QString UNTITLED_FILE_NAME = QStringLiteral("Без названия.txt");
 // The draft is written this long after the first change not yet in it,
 // however the typing goes on.
@@ -111,9 +110,8 @@ void TarvelinApp::open_file_from_dialog() {
 
 void TarvelinApp::open_file(const QString& path) {
     if (const QString refusal = too_large_to_show(to_path(path)); !refusal.isEmpty()) {
-        message_boxes().error(QStringLiteral("Не удалось открыть файл"),
-                              QStringLiteral("Файл «%1» не открыт: %2.\n\n%3")
-                                  .arg(file_name(path), refusal, QDir::toNativeSeparators(path)));
+        message_boxes().error(OPEN_FAILED_TITLE,
+                              OPEN_FAILED_TEXT.arg(file_name(path), refusal, QDir::toNativeSeparators(path)));
         return;
     }
     if (settle_unsaved_changes(true) == SaveChoice::cancel) return;
@@ -130,9 +128,8 @@ void TarvelinApp::open_file(const QString& path) {
         if (!read) throw StorageError(std::make_error_code(std::errc::illegal_byte_sequence), to_path(path), reason);
         decoded = std::move(*read);
     } catch (const std::exception& error) {
-        message_boxes().error(QStringLiteral("Не удалось открыть файл"),
-                              QStringLiteral("Файл «%1» не открыт: %2.\n\n%3")
-                                  .arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
+        message_boxes().error(OPEN_FAILED_TITLE,
+                              OPEN_FAILED_TEXT.arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
         return;
     }
     show_file_text(path, decoded.text, identity);
@@ -143,7 +140,7 @@ void TarvelinApp::show_file_text(const QString& path, const std::u32string& text
                                  const std::optional<FileIdentity>& identity) {
     forget_result();
     marks->clear();
-    show_highlight_details(std::nullopt, {});
+    show_remark_details(std::nullopt, {});
     // Through a cursor, so that the lines keep the editor's spacing; the
     // previous text was saved or given up, so no undo leads back to it.
     QTextDocument* document = text_input->document();
@@ -238,7 +235,7 @@ bool TarvelinApp::write_file(const QString& path) {
         else
             write_text_file(target, editor_text().text);
     } catch (const std::exception& error) {
-        message_boxes().error(QStringLiteral("Не удалось сохранить файл"),
+        message_boxes().error(SAVE_FAILED_TITLE,
                               QStringLiteral("Файл «%1» не сохранён: %2.\n\n%3")
                                   .arg(file_name(path), reason_of(error), QDir::toNativeSeparators(path)));
         return false;

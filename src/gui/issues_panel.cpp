@@ -12,20 +12,17 @@
 
 #include "gui/drop_down.h"
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 
 namespace {
-
-const QString NO_RESULT_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
-const QString NO_REMARKS_TEXT = QStringLiteral("Замечаний нет.");
-const QString CHOOSE_REMARK_TEXT =
-    QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
 
 constexpr int ISSUE_TABLE_ROWS = 8;
 constexpr int ISSUE_TABLE_FEWEST_ROWS = 3;
@@ -193,7 +190,7 @@ void IssuesPanel::show_remarks(std::shared_ptr<const AnalysisResult> result) {
     shown_remark_id_.clear();
     shown_remark_has_word_ = false;
     if (!shown)
-        details_->setPlainText(NO_RESULT_TEXT);
+        details_->setPlainText(PRESS_CHECK_FIRST);
     else
         details_->setPlainText(shown->remarks.empty() ? NO_REMARKS_TEXT : CHOOSE_REMARK_TEXT);
     set_buttons_enabled(false);

@@ -11,7 +11,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 class QComboBox;
 class QPushButton;

@@ -9,22 +9,17 @@
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "gui/verse_overlay.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/corpus_manager.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
-
-namespace {
-
-const QString NO_REMARK_TITLE = QStringLiteral("Нет замечания");
-const QString NO_REMARK_TEXT = QStringLiteral("Сначала выберите замечание.");
-
-}  // namespace
 
 void TarvelinApp::refresh_issue_list() {
     issues_panel().show_remarks(last_result);
@@ -38,7 +33,7 @@ void TarvelinApp::on_issue_filter_changed() {
 void TarvelinApp::apply_issue_filter_highlights() {
     std::optional<std::vector<Category>> categories = filter_categories(to_u32(issues_panel().filter()));
     if (!categories) categories.emplace(std::begin(TEXT_CATEGORIES), std::end(TEXT_CATEGORIES));
-    apply_highlights_for_categories(categories);
+    apply_marks_for_categories(categories);
 }
 
 ReportTab TarvelinApp::current_tab() const { return static_cast<ReportTab>(report_tabs->currentIndex()); }
@@ -48,29 +43,29 @@ void TarvelinApp::on_tab_changed() {
     if (current_tab() != ReportTab::Metre && verse_overlay->is_shown()) {
         // The verse explanation belonged to the tab left.
         verse_overlay->clear();
-        show_highlight_details(std::nullopt, {});
+        show_remark_details(std::nullopt, {});
     }
     switch (current_tab()) {
     case ReportTab::Rhythm:
-        apply_highlights_for_categories(RHYTHM_CATEGORIES);
+        apply_marks_for_categories(RHYTHM_CATEGORIES);
         break;
     case ReportTab::Technical:
-        apply_highlights_for_categories(TECHNICAL_CATEGORIES);
+        apply_marks_for_categories(TECHNICAL_CATEGORIES);
         break;
     case ReportTab::Metre:
-        apply_highlights_for_categories(std::nullopt);
+        apply_marks_for_categories(std::nullopt);
         show_verse_marks();
         break;
     case ReportTab::Editor:
-        apply_highlights_for_categories(STYLE_CATEGORIES);
+        apply_marks_for_categories(STYLE_CATEGORIES);
         break;
     case ReportTab::Issues:
         apply_issue_filter_highlights();
         break;
     case ReportTab::Summary:
     case ReportTab::Corpus:
-        apply_highlights_for_categories(std::nullopt);
-        show_highlight_details(std::nullopt, {});
+        apply_marks_for_categories(std::nullopt);
+        show_remark_details(std::nullopt, {});
         break;
     }
 }
@@ -87,14 +82,14 @@ void TarvelinApp::on_text_click(QPoint viewport_point) {
     }
 
     std::vector<Remark> active;
-    for (const Remark& highlight : last_result->remarks) {
-        if (highlight.line_number != line) continue;
+    for (const Remark& remark : last_result->remarks) {
+        if (remark.line_number != line) continue;
         const std::set<Category>& visible = marks->visible_categories();
-        if (!visible.empty() && visible.count(highlight.category) == 0)
+        if (!visible.empty() && visible.count(remark.category) == 0)
             continue;
-        active.push_back(highlight);
+        active.push_back(remark);
     }
-    show_highlight_details(line, active);
+    show_remark_details(line, active);
     if (!active.empty()) issues_panel().select_remark(to_qstring(active.front().id));
     // The editor places its cursor after this returns; the selection above
     // reaches on_issue_selected later still.
@@ -108,29 +103,29 @@ void TarvelinApp::on_issue_selected(const QString& remark_id) {
     }
     marks->jump_to_remark(*remark);
     issues_panel().show_remark(*remark);
-    show_highlight_details(remark->line_number, {*remark});
+    show_remark_details(remark->line_number, {*remark});
     issues_panel().set_buttons_enabled(true);
 }
 
-void TarvelinApp::apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories) {
+void TarvelinApp::apply_marks_for_categories(const std::optional<std::vector<Category>>& categories) {
     marks->show_categories(shown_result(), categories);
 }
 
-void TarvelinApp::show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks) {
+void TarvelinApp::show_remark_details(std::optional<int> line_number, const std::vector<Remark>& remarks) {
     explanation_area->show_line(line_number, remarks);
 }
 
-Remark* TarvelinApp::find_remark(const std::u32string& highlight_id) {
+Remark* TarvelinApp::find_remark(const std::u32string& id) {
     if (!last_result) return nullptr;
-    for (Remark& highlight : last_result->remarks)
-        if (highlight.id == highlight_id) return &highlight;
+    for (Remark& remark : last_result->remarks)
+        if (remark.id == id) return &remark;
     return nullptr;
 }
 
 bool TarvelinApp::log_decision(Decision decision, const Remark& remark) {
     AppendResult appended;
     try {
-        appended = feedback_manager->append_feedback(decision, remark, current_poem_title());
+        appended = decision_log->append_decision(decision, remark, current_poem_title());
     } catch (const std::exception& error) {
         appended = {false, from_utf8(error.what())};
     }
@@ -147,36 +142,36 @@ bool TarvelinApp::save_issue_decision(const QString& remark_id, Decision decisio
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return false;
     }
-    Remark& highlight = *selected;
+    Remark& remark = *selected;
 
     // The log first: a decision that did not reach it is recorded nowhere.
-    if (!log_decision(decision, highlight)) return false;
+    if (!log_decision(decision, remark)) return false;
 
-    highlight.decision = decision;
-    issues_panel().update_row(highlight);
-    if (decision == Decision::ignored) marks->remove_mark(highlight);
+    remark.decision = decision;
+    issues_panel().update_row(remark);
+    if (hides_mark(decision)) marks->remove_mark(remark);
     const std::u32string label = decision_confirmation_label(decision);
-    issues_panel().show_remark(highlight, U"Решение сохранено: " + label + U".");
-    show_highlight_details(highlight.line_number, {highlight});
-    set_status(QStringLiteral("Решение сохранено"));
+    issues_panel().show_remark(remark, U"Решение сохранено: " + label + U".");
+    show_remark_details(remark.line_number, {remark});
+    set_status(DECISION_SAVED);
     return true;
 }
 
 void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
-    Remark* highlight = find_remark(to_u32(remark_id));
-    if (!highlight) {
+    Remark* remark = find_remark(to_u32(remark_id));
+    if (!remark) {
         message_boxes().information(NO_REMARK_TITLE, NO_REMARK_TEXT);
         return;
     }
-    if (highlight->category != Category::spelling) {
+    if (remark->category != Category::spelling) {
         message_boxes().information(QStringLiteral("Не орфография"),
                                     QStringLiteral("Добавление в словарь доступно только для орфографических "
                                                    "замечаний."));
         return;
     }
-    const std::u32string word = extract_first_russian_word(highlight->fragment);
+    const std::u32string word = extract_first_russian_word(remark->fragment);
     if (word.empty()) {
-        message_boxes().information(QStringLiteral("Нет слова"),
+        message_boxes().information(NO_WORD_TITLE,
                                     QStringLiteral("Не удалось выделить слово для словаря."));
         return;
     }
@@ -190,7 +185,7 @@ void TarvelinApp::add_remark_to_dictionary(const QString& remark_id) {
         return;
     }
     if (save_issue_decision(remark_id, Decision::added_to_dictionary))
-        issues_panel().show_remark(*highlight, U"Добавлено в словарь: " + word + U".");
+        issues_panel().show_remark(*remark, U"Добавлено в словарь: " + word + U".");
 }
 
 std::u32string TarvelinApp::current_poem_title() const { return poem_title(editor_text().text); }

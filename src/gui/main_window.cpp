@@ -1,5 +1,4 @@
 #include "gui/main_window.h"
-#include "gui/layout_helpers.h"
 
 #include <array>
 #include <iostream>
@@ -28,27 +27,29 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
-#include "storage/user_dictionary.h"
 #include "gui/check_runner.h"
 #include "gui/corpus_commands.h"
 #include "gui/corpus_panel.h"
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/issues_panel.h"
+#include "gui/layout_helpers.h"
 #include "gui/map_panels.h"
-#include "gui/summary_panel.h"
-#include "gui/technical_panel.h"
-#include "gui/verse_overlay.h"
-#include "gui/verse_panel.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
+#include "gui/verse_overlay.h"
+#include "gui/verse_panel.h"
 #include "gui/weighted_splitter.h"
 #include "gui/window_settings.h"
+#include "storage/decision_log.h"
 #include "storage/draft_store.h"
-#include "storage/feedback_manager.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
 
 namespace tarvelin::gui {
 
@@ -62,11 +63,6 @@ constexpr int STARTUP_WARNING_DELAY_MS = 250;
 // The LanguageTool search starts at the latest this long after construction.
 constexpr int SEARCH_START_LATEST_MS = 1000;
 
-const QString STATUS_READY = QStringLiteral("Готово");
-const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
-const QString CONNECTING_TO_LANGUAGETOOL = QStringLiteral("Подключение к LanguageTool…");
-const QString DRAFT_RESTORED = QStringLiteral("Восстановлен черновик");
-const QString READ_ONLY_DATA = QStringLiteral("Папка данных только для чтения: черновик не сохраняется");
 
 // The tab pages in the order of ReportTab.
 struct ReportTabPage {
@@ -93,7 +89,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     if (!file_dialogs_) file_dialogs_ = std::make_unique<QtFileDialogs>(this);
 
     setObjectName(QStringLiteral("tarvelin_root"));
-    setWindowTitle(QStringLiteral("Tarvelin"));
+    setWindowTitle(PROGRAM_NAME);
     resize(WINDOW_WIDTH, WINDOW_HEIGHT);
     setMinimumSize(MIN_WINDOW_WIDTH, MIN_WINDOW_HEIGHT);
 
@@ -106,7 +102,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     try {
         paths = data_paths_in(services.data_dir ? *services.data_dir : get_user_data_dir());
     } catch (const std::exception& error) {
-        message_boxes_->error(QStringLiteral("Папка данных недоступна"),
+        message_boxes_->error(DATA_FOLDER_UNAVAILABLE_TITLE,
                               QStringLiteral("Не удалось определить папку для данных Tarvelin.\n\nПричина: %1\n\n"
                                              "Программа будет закрыта.")
                                   .arg(QString::fromUtf8(error.what())));
@@ -119,7 +115,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
     user_dictionary =
         std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
-    feedback_manager = std::make_unique<FeedbackManager>(paths.feedback_log, current_local_time, store_options);
+    decision_log = std::make_unique<DecisionLog>(paths.feedback_log, current_local_time, store_options);
     originals_folder = paths.data_dir / "originals";
 
     // Nothing may read a data file before the folder is prepared.
@@ -131,7 +127,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         // own files, and writes nothing into it.
         std::error_code ignored;
         if (!std::filesystem::is_directory(paths.data_dir, ignored)) {
-            message_boxes_->error(QStringLiteral("Папка данных недоступна"),
+            message_boxes_->error(DATA_FOLDER_UNAVAILABLE_TITLE,
                                   QStringLiteral("Не удалось подготовить папку для данных Tarvelin:\n%1\n\nПричина: "
                                                  "%2\n\nПрограмма будет закрыта.")
                                       .arg(QString::fromStdString(paths.data_dir.string()),
@@ -318,7 +314,7 @@ QFrame* TarvelinApp::build_top_bar(QWidget* parent) {
     // The header at the left, the status line at the right.
     QFrame* top_bar = make_frame(parent);
     QHBoxLayout* top_layout = row_layout(top_bar);
-    top_layout->addWidget(make_label(QStringLiteral("Tarvelin"), top_bar, LOOK_HEADER));
+    top_layout->addWidget(make_label(PROGRAM_NAME, top_bar, LOOK_HEADER));
     top_layout->addStretch(1);
     top_layout->addSpacing(12);
     status_label = make_label(status_text, top_bar, LOOK_MUTED);
@@ -344,7 +340,7 @@ QFrame* TarvelinApp::build_toolbar(QWidget* parent) {
         return button;
     };
     analyze_button =
-        add_button(QStringLiteral("Проверить текст"), "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
+        add_button(CHECK_COMMAND, "analyze_button", LOOK_PRIMARY, &TarvelinApp::analyze_text);
     add_button(QStringLiteral("Вставить из буфера"), "paste_button", nullptr, &TarvelinApp::paste_from_clipboard);
     add_button(QStringLiteral("Очистить текст"), "clear_button", nullptr, &TarvelinApp::clear_text);
     add_button(QStringLiteral("Сохранить в корпус"), "save_button", nullptr, &TarvelinApp::save_current_text);

@@ -16,16 +16,17 @@
 #include <QPoint>
 #include <QString>
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "gui/editor_text.h"
 #include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
+#include "gui/messages.h"
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
-#include "storage/text_file.h"
 #include "storage/save_guard.h"
+#include "storage/text_file.h"
 #include "verse/verse.h"
 
 class QComboBox;
@@ -45,7 +46,7 @@ class QWidget;
 
 namespace tarvelin {
 class DraftStore;
-class FeedbackManager;
+class DecisionLog;
 class UserDictionaryManager;
 }  // namespace tarvelin
 
@@ -235,8 +236,8 @@ private:
     bool save_issue_decision(const QString& remark_id, Decision decision);
     void add_remark_to_dictionary(const QString& remark_id);
     // Absent categories and an empty list both leave the editor unmarked.
-    void apply_highlights_for_categories(const std::optional<std::vector<Category>>& categories);
-    void show_highlight_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
+    void apply_marks_for_categories(const std::optional<std::vector<Category>>& categories);
+    void show_remark_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
     // -------------------------------------------------- verse_tab.cpp
     // The stress lexicon, read on the first check; null after a failure,
@@ -356,7 +357,7 @@ private:
     std::unique_ptr<UserDictionaryManager> user_dictionary;
     std::unique_ptr<CorpusManager> corpus_manager;
     std::unique_ptr<CorpusCommands> corpus_commands_;  // made with the corpus panel
-    std::unique_ptr<FeedbackManager> feedback_manager;
+    std::unique_ptr<DecisionLog> decision_log;
     std::unique_ptr<MessageBoxes> message_boxes_;
     std::unique_ptr<FileDialogs> file_dialogs_;
     std::unique_ptr<WindowSettings> settings;
@@ -407,7 +408,7 @@ private:
     // The author's decisions on breaks of the metre in this session; break
     // ids are stable, so they outlive a new check of the same lines.
     BreakDecisions break_decisions;
-    QString status_text = QStringLiteral("Готово");
+    QString status_text = STATUS_READY;
 
     // ---------------------------------------------------------- widgets
     // The central widget: everything inside the window's frame.

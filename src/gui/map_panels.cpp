@@ -12,8 +12,7 @@ namespace tarvelin::gui {
 
 namespace {
 
-// The one emphasis of the rhythm map: every "!" in this colour, bold.
-const char* const RHYTHM_MARKER_STRONG_COLOUR = "#B84A4A";
+// The one emphasis of the rhythm map: every "!" in the alert colour, bold.
 constexpr int STRONG_MARKER_LOOK = 0;
 
 // A tab's frame: the margins every report tab has, a caption, the map below.
@@ -56,7 +55,7 @@ QString collect_rows(Rows&& rows, std::vector<MapSpan>* markers = nullptr) {
 
 RhythmPanel::RhythmPanel(QWidget* parent)
     : QFrame(parent), map_(build_map_tab(this, QStringLiteral("Карта строк"), "rhythm_map")) {
-    map_->set_looks({{theme_colour(RHYTHM_MARKER_STRONG_COLOUR), true}});
+    map_->set_looks({{theme_colour(THEME.alert), true}});
 }
 
 void RhythmPanel::show_result(const AnalysisResult& result) {

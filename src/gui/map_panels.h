@@ -4,7 +4,7 @@
 
 #include <QFrame>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin::gui {
 

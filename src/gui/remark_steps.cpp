@@ -10,22 +10,13 @@
 
 #include "gui/issues_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "report/vocabulary.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
-
-namespace {
-
-// Decisions that settle a remark: the walk passes them by. Accepted problems
-// and those left for later still wait for the author.
-bool is_settled(const std::optional<Decision>& decision) {
-    return decision && (*decision == Decision::ignored || *decision == Decision::authorial_device ||
-                        *decision == Decision::added_to_dictionary);
-}
-
-}  // namespace
 
 void TarvelinApp::bind_remark_step_shortcuts() {
     const std::pair<QKeySequence, bool> steps[] = {{QKeySequence(Qt::Key_F8), true},
@@ -39,7 +30,7 @@ void TarvelinApp::bind_remark_step_shortcuts() {
 
 void TarvelinApp::step_to_remark(bool forward) {
     if (!last_result) {
-        set_status(QStringLiteral("Сначала нажмите «Проверить текст»."));
+        set_status(PRESS_CHECK_FIRST);
         return;
     }
     // The remarks the issues table shows and the editor still marks, by

@@ -23,20 +23,24 @@
 
 #include "analysis/pipeline.h"
 #include "gui/check_runner.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_marks.h"
 #include "gui/issues_panel.h"
-#include "gui/main_window.h"
 #include "gui/layout_helpers.h"
+#include "gui/main_window.h"
 #include "gui/map_panels.h"
-#include "gui/summary_panel.h"
-#include "gui/technical_panel.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_panel.h"
+#include "gui/technical_panel.h"
 #include "gui/text_views.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
+#include "storage/user_dictionary.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 
@@ -74,7 +78,7 @@ void TarvelinApp::start_check() {
     if (check_runner->running()) return;
     const EditorText& content = editor_text();
     if (strip(content.text).empty()) {
-        message_boxes().information(QStringLiteral("Нет текста"),
+        message_boxes().information(NO_TEXT_TITLE,
                                     QStringLiteral("Сначала вставьте или напишите стихотворение."));
         return;
     }
@@ -106,14 +110,14 @@ void TarvelinApp::recheck() {
 }
 
 void TarvelinApp::show_check_running(bool running) {
-    analyze_button->setText(running ? QStringLiteral("Остановить") : QStringLiteral("Проверить текст"));
+    analyze_button->setText(running ? QStringLiteral("Остановить") : CHECK_COMMAND);
     stop_shortcut->setEnabled(running);
     check_progress->setVisible(running);
     if (!running) return;
     if (check_runner->waiting_for_analyzer()) {
         // No steps to count until LanguageTool is found: the bar only moves.
         check_progress->setRange(0, 0);
-        set_status(QStringLiteral("Подключение к LanguageTool…"));
+        set_status(CONNECTING_TO_LANGUAGETOOL);
     } else {
         on_check_progress(CheckProgress{CheckStage::rhythm_and_style, 0, 1});
     }
@@ -167,7 +171,7 @@ void TarvelinApp::on_check_ended() {
     if (outcome.kind == CheckOutcome::Kind::stopped) {
         set_status(QStringLiteral("Проверка остановлена"));
     } else if (edited) {
-        set_status(QStringLiteral("Текст изменён во время проверки"));
+        set_status(TEXT_CHANGED_DURING_CHECK);
     } else {
         // Failed: the previous result, tabs and marks stay as they were.
         set_status(status_before_check);
@@ -210,7 +214,7 @@ void TarvelinApp::apply_next_step() {
         checked_text.clear();
         if (last_result) forget_result();
         marks->show_categories(nullptr, std::nullopt);
-        set_status(QStringLiteral("Текст изменён во время проверки"));
+        set_status(TEXT_CHANGED_DURING_CHECK);
         check_runner->finish();
         return;
     }
@@ -237,29 +241,29 @@ void TarvelinApp::on_summary_line_selected(int line_number) {
     for (const Remark& remark : last_result->remarks)
         if (remark.line_number == line_number) on_line.push_back(remark);
     marks->mark_selected(on_line);
-    show_highlight_details(line_number, on_line);
+    show_remark_details(line_number, on_line);
 }
 
 // -------------------------------------------------------------- technical
 
 void TarvelinApp::on_technical_remark_selected(const QString& remark_id) {
     if (!last_result) return;
-    Remark* highlight = find_remark(to_u32(remark_id));
-    if (!highlight) return;
+    Remark* remark = find_remark(to_u32(remark_id));
+    if (!remark) return;
 
-    marks->jump_to_remark(*highlight);
-    issues_panel().show_remark(*highlight);
-    show_highlight_details(highlight->line_number, {*highlight});
+    marks->jump_to_remark(*remark);
+    issues_panel().show_remark(*remark);
+    show_remark_details(remark->line_number, {*remark});
     // The issues table's own handler follows through the event loop when the
     // remark has a row there under the current filter.
-    issues_panel().select_remark(to_qstring(highlight->id));
+    issues_panel().select_remark(to_qstring(remark->id));
 }
 
 void TarvelinApp::add_word_to_dictionary() {
     QLineEdit* dictionary_entry = tech_panel().word_entry();
     const std::u32string word = strip(to_u32(dictionary_entry->text()));
     if (word.empty()) {
-        message_boxes().information(QStringLiteral("Нет слова"),
+        message_boxes().information(NO_WORD_TITLE,
                                     QStringLiteral("Введите слово, которое нужно добавить в словарь."));
         return;
     }
@@ -274,9 +278,9 @@ void TarvelinApp::add_word_to_dictionary() {
     }
 
     message_boxes().information(
-        QStringLiteral("Словарь обновлён"),
+        DICTIONARY_UPDATED,
         QStringLiteral("Слово «%1» добавлено в локальный словарь.").arg(to_qstring(to_lower(word))));
-    set_status(QStringLiteral("Словарь обновлён"));
+    set_status(DICTIONARY_UPDATED);
     dictionary_entry->clear();
     // The new word drops out of the spelling remarks.
     recheck();

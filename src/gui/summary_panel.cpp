@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
@@ -12,7 +13,6 @@ namespace tarvelin::gui {
 
 namespace {
 
-const QString PRESS_CHECK_FIRST = QStringLiteral("Сначала нажмите «Проверить текст».");
 constexpr int SUMMARY_VIEW_LINES = 10;
 constexpr int SUMMARY_TABLE_ROWS = 7;
 // The longest rows of the two charts: a metric's value starts in column 18,

@@ -5,7 +5,7 @@
 #include <QFrame>
 #include <QString>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 class QLineEdit;
 

@@ -6,19 +6,12 @@
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/summary_panel.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 
 namespace tarvelin::gui {
-
-namespace {
-
-const QString TEXT_CHANGED = QStringLiteral("Текст изменён");
-const QString TEXT_CHANGED_DETAILS =
-    QStringLiteral("Текст изменён. Нажмите «Проверить текст», чтобы обновить разметку.");
-
-}  // namespace
 
 void TarvelinApp::bind_shortcuts() {
     // Every text field outside the report panels exists by now; each panel
@@ -58,7 +51,7 @@ void TarvelinApp::paste_from_clipboard() {
 }
 
 void TarvelinApp::clear_text() {
-    if (!message_boxes().ask_yes_no(QStringLiteral("Подтверждение"), QStringLiteral("Очистить текущий текст?")))
+    if (!message_boxes().ask_yes_no(CONFIRMATION_TITLE, QStringLiteral("Очистить текущий текст?")))
         return;
     // Through a cursor, so that the deletion can be undone like any edit.
     QTextCursor everything(text_input->document());
@@ -66,7 +59,7 @@ void TarvelinApp::clear_text() {
     everything.removeSelectedText();
     forget_result();
     marks->clear();
-    show_highlight_details(std::nullopt, {});
+    show_remark_details(std::nullopt, {});
     // The author asked for an empty editor: no draft brings the text back.
     clear_draft();
     set_status(QStringLiteral("Текст очищен"));

@@ -25,8 +25,24 @@ struct ThemeColours {
     const char* accent_hover = "#735A39";
     const char* tab_inactive = "#EDE9E1";
     const char* selection = "#D9C7AA";
+    // The one emphasis of the window's marks: a stress on a weak place, a
+    // skipped beat, every "!" of the rhythm map.
+    const char* alert = "#B84A4A";
 };
 inline constexpr ThemeColours THEME{};
+
+// The backgrounds of the editor's remark tags, in the order of the report
+// vocabulary's HIGHLIGHT_TAGS, and of the selected remark's mark above them.
+inline constexpr std::array<const char*, 13> REMARK_TAG_COLOURS{
+    "#FFF1B8", "#FFD0C7", "#E8F0F7", "#D5E7F6", "#FFD6D6", "#FFE1E1", "#FFCACA",
+    "#DDEFD8", "#E7DAF5", "#D9C6F0", "#ECE9E2", "#F3D7B6", "#EFC79A",
+};
+inline constexpr const char* SELECTED_REMARK_COLOUR = "#F7E08A";
+
+// The tints of the rhyme groups over the text: soft, apart from one another
+// and from the remark marks.
+inline constexpr std::array<const char*, 6> RHYME_TINTS{"#F4D9A8", "#CADFF0", "#D3E8C8",
+                                                        "#E6D0EC", "#F2CFCF", "#CFE5E0"};
 
 // A font as a list of families tried in order: the first one is the face the
 // window was designed with, the others are installed where it is missing and

@@ -38,9 +38,6 @@ IteratorRange<Iterator> iterate(Iterator first, Iterator last) {
     return {first, last};
 }
 
-// Soft tints that stay apart from one another and from the remark marks.
-constexpr std::array<const char*, 6> RHYME_TINTS{"#F4D9A8", "#CADFF0", "#D3E8C8", "#E6D0EC", "#F2CFCF", "#CFE5E0"};
-
 constexpr int MARGIN_WIDTH_PX = 26;
 
 // A character of the document where the editor shows it: its box on its
@@ -221,7 +218,7 @@ void VerseOverlay::paint_under_text(QPainter& painter) {
 void VerseOverlay::paint_over_text(QPainter& painter) {
     const QColor text_colour = theme_colour(THEME.text);
     const QColor muted = theme_colour(THEME.muted);
-    const QColor alert = theme_colour(VERSE_ALERT_COLOUR);
+    const QColor alert = theme_colour(THEME.alert);
     const QFontMetricsF metrics(editor_->document()->defaultFont());
     const qreal accent_height = std::max<qreal>(3.0, metrics.xHeight() * 0.35);
     const qreal pen_width = std::max<qreal>(1.4, metrics.xHeight() / 7.0);

@@ -18,9 +18,6 @@ namespace tarvelin::gui {
 
 class VerseMargin;
 
-// The alert colour of a stress on a weak place and of a skipped beat.
-inline constexpr const char* VERSE_ALERT_COLOUR = "#B84A4A";
-
 class VerseOverlay : public QObject, public EditorDecoration {
     Q_OBJECT
 public:

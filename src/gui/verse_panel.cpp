@@ -1,5 +1,4 @@
 #include "gui/verse_panel.h"
-#include "gui/summary_line.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -10,9 +9,13 @@
 #include <QSignalBlocker>
 
 #include "gui/layout_helpers.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
+#include "gui/summary_line.h"
 #include "report/vocabulary.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin::gui {
 
@@ -25,8 +28,6 @@ const std::vector<TableColumn> VERSE_COLUMNS{
     {"ending", "Окончание", 124, false}, {"rhyme", "Рифма", 74, false}, {"in_metre", "В метре", 200, true},
 };
 
-const QString NO_BREAKS = QStringLiteral("В строке нет сбоев метра");
-const QString CHOOSE_LINE = QStringLiteral("Выберите строку со сбоем метра");
 
 struct DecisionButton {
     const char* text;
@@ -106,7 +107,7 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     });
 
     connect(table_, &ReportTable::itemSelectionChanged, this, &VersePanel::on_row_selected);
-    show_message(QStringLiteral("Сначала нажмите «Проверить текст»."));
+    show_message(PRESS_CHECK_FIRST);
 }
 
 void VersePanel::show_analysis(std::shared_ptr<const verse::VerseAnalysis> analysis,
@@ -186,7 +187,7 @@ void VersePanel::fill_breaks(std::optional<std::size_t> line_index) {
         // A decision refills the list: the same break stays chosen.
         if (same_line && kept >= 0 && kept < break_box_->count()) break_box_->setCurrentIndex(kept);
     } else {
-        break_box_->addItem(line_index ? NO_BREAKS : CHOOSE_LINE);
+        break_box_->addItem(line_index ? NO_BREAKS : CHOOSE_BREAK_LINE);
     }
     break_box_->setEnabled(has_breaks);
     for (QPushButton* button : decision_buttons_) button->setEnabled(has_breaks);

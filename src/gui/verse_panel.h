@@ -14,6 +14,7 @@
 #include <QStringList>
 
 #include "report/verse_view.h"
+#include "text/lines.h"
 
 class QComboBox;
 class QLabel;

@@ -10,12 +10,13 @@
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/main_window.h"
+#include "gui/messages.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
 #include "gui/verse_overlay.h"
 #include "gui/verse_panel.h"
 #include "report/vocabulary.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
 #include "storage/paths.h"
 
 namespace tarvelin::gui {
@@ -23,11 +24,6 @@ namespace tarvelin::gui {
 namespace {
 
 constexpr std::string_view STRESS_LEXICON_FILE = "stress-lexicon.txt";
-
-const QString NO_CHECK_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
-const QString CHOOSE_LINE_TEXT =
-    QStringLiteral("Выберите строку в таблице «Метр» или щёлкните по строке стихотворения.");
-const QString NOT_A_VERSE_LINE_TEXT = QStringLiteral("В этой строке нет гласных: это не строка стиха.");
 
 }  // namespace
 
@@ -53,7 +49,7 @@ void TarvelinApp::show_verse_result() {
         verse_panel().show_message(
             QStringLiteral("Метр и рифмы не определены: %1. Остальные вкладки проверены.").arg(*lexicon_failure_));
     else
-        verse_panel().show_message(NO_CHECK_TEXT);
+        verse_panel().show_message(PRESS_CHECK_FIRST);
 }
 
 std::shared_ptr<const std::vector<VerseLineMarks>> TarvelinApp::shown_verse_marks() {
@@ -65,14 +61,14 @@ std::shared_ptr<const std::vector<VerseLineMarks>> TarvelinApp::shown_verse_mark
 void TarvelinApp::show_verse_marks() {
     if (!last_verse) {
         verse_overlay->clear();
-        show_highlight_details(std::nullopt, {});
+        show_remark_details(std::nullopt, {});
         return;
     }
     verse_overlay->show_marks(shown_verse_marks(), editor_text());
     if (const std::optional<std::size_t> line = verse_panel().selected_line())
         explanation_area->show_text(to_qstring(verse_line_explanation(*last_verse, *line, break_decisions)));
     else
-        explanation_area->show_text(CHOOSE_LINE_TEXT);
+        explanation_area->show_text(CHOOSE_VERSE_LINE_TEXT);
 }
 
 void TarvelinApp::forget_verse_result(const QString& reason) {
@@ -115,12 +111,12 @@ void TarvelinApp::save_break_decision(int line_index, int break_index, Decision 
         verse_overlay->show_marks(shown_verse_marks(), editor_text());
     explanation_area->show_text(to_qstring(verse_line_explanation(
         *last_verse, index, break_decisions, U"Решение сохранено: " + decision_confirmation_label(decision) + U".")));
-    set_status(QStringLiteral("Решение сохранено"));
+    set_status(DECISION_SAVED);
 }
 
 void TarvelinApp::copy_with_stresses() {
     if (!last_verse) {
-        message_boxes().information(QStringLiteral("Нет разметки ударений"), NO_CHECK_TEXT);
+        message_boxes().information(QStringLiteral("Нет разметки ударений"), PRESS_CHECK_FIRST);
         return;
     }
     QGuiApplication::clipboard()->setText(to_qstring(text_with_stresses(editor_text().text, *last_verse)));

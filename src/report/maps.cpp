@@ -7,6 +7,7 @@
 
 #include "analysis/rhythm.h"
 #include "report/vocabulary.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 
@@ -81,12 +82,12 @@ void clean_rhythm_map_rows(const AnalysisResult& result, const MapRowSink& sink)
 
 // The remarks are taken by address: a long text has as many of them as lines,
 // and copying them all would double what the report holds.
-void style_map_rows(const AnalysisResult& result, const std::vector<const Remark*>& style_highlights,
+void style_map_rows(const AnalysisResult& result, const std::vector<const Remark*>& style_remarks,
                     const MapRowSink& sink) {
     std::map<char32_t, int> marker_counts;
-    for (const Remark* h : style_highlights) ++marker_counts[style_marker(*h)];
+    for (const Remark* remark : style_remarks) ++marker_counts[style_marker(*remark)];
     // Sorted by line, list order kept within a line, and looked up by range.
-    std::vector<const Remark*> by_line = style_highlights;
+    std::vector<const Remark*> by_line = style_remarks;
     const auto line_less = [](const Remark* a, const Remark* b) { return a->line_number < b->line_number; };
     std::stable_sort(by_line.begin(), by_line.end(), line_less);
 
@@ -128,8 +129,8 @@ void style_map_rows(const AnalysisResult& result, const std::vector<const Remark
 
 std::vector<const Remark*> style_and_editorial_addresses(const AnalysisResult& result) {
     std::vector<const Remark*> selected;
-    for (const Remark& h : result.remarks)
-        if (h.category == Category::style || h.category == Category::editorial) selected.push_back(&h);
+    for (const Remark& remark : result.remarks)
+        if (remark.category == Category::style || remark.category == Category::editorial) selected.push_back(&remark);
     return selected;
 }
 
@@ -141,9 +142,9 @@ std::u32string build_clean_rhythm_map(const AnalysisResult& result) {
     return joined.take();
 }
 
-std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_highlights) {
+std::u32string build_style_map(const AnalysisResult& result, const std::vector<Remark>& style_remarks) {
     std::vector<const Remark*> addresses;
-    for (const Remark& h : style_highlights) addresses.push_back(&h);
+    for (const Remark& remark : style_remarks) addresses.push_back(&remark);
     JoinedRows joined;
     style_map_rows(result, addresses, std::ref(joined));
     return joined.take();
@@ -163,8 +164,8 @@ void style_map_rows(const AnalysisResult& result, const MapRowSink& sink) {
 
 std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result) {
     std::vector<Remark> selected;
-    for (const Remark& h : result.remarks) {
-        if (h.category == Category::style || h.category == Category::editorial) selected.push_back(h);
+    for (const Remark& remark : result.remarks) {
+        if (remark.category == Category::style || remark.category == Category::editorial) selected.push_back(remark);
     }
     return selected;
 }

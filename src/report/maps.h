@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin {
 
@@ -29,11 +29,11 @@ inline constexpr char32_t RHYTHM_STRONG_MARKER = U'!';
 [[nodiscard]] char32_t rhythm_marker(const LineAnalysis& line, const std::set<int>& abrupt_lines,
                                       std::optional<int> previous_syllables);
 [[nodiscard]] std::u32string build_clean_rhythm_map(const AnalysisResult& result);
-// style_highlights: the result's "style" and "editorial" highlights in order.
+// style_remarks: the result's "style" and "editorial" remarks in order.
 [[nodiscard]] std::u32string build_style_map(const AnalysisResult& result,
-                                              const std::vector<Remark>& style_highlights);
+                                              const std::vector<Remark>& style_remarks);
 
-// The result's highlights of the categories "style" and "editorial", in order.
+// The result's remarks of the categories "style" and "editorial", in order.
 [[nodiscard]] std::vector<Remark> style_and_editorial_remarks(const AnalysisResult& result);
 // Receives the rows of a map one at a time; joined with line breaks they are
 // the map's text. A long text's map need not be held whole.

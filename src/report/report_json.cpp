@@ -6,6 +6,7 @@
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 
@@ -65,7 +66,7 @@ void write_report_json(JsonStreamWriter& out, const AnalysisResult& result) {
 
     out.key("issue_details");
     out.begin_array();
-    for (const Remark& h : result.remarks) out.value(to_utf8(issue_details_text(h)));
+    for (const Remark& remark : result.remarks) out.value(to_utf8(issue_details_text(remark)));
     out.end_array();
 
     // Remarks by line as indexes sorted by line number, list order kept within

@@ -3,7 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "report/json_stream.h"
 
 namespace tarvelin {

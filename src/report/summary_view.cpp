@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "report/vocabulary.h"
+#include "text/numbers.h"
 
 namespace tarvelin {
 
@@ -54,15 +55,15 @@ VisualSummary build_visual_summary(const AnalysisResult& result) {
     // Counted by line number in a flat table and handed to the maps in key
     // order: inserting remark by remark into a tree cost a search each.
     int last_line = 0;
-    for (const Remark& h : result.remarks) last_line = std::max(last_line, h.line_number);
+    for (const Remark& remark : result.remarks) last_line = std::max(last_line, remark.line_number);
     std::vector<int> per_line;
     int first_line = 0;
-    for (const Remark& h : result.remarks) first_line = std::min(first_line, h.line_number);
+    for (const Remark& remark : result.remarks) first_line = std::min(first_line, remark.line_number);
     per_line.assign(static_cast<std::size_t>(last_line - first_line) + 1, 0);
-    for (const Remark& h : result.remarks) {
-        ++summary.category_counts[h.category];
-        ++summary.severity_counts[h.severity];
-        ++per_line[static_cast<std::size_t>(h.line_number - first_line)];
+    for (const Remark& remark : result.remarks) {
+        ++summary.category_counts[remark.category];
+        ++summary.severity_counts[remark.severity];
+        ++per_line[static_cast<std::size_t>(remark.line_number - first_line)];
     }
     for (std::size_t i = 0; i < per_line.size(); ++i)
         if (per_line[i] > 0)
@@ -76,16 +77,16 @@ VisualSummary build_visual_summary(const AnalysisResult& result) {
     for (const Category category : TEXT_CATEGORIES) {
         CategoryRow row;
         std::fill(on_line.begin(), on_line.end(), 0);
-        for (const Remark& h : result.remarks) {
-            if (h.category != category) continue;
+        for (const Remark& remark : result.remarks) {
+            if (remark.category != category) continue;
             ++row.total;
-            switch (h.severity) {
+            switch (remark.severity) {
             case Severity::strong: ++row.strong; break;
             case Severity::medium: ++row.medium; break;
             case Severity::weak: ++row.weak; break;
             case Severity::info: break;
             }
-            on_line[static_cast<std::size_t>(h.line_number - first_line)] = 1;
+            on_line[static_cast<std::size_t>(remark.line_number - first_line)] = 1;
         }
         for (std::size_t i = 0; i < on_line.size(); ++i)
             if (on_line[i]) row.lines.push_back(static_cast<int>(i) + first_line);
@@ -134,13 +135,13 @@ std::u32string format_distribution_bars(const VisualSummary& summary) {
 
 std::vector<std::u32string> line_reason_labels(const AnalysisResult& result, int line_number) {
     std::vector<std::u32string> labels;
-    for (const Remark& h : result.remarks) {
-        if (h.line_number != line_number) continue;
+    for (const Remark& remark : result.remarks) {
+        if (remark.line_number != line_number) continue;
         std::u32string label;
-        switch (h.category) {
+        switch (remark.category) {
         case Category::rhythm: label = U"ритм"; break;
         case Category::style:
-        case Category::editorial: label = std::u32string(1, style_marker(h)); break;
+        case Category::editorial: label = std::u32string(1, style_marker(remark)); break;
         case Category::spelling: label = U"орфография"; break;
         case Category::repetition: label = U"повтор"; break;
         case Category::technical: label = U"пунктуация"; break;

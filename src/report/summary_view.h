@@ -7,7 +7,7 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin {
 

@@ -4,8 +4,15 @@
 #include <cmath>
 #include <numeric>
 
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
+#include "analysis/text_stats.h"
 #include "report/vocabulary.h"
+#include "text/case_mapping.h"
+#include "text/combining.h"
+#include "text/lines.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
+#include "verse/union_find.h"
 
 namespace tarvelin {
 
@@ -19,7 +26,6 @@ using verse::VerseLine;
 
 namespace {
 
-constexpr char32_t ACUTE = U'\u0301';
 constexpr std::u32string_view NONE_MARK = U"–";
 // The summary shows the schemes of this many stanzas; a long text's line
 // would otherwise run on for thousands of stanzas.
@@ -32,7 +38,7 @@ bool is_sonorant(char32_t c) {
     return low == U'й' || low == U'л' || low == U'м' || low == U'н' || low == U'р';
 }
 
-bool in_word(char32_t c) { return is_russian_letter(c) || c == ACUTE || c == U'-'; }
+bool in_word(char32_t c) { return is_russian_letter(c) || c == kCombiningAcute || c == U'-'; }
 
 std::u32string capitalised(std::u32string text) {
     if (!text.empty() && text[0] >= U'а' && text[0] <= U'я') text[0] -= 0x20;
@@ -71,7 +77,7 @@ bool has_metre(const VerseAnalysis& a) { return a.metre != Metre::none && a.metr
 // вой-на) closes the syllable before it; every other cluster opens the next
 // one (де-вуш-ка).
 std::size_t syllable_cut(std::u32string_view line, std::size_t from, std::size_t to) {
-    while (from < to && (line[from] == ACUTE || line[from] == U'-')) ++from;
+    while (from < to && (line[from] == kCombiningAcute || line[from] == U'-')) ++from;
     if (from + 1 < to && is_sonorant(line[from])) {
         std::size_t cut = from + 1;
         if (cut + 1 < to && (line[cut] == U'ь' || line[cut] == U'Ь')) ++cut;
@@ -131,19 +137,11 @@ std::u32string stressed_line(std::u32string_view line, const std::vector<std::si
             continue;
         }
         out.push_back(line[i]);
-        const bool already = i + 1 < line.size() && line[i + 1] == ACUTE;
-        if (stressed[i] && is_vowel(line[i]) && !is_yo(line[i]) && !already) out.push_back(ACUTE);
+        const bool already = i + 1 < line.size() && line[i + 1] == kCombiningAcute;
+        if (stressed[i] && is_vowel(line[i]) && !is_yo(line[i]) && !already) out.push_back(kCombiningAcute);
     }
     return out;
 }
-
-struct GroupFinder {
-    std::vector<std::size_t> parent;
-    std::size_t find(std::size_t i) {
-        while (parent[i] != i) i = parent[i] = parent[parent[i]];
-        return i;
-    }
-};
 
 }  // namespace
 
@@ -275,7 +273,7 @@ BreakPlace break_place(std::u32string_view line, std::size_t column) {
             break;
         }
     std::u32string syllable(line.substr(start, end - start));
-    std::erase_if(syllable, [](char32_t c) { return c == ACUTE || c == U'-'; });
+    std::erase_if(syllable, [](char32_t c) { return c == kCombiningAcute || c == U'-'; });
     place.syllable = std::move(syllable);
     return place;
 }
@@ -288,7 +286,7 @@ std::u32string break_text(std::u32string_view line, const MetreBreak& b) {
     const BreakPlace place = break_place(line, b.column);
     std::u32string out = break_kind_text(b.kind) + U": слог «" + place.syllable + U"»";
     std::u32string bare_word = place.word;
-    std::erase(bare_word, ACUTE);
+    std::erase(bare_word, kCombiningAcute);
     if (bare_word != place.syllable) out += U" в слове «" + place.word + U"»";
     return out;
 }
@@ -321,36 +319,35 @@ std::size_t BreakDecisions::size() const {
 
 Remark verse_break_remark(const VerseLine& line, const MetreBreak& b, const BreakDecisions& decisions) {
     const BreakPlace place = break_place(line.text, b.column);
-    Remark h;
-    h.id = verse_break_id(line, b);
-    h.category = Category::metre;
+    Remark remark;
+    remark.id = verse_break_id(line, b);
+    remark.category = Category::metre;
     // A stress against the metre is heard at once; a missing one, less.
-    h.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
-    h.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
-    h.line_number = line.number;
-    h.start = TextPosition::at(line.number, place.word_start);
-    h.end = TextPosition::at(line.number, place.word_end);
-    h.title = capitalised(break_kind_text(b.kind));
-    h.message = capitalised(break_text(line.text, b)) + U", столбец " +
+    remark.severity = b.kind == BreakKind::stress_on_weak ? Severity::medium : Severity::weak;
+    remark.kind = b.kind == BreakKind::stress_on_weak ? RemarkKind::stress_on_weak : RemarkKind::missing_stress;
+    remark.line_number = line.number;
+    remark.start = TextPosition::at(line.number, place.word_start);
+    remark.end = TextPosition::at(line.number, place.word_end);
+    remark.title = capitalised(break_kind_text(b.kind));
+    remark.message = capitalised(break_text(line.text, b)) + U", столбец " +
                 number_text(static_cast<long long>(b.column) + 1) + U". " + break_meaning(b.kind);
-    h.fragment = place.word;
-    h.decision = decisions.find(line, b);
-    return h;
+    remark.fragment = place.word;
+    remark.decision = decisions.find(line, b);
+    return remark;
 }
 
 // ---------------------------------------------------------- editor marks
 
 std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecisions& decisions) {
     const std::size_t n = a.lines.size();
-    GroupFinder groups{std::vector<std::size_t>(n)};
-    std::iota(groups.parent.begin(), groups.parent.end(), std::size_t{0});
+    verse::UnionFind groups(n);
     std::vector<bool> rhymed(n, false);
     for (const verse::RhymePair& r : a.rhymes) {
         const auto i = verse_line_index(a, r.first);
         const auto j = verse_line_index(a, r.second);
         if (!i || !j) continue;
         rhymed[*i] = rhymed[*j] = true;
-        groups.parent[groups.find(*j)] = groups.find(*i);
+        groups.join(*j, *i);
     }
     std::vector<int> group_number(n, -1);
     int next_group = 0;
@@ -376,7 +373,7 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         for (const MetreBreak& b : l.scan.breaks) {
             std::u32string id;
             const std::optional<Decision> decision = decisions.find(l, b, &id);
-            if (decision == Decision::ignored) continue;
+            if (hides_mark(decision)) continue;
             m.breaks.push_back({b.column, b.kind, std::move(id), decision});
         }
         m.rhyme = l.rhyme;
@@ -388,7 +385,7 @@ std::vector<VerseLineMarks> verse_marks(const VerseAnalysis& a, const BreakDecis
         if (!l.scan.stresses.empty()) {
             const std::size_t last = *std::max_element(l.scan.stresses.begin(), l.scan.stresses.end());
             std::size_t end = l.text.size();
-            while (end > last + 1 && !is_russian_letter(l.text[end - 1]) && l.text[end - 1] != ACUTE) --end;
+            while (end > last + 1 && !is_russian_letter(l.text[end - 1]) && l.text[end - 1] != kCombiningAcute) --end;
             m.ending_start = last;
             m.ending_end = std::max(end, last + 1);
         }

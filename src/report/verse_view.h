@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "verse/verse.h"
 
 namespace tarvelin {
@@ -105,7 +105,7 @@ struct BreakPlace {
 
 // The break as a remark, for the decision log: category "metre", its word as
 // the fragment and its span, the kind as the title, the explanation as the
-// message. FeedbackManager::append_feedback writes it in the usual layout.
+// message. DecisionLog::append_decision writes it in the usual layout.
 [[nodiscard]] Remark verse_break_remark(const verse::VerseLine& line, const verse::MetreBreak& metre_break,
                                               const BreakDecisions& decisions = {});
 

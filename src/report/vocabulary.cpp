@@ -2,6 +2,10 @@
 
 #include <algorithm>
 
+#include "analysis/text_stats.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+
 namespace tarvelin {
 
 namespace {
@@ -45,14 +49,14 @@ bool filter_lets_through(std::u32string_view label, Category category) {
 
 // ---------------------------------------------------------------- markers
 
-char32_t technical_marker(const Remark& highlight) {
-    if (highlight.category == Category::spelling) return U'S';
-    if (highlight.category == Category::repetition) return U'R';
+char32_t technical_marker(const Remark& remark) {
+    if (remark.category == Category::spelling) return U'S';
+    if (remark.category == Category::repetition) return U'R';
     return U'P';
 }
 
-char32_t style_marker(const Remark& highlight) {
-    switch (highlight.kind) {
+char32_t style_marker(const Remark& remark) {
+    switch (remark.kind) {
     case RemarkKind::long_words: return U'L';
     case RemarkKind::abstract_words: return U'A';
     case RemarkKind::repeated_opening: return U'R';
@@ -64,52 +68,52 @@ char32_t style_marker(const Remark& highlight) {
     }
 }
 
-char32_t heat_symbol(const std::vector<Remark>& highlights) {
-    if (highlights.empty()) return MIDDLE_DOT;
+char32_t heat_symbol(const std::vector<Remark>& remarks) {
+    if (remarks.empty()) return MIDDLE_DOT;
     const auto any_with = [&](Severity severity) {
-        return std::any_of(highlights.begin(), highlights.end(),
-                           [&](const Remark& h) { return h.severity == severity; });
+        return std::any_of(remarks.begin(), remarks.end(),
+                           [&](const Remark& remark) { return remark.severity == severity; });
     };
     if (any_with(Severity::strong)) return FULL_BLOCK;
     if (any_with(Severity::medium)) return DARK_SHADE;
     return LIGHT_SHADE;
 }
 
-char32_t detail_marker(const Remark& highlight) {
-    switch (highlight.category) {
+char32_t detail_marker(const Remark& remark) {
+    switch (remark.category) {
     case Category::rhythm:
-        return highlight.severity == Severity::strong ? U'!' : BULLET;
+        return remark.severity == Severity::strong ? U'!' : BULLET;
     case Category::spelling:
     case Category::technical:
     case Category::repetition:
-        return technical_marker(highlight);
+        return technical_marker(remark);
     case Category::style:
     case Category::editorial:
-        return style_marker(highlight);
+        return style_marker(remark);
     case Category::metre:
         break;
     }
     return U'i';
 }
 
-std::u32string check_action(const Remark& highlight) {
-    switch (highlight.kind) {
+std::u32string check_action(const Remark& remark) {
+    switch (remark.kind) {
     case RemarkKind::abrupt_transition: return U"прочитать переход вслух.";
     case RemarkKind::abstract_words: return U"проверить, не теряется ли образ.";
     default: break;
     }
-    if (highlight.category == Category::rhythm) return U"прочитать вместе с соседними строками.";
-    if (highlight.category == Category::spelling) return U"сверить слово или добавить в словарь.";
-    if (highlight.category == Category::repetition) return U"проверить, намеренный ли повтор.";
+    if (remark.category == Category::rhythm) return U"прочитать вместе с соседними строками.";
+    if (remark.category == Category::spelling) return U"сверить слово или добавить в словарь.";
+    if (remark.category == Category::repetition) return U"проверить, намеренный ли повтор.";
     return U"проверить звучание вслух.";
 }
 
-std::u32string tag_for_remark(const Remark& highlight) {
+std::u32string tag_for_remark(const Remark& remark) {
     const auto is_tag = [](std::u32string_view name) {
         return std::find(std::begin(HIGHLIGHT_TAGS), std::end(HIGHLIGHT_TAGS), name) != std::end(HIGHLIGHT_TAGS);
     };
-    const std::u32string category(key(highlight.category));
-    std::u32string name = category + U"_" + std::u32string(key(highlight.severity));
+    const std::u32string category(key(remark.category));
+    std::u32string name = category + U"_" + std::u32string(key(remark.severity));
     if (is_tag(name)) return name;
     name = category + U"_" + std::u32string(key(Severity::medium));
     if (is_tag(name)) return name;

@@ -1,6 +1,6 @@
 // The words and one-character markers in which the window and the command line
 // speak about an analysis: label tables with their lookup rules, the editor's
-// highlight tags and the small derivations from a highlight. No Qt here.
+// remark tags and the small derivations from a remark. No Qt here.
 #pragma once
 
 #include <optional>
@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 
 namespace tarvelin {
 
@@ -101,12 +101,12 @@ inline constexpr char32_t DARK_SHADE = U'▓';
 inline constexpr char32_t LIGHT_SHADE = U'░';
 inline constexpr char32_t ELLIPSIS = U'…';
 
-[[nodiscard]] char32_t technical_marker(const Remark& highlight);
-[[nodiscard]] char32_t style_marker(const Remark& highlight);
-[[nodiscard]] char32_t heat_symbol(const std::vector<Remark>& highlights);
-[[nodiscard]] char32_t detail_marker(const Remark& highlight);
-[[nodiscard]] std::u32string check_action(const Remark& highlight);
-[[nodiscard]] std::u32string tag_for_remark(const Remark& highlight);
+[[nodiscard]] char32_t technical_marker(const Remark& remark);
+[[nodiscard]] char32_t style_marker(const Remark& remark);
+[[nodiscard]] char32_t heat_symbol(const std::vector<Remark>& remarks);
+[[nodiscard]] char32_t detail_marker(const Remark& remark);
+[[nodiscard]] std::u32string check_action(const Remark& remark);
+[[nodiscard]] std::u32string tag_for_remark(const Remark& remark);
 [[nodiscard]] bool is_highlight_tag(std::u32string_view tag_name);
 
 // Collapses whitespace runs to single blanks and cuts to max_length

@@ -35,4 +35,13 @@ struct TextPosition {
     }
 };
 
+// Where a fragment stands: its line and its first and past-the-end places.
+struct TextSpan {
+    int line_number = 1;
+    TextPosition start;
+    TextPosition end;
+
+    friend bool operator==(const TextSpan&, const TextSpan&) = default;
+};
+
 }  // namespace tarvelin

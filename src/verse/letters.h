@@ -2,11 +2,10 @@
 // vowel and case tables the words, the rhymes and the poem share.
 #pragma once
 
+#include "analysis/text_stats.h"
 #include "text/combining.h"
 
 namespace tarvelin::verse {
-
-constexpr char32_t kAcute = U'\u0301';  // the author's stress mark after a vowel
 
 // ѐ and ѝ (е and и with a secondary stress, as NFC writes them) are the
 // letters е and и: lower_cyrillic() gives them without the grave.
@@ -22,14 +21,7 @@ constexpr char32_t kAcute = U'\u0301';  // the author's stress mark after a vowe
     if (c == U'Ё') return U'ё';
     return c;
 }
-// а е ё и о у ы э ю я, in either case.
-[[nodiscard]] constexpr bool is_vowel_letter(char32_t c) {
-    switch (lower_cyrillic(c)) {
-        case U'а': case U'е': case U'ё': case U'и': case U'о': case U'у': case U'ы': case U'э': case U'ю': case U'я':
-            return true;
-        default:
-            return false;
-    }
-}
+// A vowel, ѐ and ѝ included.
+[[nodiscard]] constexpr bool is_vowel_letter(char32_t c) { return is_vowel(without_grave(c)); }
 
 }  // namespace tarvelin::verse

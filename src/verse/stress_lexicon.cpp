@@ -7,6 +7,9 @@
 #include <fstream>
 #include <memory>
 
+#include "analysis/text_stats.h"
+#include "text/fnv1a.h"
+
 namespace tarvelin::verse {
 
 namespace {
@@ -28,18 +31,13 @@ constexpr std::array<std::int8_t, 256> kDigitValues = [] {
 int digit_value(char c) { return kDigitValues[static_cast<unsigned char>(c)]; }
 
 std::uint32_t hash_codes(std::string_view codes) {
-    std::uint32_t h = 2166136261u;
-    for (char c : codes) h = (h ^ static_cast<unsigned char>(c)) * 16777619u;
-    return h;
+    Fnv1a h;
+    for (char c : codes) h.add(static_cast<unsigned char>(c));
+    return h.value;
 }
 
-bool is_vowel_code(char code) {
-    // а е и о у ы э ю я (ё is folded to е)
-    switch (code) {
-        case 1: case 6: case 9: case 15: case 20: case 28: case 30: case 31: case 32: return true;
-        default: return false;
-    }
-}
+// Codes 1 to 32 are а to я (ё is folded to е).
+bool is_vowel_code(char code) { return code >= 1 && code <= 32 && is_vowel(static_cast<char32_t>(U'а' + code - 1)); }
 
 char fold(char code) { return code == kYoCode ? 6 : code; }
 
@@ -306,13 +304,13 @@ std::optional<StressCandidates> StressLexicon::indexed(std::string_view codes) c
 }
 
 void StressLexicon::prefetch(std::u32string_view lower_word) const {
-    std::uint32_t h = 2166136261u;  // hash_codes, without building the codes
+    Fnv1a h;  // hash_codes, without building the codes
     for (char32_t c : lower_word) {
         const char code = c == U'ё' ? kYoCode : letter_code(c);
         if (code == 0) return;
-        h = (h ^ static_cast<unsigned char>(code)) * 16777619u;
+        h.add(static_cast<unsigned char>(code));
     }
-    __builtin_prefetch(&index_[h & (index_.size() - 1)]);
+    __builtin_prefetch(&index_[h.value & (index_.size() - 1)]);
 }
 
 const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const {

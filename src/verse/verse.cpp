@@ -6,11 +6,11 @@
 #include <numeric>
 #include <span>
 
-#include "analysis/text_stats.h"
 #include "text/lines.h"
 #include "verse/letters.h"
 #include "verse/rhyme.h"
 #include "verse/scan.h"
+#include "verse/union_find.h"
 #include "verse/words.h"
 
 namespace tarvelin::verse {
@@ -251,19 +251,13 @@ bool prefer_rhyming_readings(const std::vector<PoemLine>& lines, std::vector<Lin
     return changed;
 }
 
-struct Linker {
-    std::vector<int> parent;
-    int find(int i) { return parent[static_cast<std::size_t>(i)] == i ? i : parent[static_cast<std::size_t>(i)] = find(parent[static_cast<std::size_t>(i)]); }
-};
-
 void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
     const std::size_t n = lines.size();
     // Only the last kRhymeReach lines are compared with a line: their sounds
     // live in a ring whose storage serves the whole poem.
     std::array<RhymeSound, kRhymeReach + 1> ring;
     auto sound_of = [&ring](std::size_t i) -> RhymeSound& { return ring[i % ring.size()]; };
-    Linker link{std::vector<int>(n)};
-    std::iota(link.parent.begin(), link.parent.end(), 0);
+    UnionFind link(n);
     std::vector<bool> paired(n, false);
     for (std::size_t j = 0; j < n; ++j) {
         const LineScan& s = out.lines[j].scan;
@@ -288,14 +282,14 @@ void find_rhymes(VerseAnalysis& out, const std::vector<PoemLine>& lines) {
         if (best < 0) continue;
         out.rhymes.push_back({lines[static_cast<std::size_t>(best)].number, lines[j].number, best_quality});
         paired[j] = paired[static_cast<std::size_t>(best)] = true;
-        link.parent[static_cast<std::size_t>(link.find(static_cast<int>(j)))] = link.find(best);
+        link.join(j, static_cast<std::size_t>(best));
     }
     // Letters run on through the poem (aBaB cDcD), as they are usually written.
     std::vector<char32_t> letter_of_group(n, 0);  // a group is named by one of its lines
     int next_letter = 0;
     for (std::size_t i = 0; i < n; ++i) {
         if (!paired[i]) continue;
-        char32_t& letter = letter_of_group[static_cast<std::size_t>(link.find(static_cast<int>(i)))];
+        char32_t& letter = letter_of_group[link.find(i)];
         if (letter == 0) {
             letter = static_cast<char32_t>(U'a' + next_letter);
             next_letter = (next_letter + 1) % 26;
@@ -375,14 +369,16 @@ std::optional<RhymeQuality> rhyme_between(std::u32string_view first, std::u32str
                          rhyme_sound(second, b.stresses.back(), read_as_yo(b, b.stresses.back())));
 }
 
-VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+namespace {
+
+VerseAnalysis analyze_lines(const std::vector<std::u32string_view>& raw, const StressLexicon& lexicon,
+                            const LemmaSource* lemmas) {
     VerseAnalysis out;
     std::vector<PoemLine> lines;
     bool any_blank = false;
     int stanza = 0;
     int place = 0;
     bool previous_blank = true;
-    const std::vector<std::u32string_view> raw = split_lines(text);
     lines.reserve(raw.size());
     for (std::size_t i = 0; i < raw.size(); ++i) {
         // The analysis's own blank line, so that its stanzas and these agree.
@@ -477,6 +473,16 @@ VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexic
         first += s.line_numbers.size();
     }
     return out;
+}
+
+}  // namespace
+
+VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+    return analyze_lines(split_lines(text), lexicon, lemmas);
+}
+
+VerseAnalysis analyze_verse(const Poem& poem, const StressLexicon& lexicon, const LemmaSource* lemmas) {
+    return analyze_lines(poem.lines, lexicon, lemmas);
 }
 
 }  // namespace tarvelin::verse

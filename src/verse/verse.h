@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "text/poem.h"
 #include "verse/stress_lexicon.h"
 
 namespace tarvelin::verse {
@@ -67,6 +68,9 @@ struct VerseAnalysis {
 
 // `lemmas` (may be null): the dictionary forms of word forms the lexicon lacks.
 [[nodiscard]] VerseAnalysis analyze_verse(std::u32string_view text, const StressLexicon& lexicon,
+                                          const LemmaSource* lemmas = nullptr);
+// The same through the lines the check has cut once.
+[[nodiscard]] VerseAnalysis analyze_verse(const Poem& poem, const StressLexicon& lexicon,
                                           const LemmaSource* lemmas = nullptr);
 
 // One line read in a given classical or accentual metre (not none or free).

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "analysis/text_stats.h"
+#include "text/combining.h"
 
 namespace tarvelin::verse {
 
@@ -55,14 +56,14 @@ std::u32string marked(const VerseLine& line) {
     out.reserve(line.text.size() + line.scan.stresses.size());
     for (std::size_t i = 0; i < line.text.size(); ++i) {
         out.push_back(line.text[i]);
-        const bool already = i + 1 < line.text.size() && line.text[i + 1] == U'\u0301';
-        if (stressed[i] && !already && line.text[i] != U'ё' && line.text[i] != U'Ё') out.push_back(U'\u0301');
+        const bool already = i + 1 < line.text.size() && line.text[i + 1] == kCombiningAcute;
+        if (stressed[i] && !already && line.text[i] != U'ё' && line.text[i] != U'Ё') out.push_back(kCombiningAcute);
     }
     return strip(out);
 }
 
 std::size_t width(const std::u32string& s) {
-    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char32_t c) { return c != U'\u0301'; }));
+    return static_cast<std::size_t>(std::count_if(s.begin(), s.end(), [](char32_t c) { return c != kCombiningAcute; }));
 }
 
 }  // namespace
@@ -168,7 +169,7 @@ void write_verse_text(const VerseAnalysis& a, const std::function<void(std::u32s
     for (const VerseLine& l : a.lines) {
         const std::u32string_view shown = strip_view(l.text);
         widest = std::max(widest, static_cast<std::size_t>(std::count_if(
-                                      shown.begin(), shown.end(), [](char32_t c) { return c != U'\u0301'; })));
+                                      shown.begin(), shown.end(), [](char32_t c) { return c != kCombiningAcute; })));
         widest_scheme = std::max(widest_scheme, l.scan.scheme.size());
     }
     std::u32string out;
@@ -201,7 +202,7 @@ void write_verse_text(const VerseAnalysis& a, const std::function<void(std::u32s
                                                         : U"нет ударения на сильном месте") +
                    U" («" + std::u32string(1, l.text[b.column]) + U"» в «";
             std::size_t s = b.column, e = b.column;
-            auto letter_at = [&](std::size_t k) { return is_russian_letter(l.text[k]) || l.text[k] == U'\u0301' || l.text[k] == U'-'; };
+            auto letter_at = [&](std::size_t k) { return is_russian_letter(l.text[k]) || l.text[k] == kCombiningAcute || l.text[k] == U'-'; };
             while (s > 0 && letter_at(s - 1)) --s;
             while (e < l.text.size() && letter_at(e)) ++e;
             out += l.text.substr(s, e - s) + U"»)";

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "text/combining.h"
+#include "text/fnv1a.h"
 #include "verse/letters.h"
 
 namespace tarvelin::verse {
@@ -226,9 +227,9 @@ constexpr float kYield = 0.5F;
 constexpr StressOption kLeaning{0, 0.0F, false};
 
 std::uint32_t hash_of(std::u32string_view s) {
-    std::uint32_t h = 2166136261u;
-    for (char32_t c : s) h = (h ^ c) * 16777619u;
-    return h ^ (h >> 15);
+    Fnv1a h;
+    for (char32_t c : s) h.add(c);
+    return h.value ^ (h.value >> 15);
 }
 
 }  // namespace
@@ -245,7 +246,7 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
     int vowels = 0;
     for (std::size_t j = 0; j < raw.size(); ++j) {
         const char32_t c = raw[j];
-        if (c == kAcute) {
+        if (c == kCombiningAcute) {
             if (vowels > 0 && offsets_.back() + 1 == j) marks |= 1u << (vowels - 1);
             continue;
         }

@@ -2,8 +2,9 @@
 
 #include <string>
 
+#include "analysis/records.h"
 #include "analysis/remark_kinds.h"
-#include "analysis/text_stats.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 

@@ -2,6 +2,8 @@
 
 #include "analysis/rhythm.h"
 #include "analysis/style_checks.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "analysis/text_stats.h"
+#include "text/poem.h"
 
 using namespace tarvelin;
 
@@ -27,6 +28,43 @@ TEST(TextStats, LinesAreCutAtEveryBreakWithCrLfAsOne) {
             EXPECT_EQ(numbered[i].first, static_cast<int>(i + 1));
             EXPECT_EQ(numbered[i].second, c.lines[i]);
         }
+    }
+}
+
+// A check cuts its text once into a Poem: its lines must be split_lines', and
+// an index of the text (a LanguageTool offset) must land on the line whose
+// characters or break it falls on.
+TEST(TextStats, APoemHasTheLinesOfSplitLinesAndPlacesEveryIndex) {
+    for (const std::u32string text : {U"", U"\n", U"a\n\n", U"a\r\nb", U"a\r\rb", U"a\u2028b\u0085c", U"ab"}) {
+        const Poem poem(text);
+        EXPECT_EQ(poem.lines, split_lines(text)) << to_utf8(text);
+    }
+    struct Case {
+        const char* name;
+        std::u32string text;
+        std::size_t index;
+        int line;
+        std::size_t line_start;
+    };
+    const Case cases[] = {
+        {"the empty text", U"", 0, 1, 0},
+        {"inside the first line", U"ab\ncd", 1, 1, 0},
+        {"a line's break belongs to it", U"ab\ncd", 2, 1, 0},
+        {"the next line's first character", U"ab\ncd", 3, 2, 3},
+        {"both halves of CR LF", U"a\r\nb", 2, 1, 0},
+        {"after CR LF", U"a\r\nb", 3, 2, 3},
+        {"two CRs are two breaks", U"a\r\rb", 2, 2, 2},
+        {"a paragraph separator", U"a\u2029b", 2, 2, 2},
+        {"past a break at the very end", U"a\n", 2, 2, 2},
+        {"past the last line", U"a\nb", 9, 2, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::u32string text = c.text;
+        const Poem poem(text);
+        const auto [line, start] = poem.line_of(c.index);
+        EXPECT_EQ(line, c.line);
+        EXPECT_EQ(start, c.line_start);
     }
 }
 

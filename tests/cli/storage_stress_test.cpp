@@ -23,14 +23,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "text/utf8.h"
-
-#include "storage/user_dictionary.h"
 #include "cli_runner.h"
 #include "storage/corpus_manager.h"
+#include "storage/decision_log.h"
 #include "storage/draft_store.h"
-#include "storage/feedback_manager.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 namespace {
@@ -127,7 +126,7 @@ TEST_F(StorageStress, TwoProcessesWritingAtOnceLoseNothing) {
         for (const char* who : {"первый", "второй"}) {
             const pid_t pid = ::fork();
             if (pid == 0) {
-                const FeedbackManager log(paths.feedback_log);
+                const DecisionLog log(paths.feedback_log);
                 const AppendResult done = log.append_record({{"round", round}, {"who", who}});
                 _exit(done.written ? 0 : 1);
             }

@@ -341,3 +341,4 @@ void HighlightLayerTest::border_is_drawn_around_the_range_only() {
 
 TARVELIN_GUI_TEST_MAIN(HighlightLayerTest)
 #include "highlight_layer_test.moc"
+#include "text/utf8.h"

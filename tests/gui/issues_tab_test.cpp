@@ -28,18 +28,18 @@
 #include <nlohmann/json.hpp>
 
 #include "analysis/pipeline.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/qt_text.h"
 #include "gui/report_table.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
-#include "window_fixture.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
@@ -160,8 +160,8 @@ void pick_filter(const QWidget* app, const QString& label) {
 }
 
 const Remark& first_of(const QWidget* app, std::u32string_view category, int line = 0) {
-    for (const Remark& h : shown(app).remarks)
-        if (key(h.category) == category && (line == 0 || h.line_number == line)) return h;
+    for (const Remark& remark : shown(app).remarks)
+        if (key(remark.category) == category && (line == 0 || remark.line_number == line)) return remark;
     qFatal("no remark of that category");
 }
 
@@ -169,18 +169,18 @@ const Remark& first_of(const QWidget* app, std::u32string_view category, int lin
 int find_row(const QTreeView* tree, const QString& key) { return table_row_with_key(tree, key); }
 
 // Whether the panel shows the remark as the one its buttons act on.
-bool shows_remark(const QWidget* app, const Remark& h) {
-    return child<TextView>(app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))) &&
+bool shows_remark(const QWidget* app, const Remark& remark) {
+    return child<TextView>(app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(remark))) &&
            child<QPushButton>(app, "accept_problem_button")->isEnabled();
 }
 
 // Selects a remark's row as the user would and lets the selection arrive.
-void select_remark(const QWidget* app, const Remark& highlight) {
+void select_remark(const QWidget* app, const Remark& remark) {
     auto* table = child<QTreeView>(app, "remark_table");
-    const int row = find_row(table, to_qstring(highlight.id));
+    const int row = find_row(table, to_qstring(remark.id));
     QVERIFY(row >= 0);
     select_table_row(table, row);
-    QTRY_VERIFY(shows_remark(app, highlight));
+    QTRY_VERIFY(shows_remark(app, remark));
 }
 
 // The texts of the remark's row in the issues table; none without a row.
@@ -190,9 +190,9 @@ QStringList row_texts(const QWidget* app, const QString& remark_id) {
     return row < 0 ? QStringList() : table_row_texts(table, row);
 }
 
-QStringList builder_texts(const Remark& highlight) {
+QStringList builder_texts(const Remark& remark) {
     QStringList texts;
-    for (const std::u32string& cell : cells(issue_table_row(highlight))) texts << to_qstring(cell);
+    for (const std::u32string& cell : cells(issue_table_row(remark))) texts << to_qstring(cell);
     return texts;
 }
 
@@ -207,15 +207,15 @@ std::set<QString> marked_tags(const QWidget* app) {
 
 std::set<QString> expected_tags(const QWidget* app, const std::set<Category>& categories) {
     std::set<QString> tags;
-    for (const Remark& h : shown(app).remarks)
-        if (categories.count(h.category) && h.decision != Decision::ignored)
-            tags.insert(to_qstring(tag_for_remark(h)));
+    for (const Remark& remark : shown(app).remarks)
+        if (categories.count(remark.category) && remark.decision != Decision::ignored)
+            tags.insert(to_qstring(tag_for_remark(remark)));
     return tags;
 }
 
-DocumentRange range_of(const QWidget* app, const Remark& h) {
+DocumentRange range_of(const QWidget* app, const Remark& remark) {
     const EditorText text = editor_text_of(app);
-    return {text.document_position(h.start), text.document_position(h.end)};
+    return {text.document_position(remark.start), text.document_position(remark.end)};
 }
 
 bool tag_covers(const QWidget* app, const QString& tag, DocumentRange range) {
@@ -235,9 +235,9 @@ std::vector<QPushButton*> decision_buttons(const QWidget* app) {
 }
 
 // The remark as the window holds it after a decision.
-Remark decided(Remark h, std::u32string_view decision) {
-    h.decision = decision_from_key(decision).value();
-    return h;
+Remark decided(Remark remark, std::u32string_view decision) {
+    remark.decision = decision_from_key(decision).value();
+    return remark;
 }
 
 bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
@@ -390,23 +390,23 @@ void IssuesTabTest::columns_keep_widths_and_only_two_stretch() {
 void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     Window w = make_window();
     analyze_poem_file(w);
-    const std::vector<Remark>& highlights = shown(w.app).remarks;
-    QVERIFY(highlights.size() > 10);
+    const std::vector<Remark>& shown_remarks = shown(w.app).remarks;
+    QVERIFY(shown_remarks.size() > 10);
     std::set<std::u32string_view> categories;
-    for (const Remark& h : highlights) categories.insert(key(h.category));
+    for (const Remark& remark : shown_remarks) categories.insert(key(remark.category));
     QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
     QTreeView* tree = child<QTreeView>(w.app, "remark_table");
-    QCOMPARE(table_row_count(tree), static_cast<int>(highlights.size()));
+    QCOMPARE(table_row_count(tree), static_cast<int>(shown_remarks.size()));
     std::set<QString> keys;
     for (int i = 0; i < table_row_count(tree); ++i) {
-        const Remark& h = highlights[static_cast<std::size_t>(i)];
-        QCOMPARE(row_key(tree, i), to_qstring(h.id));
-        QCOMPARE(table_row_texts(tree, i), builder_texts(h));
+        const Remark& remark = shown_remarks[static_cast<std::size_t>(i)];
+        QCOMPARE(row_key(tree, i), to_qstring(remark.id));
+        QCOMPARE(table_row_texts(tree, i), builder_texts(remark));
         keys.insert(row_key(tree, i));
     }
-    QCOMPARE(keys.size(), highlights.size());
+    QCOMPARE(keys.size(), shown_remarks.size());
     QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
@@ -472,8 +472,8 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     // is selected again.
     const std::set<Category> wanted = as_set(categories);
     std::vector<const Remark*> listed;
-    for (const Remark& h : shown(w.app).remarks)
-        if (wanted.count(h.category)) listed.push_back(&h);
+    for (const Remark& remark : shown(w.app).remarks)
+        if (wanted.count(remark.category)) listed.push_back(&remark);
     QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), static_cast<int>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i)
         QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), static_cast<int>(i)), to_qstring(listed[i]->id));
@@ -543,8 +543,8 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     show_tab(w.app, QStringLiteral("Замечания"));
     // Line 2 carries a rhythm remark over the whole line, then a repetition.
     std::vector<Remark> line_two;
-    for (const Remark& h : shown(w.app).remarks)
-        if (h.line_number == 2) line_two.push_back(h);
+    for (const Remark& remark : shown(w.app).remarks)
+        if (remark.line_number == 2) line_two.push_back(remark);
     QCOMPARE(line_two.size(), std::size_t{2});
     const Remark& first = first_of(w.app, U"rhythm", 2);
     QCOMPARE(first.id, line_two.front().id);
@@ -613,8 +613,8 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     show_tab(w.app, tab);
     // A row of another line is selected before the click.
     const Remark* before = nullptr;
-    for (const Remark& h : shown(w.app).remarks)
-        if (!before && h.line_number != line && filter_lets_through(to_u32(filter), h.category)) before = &h;
+    for (const Remark& remark : shown(w.app).remarks)
+        if (!before && remark.line_number != line && filter_lets_through(to_u32(filter), remark.category)) before = &remark;
     QVERIFY(before);
     select_remark(w.app, *before);
 
@@ -628,10 +628,10 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     const std::set<Category> visible = marked ? std::set<Category>(marked->begin(), marked->end())
                                               : std::set<Category>{};
     std::vector<Remark> active;
-    for (const Remark& h : shown(w.app).remarks)
-        if (h.line_number == line && (visible.empty() || visible.count(h.category))) active.push_back(h);
+    for (const Remark& remark : shown(w.app).remarks)
+        if (remark.line_number == line && (visible.empty() || visible.count(remark.category))) active.push_back(remark);
     QStringList active_categories;
-    for (const Remark& h : active) active_categories << to_qstring(key(h.category));
+    for (const Remark& remark : active) active_categories << to_qstring(key(remark.category));
     QCOMPARE(active_categories, listed);
 
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -674,16 +674,16 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     analyze_poem_file(w);
     const auto technical_remarks = [&] {
         std::vector<const Remark*> out;
-        for (const Remark& h : shown(w.app).remarks)
-            if (h.category == Category::technical) out.push_back(&h);
+        for (const Remark& remark : shown(w.app).remarks)
+            if (remark.category == Category::technical) out.push_back(&remark);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
-    const auto select_in_technical_table = [&](const Remark& h) {
+    const auto select_in_technical_table = [&](const Remark& remark) {
         auto* table = child<QTreeView>(w.app, "technical_table");
-        select_table_row(table, find_row(table, to_qstring(h.id)));
+        select_table_row(table, find_row(table, to_qstring(remark.id)));
         // The panel reports the row through the event loop.
-        QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))));
+        QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(remark))));
     };
 
     // Listed under the filter: its row in the issues table follows, and the
@@ -857,9 +857,9 @@ void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
     // not fit the command or for none.
     QString remark_id;
     if (!selected.isEmpty()) {
-        for (const Remark& h : shown(w.app).remarks)
-            if (key(h.category) == to_u32(selected) && (fragment.isEmpty() || h.fragment == to_u32(fragment))) {
-                remark_id = to_qstring(h.id);
+        for (const Remark& remark : shown(w.app).remarks)
+            if (key(remark.category) == to_u32(selected) && (fragment.isEmpty() || remark.fragment == to_u32(fragment))) {
+                remark_id = to_qstring(remark.id);
                 break;
             }
         QVERIFY(!remark_id.isEmpty());
@@ -960,10 +960,10 @@ void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
 
     // The next analysis passes over the word.
     analyze(w);
-    for (const Remark& h : shown(w.app).remarks)
-        QVERIFY(h.category != Category::spelling || h.fragment != U"листья");
+    for (const Remark& remark : shown(w.app).remarks)
+        QVERIFY(remark.category != Category::spelling || remark.fragment != U"листья");
     QVERIFY(std::any_of(shown(w.app).remarks.begin(), shown(w.app).remarks.end(),
-                        [](const Remark& h) { return h.category == Category::spelling; }));
+                        [](const Remark& remark) { return remark.category == Category::spelling; }));
 }
 
 void IssuesTabTest::failed_dictionary_write_records_nothing() {
@@ -1015,3 +1015,4 @@ void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)
 #include "issues_tab_test.moc"
+#include "text/utf8.h"

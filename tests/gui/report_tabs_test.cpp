@@ -26,7 +26,6 @@
 #include <QTreeView>
 
 #include "analysis/pipeline.h"
-#include "storage/user_dictionary.h"
 #include "gui/editor_tags.h"
 #include "gui/main_window.h"
 #include "gui/map_view.h"
@@ -35,13 +34,12 @@
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "gui_test_support.h"
-#include "window_fixture.h"
-#include "storage/user_dictionary.h"
-#include "report/explanations.h"
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
+#include "window_fixture.h"
 
 namespace fs = std::filesystem;
 using namespace tarvelin;
@@ -150,9 +148,9 @@ QStringList shown_state(const QWidget* app) {
 // The same for a result, as the issues table would list it.
 QStringList state_of(const AnalysisResult& result) {
     QStringList parts;
-    for (const Remark& h : result.remarks) {
-        QStringList row{to_qstring(h.id)};
-        for (const std::u32string& cell : cells(issue_table_row(h))) row << to_qstring(cell);
+    for (const Remark& remark : result.remarks) {
+        QStringList row{to_qstring(remark.id)};
+        for (const std::u32string& cell : cells(issue_table_row(remark))) row << to_qstring(cell);
         parts << row.join(QLatin1Char('|'));
     }
     return parts;
@@ -193,12 +191,12 @@ std::vector<DocumentRange> tag_ranges(const QWidget* app, const char* tag) {
 
 // The document positions covered by the remarks' ranges, merged as the tag
 // layer merges them.
-std::vector<DocumentRange> covered(const QWidget* app, const std::vector<Remark>& highlights) {
+std::vector<DocumentRange> covered(const QWidget* app, const std::vector<Remark>& remarks) {
     const EditorText text = editor_text_of(app);
     std::set<int> positions;
-    for (const Remark& h : highlights) {
-        const std::optional<int> from = text.document_position(h.start);
-        const std::optional<int> to = text.document_position(h.end);
+    for (const Remark& remark : remarks) {
+        const std::optional<int> from = text.document_position(remark.start);
+        const std::optional<int> to = text.document_position(remark.end);
         if (from && to)
             for (int p = *from; p < *to; ++p) positions.insert(p);
     }
@@ -518,7 +516,7 @@ void ReportTabsTest::analysis_fills_every_tab_as_the_builders_say() {
     const AnalysisResult& result = expected;
     const auto has_category = [&](const char32_t* category) {
         return std::any_of(result.remarks.begin(), result.remarks.end(),
-                           [&](const Remark& h) { return key(h.category) == category; });
+                           [&](const Remark& remark) { return key(remark.category) == category; });
     };
     for (const char32_t* category : {U"rhythm", U"technical", U"spelling", U"repetition", U"editorial"})
         QVERIFY2(has_category(category), qPrintable(to_qstring(category)));
@@ -742,8 +740,8 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     w.root->show();
     run_check(w.app);
     std::vector<Remark> expected;
-    for (const Remark& h : analysis_of(w).remarks)
-        if (h.line_number == 38) expected.push_back(h);
+    for (const Remark& remark : analysis_of(w).remarks)
+        if (remark.line_number == 38) expected.push_back(remark);
     QVERIFY(expected.size() >= 2);
     // The author ignores the line's last remark in the issues table.
     auto* remarks = child<QTreeView>(w.app, "remark_table");
@@ -773,8 +771,8 @@ void ReportTabsTest::summary_line_marks_every_remark_of_the_line() {
     const int other_line = row_key(child<QTreeView>(w.app, "top_lines_table"), other).mid(5).toInt();
     QVERIFY(other_line > 0 && other_line != 38);
     std::vector<Remark> on_other_line;
-    for (const Remark& h : analysis_of(w).remarks)
-        if (h.line_number == other_line) on_other_line.push_back(h);
+    for (const Remark& remark : analysis_of(w).remarks)
+        if (remark.line_number == other_line) on_other_line.push_back(remark);
     select_table_row(child<QTreeView>(w.app, "top_lines_table"), other);
     QTRY_COMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(other_line, on_other_line)));
     QCOMPARE(tag_ranges(w.app, SELECTED_ISSUE_TAG), covered(w.app, on_other_line));
@@ -812,8 +810,8 @@ void ReportTabsTest::technical_row_leads_to_its_remark() {
     w.root->show();
     run_check(w.app);
     // The spelling remark of "марилэ".
-    const auto is_marile = [](const Remark& h) {
-        return h.category == Category::spelling && to_lower(h.fragment) == U"марилэ";
+    const auto is_marile = [](const Remark& remark) {
+        return remark.category == Category::spelling && to_lower(remark.fragment) == U"марилэ";
     };
     const AnalysisResult shown = analysis_of(w);
     const auto found = std::find_if(shown.remarks.begin(), shown.remarks.end(), is_marile);
@@ -898,8 +896,8 @@ void ReportTabsTest::dictionary_word_added_and_analysis_repeated() {
     run_check(w.app);
     const auto spelling_fragments = [&] {
         QStringList fragments;
-        for (const Remark& h : analysis_of(w).remarks)
-            if (h.category == Category::spelling) fragments << to_qstring(to_lower(h.fragment));
+        for (const Remark& remark : analysis_of(w).remarks)
+            if (remark.category == Category::spelling) fragments << to_qstring(to_lower(remark.fragment));
         return fragments;
     };
     QCOMPARE(spelling_fragments(), (QStringList{"марилэ", "шварцвальдский"}));
@@ -982,3 +980,5 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
 
 TARVELIN_GUI_TEST_MAIN(ReportTabsTest)
 #include "report_tabs_test.moc"
+#include "text/case_mapping.h"
+#include "text/utf8.h"

@@ -20,13 +20,15 @@
 #include <QTextCursor>
 #include <QTreeView>
 
+#include "analysis/records.h"
 #include "analysis/spelling.h"
-#include "analysis/text_stats.h"
 #include "gui/map_view.h"
 #include "gui/qt_text.h"
 #include "report/explanations.h"
 #include "report/vocabulary.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -96,42 +98,42 @@ std::string time_after(const std::string& text, const std::string& member, std::
     return at == std::string::npos ? std::string() : text.substr(at + key.size(), 19);
 }
 
-std::string feedback_line(const std::string& created_at, const char* decision, const Remark& h,
+std::string feedback_line(const std::string& created_at, const char* decision, const Remark& remark,
                           std::u32string_view poem_title) {
     return "{\"created_at\": \"" + created_at + "\", \"decision\": \"" + decision +
-           "\", \"category\": " + json_string(std::u32string(key(h.category))) + ", \"severity\": " + json_string(std::u32string(key(h.severity))) +
-           ", \"line_number\": " + std::to_string(h.line_number) + ", \"fragment\": " + json_string(h.fragment) +
-           ", \"title\": " + json_string(h.title) + ", \"message\": " + json_string(h.message) +
+           "\", \"category\": " + json_string(std::u32string(key(remark.category))) + ", \"severity\": " + json_string(std::u32string(key(remark.severity))) +
+           ", \"line_number\": " + std::to_string(remark.line_number) + ", \"fragment\": " + json_string(remark.fragment) +
+           ", \"title\": " + json_string(remark.title) + ", \"message\": " + json_string(remark.message) +
            ", \"poem_title\": " + json_string(poem_title) + ", \"poem_id\": null, \"note\": \"\"}\n";
 }
 
 const Remark& remark(const AnalysisResult& result, std::u32string_view title, int line,
                      std::u32string_view fragment = {}) {
-    for (const Remark& h : result.remarks)
-        if (h.title == title && h.line_number == line && (fragment.empty() || h.fragment == fragment)) return h;
+    for (const Remark& remark : result.remarks)
+        if (remark.title == title && remark.line_number == line && (fragment.empty() || remark.fragment == fragment)) return remark;
     qFatal("no remark %s on line %d", to_utf8(title).c_str(), line);
 }
 
 // The row of the issues table that shows the remark, -1 for none.
-int issue_row(const QWidget* app, const Remark& h) {
+int issue_row(const QWidget* app, const Remark& remark) {
     const auto* table = child<QTreeView>(app, "remark_table");
     for (int i = 0; i < table_row_count(table); ++i) {
         const QStringList texts = testing::table_row_texts(table, i);
-        if (texts[0] == QString::number(h.line_number) && texts[3] == to_qstring(h.title) &&
-            texts[4] == to_qstring(h.fragment))
+        if (texts[0] == QString::number(remark.line_number) && texts[3] == to_qstring(remark.title) &&
+            texts[4] == to_qstring(remark.fragment))
             return i;
     }
     return -1;
 }
 
 // The status column of the remark's row, empty without a row.
-QString issue_status(const QWidget* app, const Remark& h) {
-    return testing::table_row_texts(child<QTreeView>(app, "remark_table"), issue_row(app, h)).value(5);
+QString issue_status(const QWidget* app, const Remark& remark) {
+    return testing::table_row_texts(child<QTreeView>(app, "remark_table"), issue_row(app, remark)).value(5);
 }
 
 // The status the issues table shows for a remark after a decision.
-QString status_after(const Remark& h, std::u32string_view decision) {
-    Remark decided = h;
+QString status_after(const Remark& remark, std::u32string_view decision) {
+    Remark decided = remark;
     decided.decision = decision_from_key(decision).value();
     return to_qstring(cells(issue_table_row(decided)).back());
 }
@@ -140,8 +142,8 @@ QString status_after(const Remark& h, std::u32string_view decision) {
 std::set<std::u32string_view> marked_categories(const QWidget* app, const AnalysisResult& result) {
     std::set<std::u32string_view> categories;
     HighlightLayer& layer = editor(app)->highlight_layer();
-    for (const Remark& h : result.remarks)
-        if (!layer.tag_ranges(to_qstring(tag_for_remark(h))).empty()) categories.insert(key(h.category));
+    for (const Remark& remark : result.remarks)
+        if (!layer.tag_ranges(to_qstring(tag_for_remark(remark))).empty()) categories.insert(key(remark.category));
     return categories;
 }
 
@@ -155,13 +157,13 @@ void click_tab(const QWidget* app, const QString& label) {
 
 // The remark's row clicked; the remark arrives through the event loop and is
 // then shown in the details.
-void click_row(const QWidget* app, const Remark& h) {
+void click_row(const QWidget* app, const Remark& remark) {
     auto* table = child<QTreeView>(app, "remark_table");
-    const int row = issue_row(app, h);
+    const int row = issue_row(app, remark);
     QVERIFY(row >= 0);
     testing::click_table_row(table, row);
     QCOMPARE(selected_row_id(app), row_key(table, row));
-    QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(h)));
+    QTRY_COMPARE(child<TextView>(app, "issue_details")->toPlainText(), to_qstring(issue_details_text(remark)));
     QVERIFY(child<QPushButton>(app, "accept_problem_button")->isEnabled());
 }
 
@@ -210,7 +212,7 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     QCOMPARE(status_of(app), QStringLiteral("Анализ выполнен"));
     QVERIFY(has_result(app));
     std::set<std::u32string_view> categories;
-    for (const Remark& h : shown.remarks) categories.insert(key(h.category));
+    for (const Remark& remark : shown.remarks) categories.insert(key(remark.category));
     QVERIFY(categories ==
             (std::set<std::u32string_view>{U"rhythm", U"repetition", U"technical", U"spelling", U"editorial"}));
     QVERIFY(child<TextView>(app, "summary_metrics")->toPlainText() != QStringLiteral("Сначала нажмите «Проверить текст»."));
@@ -306,10 +308,10 @@ void SessionTest::the_authors_session_from_paste_to_clear() {
     const AnalysisResult again = analysis_of(w);
     QCOMPARE(table_row_count(child<QTreeView>(app, "remark_table")), static_cast<int>(again.remarks.size()));
     std::vector<std::u32string> spelling_fragments;
-    for (const Remark& h : again.remarks) {
-        QVERIFY(issue_row(app, h) >= 0);
-        QCOMPARE(issue_status(app, h), to_qstring(cells(issue_table_row(h)).back()));
-        if (h.category == Category::spelling) spelling_fragments.push_back(h.fragment);
+    for (const Remark& remark : again.remarks) {
+        QVERIFY(issue_row(app, remark) >= 0);
+        QCOMPARE(issue_status(app, remark), to_qstring(cells(issue_table_row(remark)).back()));
+        if (remark.category == Category::spelling) spelling_fragments.push_back(remark.fragment);
     }
     QVERIFY(spelling_fragments == std::vector<std::u32string>{U"уезжаем"});
     QVERIFY(!marked_categories(app, again).empty());  // the tab "Замечания" is still current

@@ -16,12 +16,14 @@
 #include <QTextCursor>
 #include <QTextDocument>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
 #include "gui/qt_text.h"
 #include "gui/text_shortcuts.h"
 #include "gui/text_views.h"
 #include "report/vocabulary.h"
 #include "storage/paths.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -732,32 +734,32 @@ void TextCommandsTest::pasted_lines_are_the_lines_analysed() {
     const AnalysisResult shown = analysis_of(w);
     const QString raw = editor(w.app)->document()->toRawText();
     int checked = 0;
-    for (const Remark& h : shown.remarks) {
-        const auto line = static_cast<std::size_t>(h.line_number - 1);
+    for (const Remark& remark : shown.remarks) {
+        const auto line = static_cast<std::size_t>(remark.line_number - 1);
         const std::u32string& source = expected_lines.at(line);
         std::size_t from = 0;
         std::size_t to = source.size();
-        if (!h.end.is_line_end()) {
-            from = h.start.column.value();
-            to = *h.end.column;
+        if (!remark.end.is_line_end()) {
+            from = remark.start.column.value();
+            to = *remark.end.column;
         }
         const std::u32string expected = source.substr(from, to - from);
-        const std::optional<int> start = text.document_position(h.start);
-        const std::optional<int> end = text.document_position(h.end);
+        const std::optional<int> start = text.document_position(remark.start);
+        const std::optional<int> end = text.document_position(remark.end);
         QVERIFY(start && end);
         QCOMPARE(raw.mid(*start, *end - *start), to_qstring(expected));
         const auto ranges =
-            editor(w.app)->highlight_layer().tag_ranges(to_qstring(tag_for_remark(h)));
+            editor(w.app)->highlight_layer().tag_ranges(to_qstring(tag_for_remark(remark)));
         QVERIFY2(std::any_of(ranges.begin(), ranges.end(),
                              [&](const DocumentRange& r) { return r.first <= *start && *end <= r.second; }),
-                 qPrintable(to_qstring(h.title)));
+                 qPrintable(to_qstring(remark.title)));
         ++checked;
     }
     // Doubled words and punctuation after emoji and tabs, on lines after the breaks.
     QVERIFY2(checked >= 6, qPrintable(QString::number(checked)));
     const auto has = [&](const char32_t* title, int line) {
         return std::any_of(shown.remarks.begin(), shown.remarks.end(),
-                           [&](const Remark& h) { return h.title == title && h.line_number == line; });
+                           [&](const Remark& remark) { return remark.title == title && remark.line_number == line; });
     };
     QVERIFY(has(U"Повтор подряд", 1));
     QVERIFY(has(U"Повтор подряд", 2));

@@ -27,6 +27,7 @@
 
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
+#include "gui/theme.h"
 #include "gui/verse_overlay.h"
 #include "gui_test_support.h"
 #include "window_fixture.h"
@@ -114,7 +115,7 @@ int alert_pixels(const testing::Window& w, const QRect& area) {
     QWidget* viewport = editor(w)->viewport();
     const QImage image = viewport->grab().toImage();
     const qreal scale = image.devicePixelRatio();
-    const QRgb alert = QColor(QString::fromLatin1(VERSE_ALERT_COLOUR)).rgb();
+    const QRgb alert = QColor(QString::fromLatin1(THEME.alert)).rgb();
     int count = 0;
     const QRect pixels(QPoint(qRound(area.left() * scale), qRound(area.top() * scale)),
                        QSize(qRound(area.width() * scale), qRound(area.height() * scale)));

@@ -88,17 +88,17 @@ void set_editor_text(const QWidget* app, const QString& text) {
 Remark remark(const char32_t* id, const char32_t* category, const char32_t* severity, int line,
                  const char32_t* start, const char32_t* end,
                  const char32_t* decision = nullptr) {
-    Remark h;
-    h.id = id;
-    h.category = category_from_key(category).value();
-    h.severity = severity_from_key(severity).value();
-    h.line_number = line;
-    h.start = TextPosition::parse(start).value();
-    h.end = TextPosition::parse(end).value();
-    h.title = U"Заголовок " + std::u32string(id);
-    h.message = U"Сообщение " + std::u32string(id);
-    if (decision) h.decision = decision_from_key(decision).value();
-    return h;
+    Remark made;
+    made.id = id;
+    made.category = category_from_key(category).value();
+    made.severity = severity_from_key(severity).value();
+    made.line_number = line;
+    made.start = TextPosition::parse(start).value();
+    made.end = TextPosition::parse(end).value();
+    made.title = U"Заголовок " + std::u32string(id);
+    made.message = U"Сообщение " + std::u32string(id);
+    if (decision) made.decision = decision_from_key(decision).value();
+    return made;
 }
 
 // The editor's characters under each range of a tag, separators as "\n".

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
 #include "analysis/rhythm.h"
 #include "report/explanations.h"
 #include "report_fixtures.h"

@@ -14,6 +14,7 @@
 #include "report/report_json.h"
 #include "report/summary_view.h"
 #include "report_fixtures.h"
+#include "text/lines.h"
 
 using namespace tarvelin;
 using namespace tarvelin::test;
@@ -51,8 +52,8 @@ TEST(PipelineViews, MapsAndTablesAgreeWithTheRemarksOfEveryTestPoem) {
             if (row.back() == U'↓') arrows.insert(result.lines[i].number);
         }
         std::set<int> breaks;
-        for (const Remark& h : result.remarks) {
-            if (h.title == U"Резкий обрыв после длинной строки") breaks.insert(h.line_number);
+        for (const Remark& remark : result.remarks) {
+            if (remark.title == U"Резкий обрыв после длинной строки") breaks.insert(remark.line_number);
         }
         EXPECT_EQ(arrows, breaks);
 
@@ -78,9 +79,9 @@ TEST(PipelineViews, MapsAndTablesAgreeWithTheRemarksOfEveryTestPoem) {
         EXPECT_EQ(total, static_cast<int>(result.remarks.size()));
         const auto technical = technical_table_rows(result);
         EXPECT_EQ(technical.size(), static_cast<std::size_t>(std::count_if(
-                                        result.remarks.begin(), result.remarks.end(), [](const Remark& h) {
-                                            return h.category == Category::spelling || h.category == Category::technical ||
-                                                   h.category == Category::repetition;
+                                        result.remarks.begin(), result.remarks.end(), [](const Remark& remark) {
+                                            return remark.category == Category::spelling || remark.category == Category::technical ||
+                                                   remark.category == Category::repetition;
                                         })));
         EXPECT_NO_THROW((void)build_report_json(result).dump());
     }

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "analysis/records.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace tarvelin::test {
 
@@ -33,19 +35,19 @@ inline RemarkKind kind_of_title(std::u32string_view title) {
 inline Remark remark(Category category, Severity severity, int line, std::u32string title = U"",
                      std::u32string message = U"", std::u32string fragment = U"",
                      std::optional<Decision> decision = std::nullopt) {
-    Remark h;
-    h.id = U"id-" + std::u32string(key(category)) + U"-" + number_text(line);
-    h.category = category;
-    h.severity = severity;
-    h.kind = kind_of_title(title);
-    h.line_number = line;
-    h.start = TextPosition::at(line, 0);
-    h.end = TextPosition::line_end(line);
-    h.title = std::move(title);
-    h.message = std::move(message);
-    h.fragment = std::move(fragment);
-    h.decision = decision;
-    return h;
+    Remark made;
+    made.id = U"id-" + std::u32string(key(category)) + U"-" + number_text(line);
+    made.category = category;
+    made.severity = severity;
+    made.kind = kind_of_title(title);
+    made.line_number = line;
+    made.start = TextPosition::at(line, 0);
+    made.end = TextPosition::line_end(line);
+    made.title = std::move(title);
+    made.message = std::move(message);
+    made.fragment = std::move(fragment);
+    made.decision = decision;
+    return made;
 }
 
 inline LineAnalysis line_record(int number, int syllables, double deviation) {

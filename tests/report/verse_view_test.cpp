@@ -1,4 +1,3 @@
-#include "report/verse_view.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +7,9 @@
 #include <sstream>
 
 #include "../storage/storage_test_support.h"
-#include "storage/feedback_manager.h"
+#include "report/verse_view.h"
+#include "storage/decision_log.h"
+#include "text/utf8.h"
 #include "verse/stress_lexicon.h"
 
 namespace tarvelin {
@@ -351,14 +352,14 @@ TEST(VerseMarks, LongLineKeepsEveryStressBreakAndDecision) {
 TEST(VerseBreaks, DecisionLogLineExactBytes) {
     testing::ScratchDir scratch;
     const std::filesystem::path file = scratch / "feedback.jsonl";
-    const FeedbackManager log(file, testing::fixed_clock({2026, 12, 16, 15, 4, 5}));
+    const DecisionLog log(file, testing::fixed_clock({2026, 12, 16, 15, 4, 5}));
     const VerseAnalysis a = sample();
     const Remark remark = verse_break_remark(a.lines[0], a.lines[0].scan.breaks[0]);
     EXPECT_EQ(remark.id, verse_break_id(a.lines[0], a.lines[0].scan.breaks[0]));
     EXPECT_EQ(remark.start, TextPosition::at(1, 11));
     EXPECT_EQ(remark.end, TextPosition::at(1, 18));
-    ASSERT_TRUE(log.append_feedback(Decision::authorial_device, remark, U"Прогулка").written);
-    ASSERT_TRUE(log.append_feedback(Decision::accepted_problem,
+    ASSERT_TRUE(log.append_decision(Decision::authorial_device, remark, U"Прогулка").written);
+    ASSERT_TRUE(log.append_decision(Decision::accepted_problem,
                                     verse_break_remark(a.lines[1], a.lines[1].scan.breaks[0]), U"Прогулка")
                     .written);
     EXPECT_EQ(testing::read_bytes(file),

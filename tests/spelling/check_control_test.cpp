@@ -12,6 +12,7 @@
 #include "analysis/spelling.h"
 #include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 

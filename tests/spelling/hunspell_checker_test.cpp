@@ -6,7 +6,11 @@
 
 #include "spelling/hunspell/hunspell_checker.h"
 #include "spelling/spelling_backends.h"
+#include "analysis/text_stats.h"
 #include "fake_languagetool_server.h"
+#include "text/case_mapping.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 namespace fs = std::filesystem;

@@ -12,6 +12,7 @@
 #include "spelling/spelling_backends.h"
 #include "fake_languagetool_server.h"
 #include "position_keys.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 using namespace tarvelin::testing;

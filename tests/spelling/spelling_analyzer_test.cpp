@@ -84,6 +84,12 @@ void expect_place(const std::optional<int>& line, const std::optional<TextPositi
     EXPECT_EQ(tarvelin::testing::key_of(start), want.start);
     EXPECT_EQ(tarvelin::testing::key_of(end), want.end);
 }
+void expect_place(const std::optional<TextSpan>& span, const Place& want) {
+    if (span)
+        expect_place(span->line_number, span->start, span->end, want);
+    else
+        expect_place(std::nullopt, std::nullopt, std::nullopt, want);
+}
 
 const std::u32string LT_FAILED_PREFIX =
     U"LanguageTool недоступен во время проверки. Текст был проверен запасным способом, если он доступен. Причина: ";
@@ -353,8 +359,7 @@ TEST(SpellingAnalyzer, FallbackIssuesSitAtTheFirstWholeWordOccurrence) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = find_word_indexes(c.text, c.word);
-        expect_place(p.line_number, p.start, p.end, c.place);
+        expect_place(find_word_indexes(c.text, c.word), c.place);
     }
 
     Rig rig = make_rig(false, true);
@@ -398,16 +403,13 @@ TEST(SpellingAnalyzer, FragmentSearchFoldsCaseAndStaysWithinOneLine) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const PositionTriple p = find_fragment_indexes(c.text, c.fragment);
-        expect_place(p.line_number, p.start, p.end, c.place);
+        expect_place(find_fragment_indexes(c.text, c.fragment), c.place);
     }
 }
 
 TEST(SpellingAnalyzer, AnEmptyWordStandsWhereNoRussianLetterTouchesIt) {
-    const PositionTriple p = find_word_indexes(U"абв\nx", U"");
-    expect_place(p.line_number, p.start, p.end, {2, U"2.0", U"2.0"});
-    const PositionTriple none = find_word_indexes(U"абв", U"");
-    expect_place(none.line_number, none.start, none.end, NOWHERE);
+    expect_place(find_word_indexes(U"абв\nx", U""), {2, U"2.0", U"2.0"});
+    expect_place(find_word_indexes(U"абв", U""), NOWHERE);
 }
 
 TEST(SpellingAnalyzer, MatchFragmentPrefersMatchedTextThenTheCoveredTextThenTheContext) {

@@ -1,11 +1,10 @@
-#include "storage/corpus_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/text_stats.h"
+#include "storage/corpus_manager.h"
 #include "storage/file_io.h"
 #include "storage_test_support.h"
 

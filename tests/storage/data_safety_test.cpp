@@ -16,13 +16,13 @@
 #include <string>
 #include <vector>
 
-#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
 #include "storage/file_io.h"
 #include "storage/folder_lock.h"
 #include "storage/json_store.h"
 #include "storage/paths.h"
+#include "storage/user_dictionary.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {
@@ -52,13 +52,13 @@ void age(const fs::path& path) {
     ASSERT_EQ(::utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-Remark sample_highlight() {
-    Remark h;
-    h.category = Category::style;
-    h.severity = Severity::info;
-    h.line_number = 1;
-    h.fragment = U"тайный фрагмент";
-    return h;
+Remark sample_remark() {
+    Remark remark;
+    remark.category = Category::style;
+    remark.severity = Severity::info;
+    remark.line_number = 1;
+    remark.fragment = U"тайный фрагмент";
+    return remark;
 }
 
 TEST(DataFolderLock, EveryWriterWaitsThenRefusesInRussianWithNothingWritten) {
@@ -70,7 +70,7 @@ TEST(DataFolderLock, EveryWriterWaitsThenRefusesInRussianWithNothingWritten) {
 
     const UserDictionaryManager words(paths.user_dictionary, fixed_clock(NOON), quick_lock());
     const CorpusManager corpus(paths.corpus, fixed_clock(NOON), quick_lock());
-    const FeedbackManager log(paths.feedback_log, fixed_clock(NOON), quick_lock());
+    const DecisionLog log(paths.feedback_log, fixed_clock(NOON), quick_lock());
     const auto started = std::chrono::steady_clock::now();
     try {
         (void)words.add_word(U"слово");
@@ -84,7 +84,7 @@ TEST(DataFolderLock, EveryWriterWaitsThenRefusesInRussianWithNothingWritten) {
     EXPECT_GE(std::chrono::steady_clock::now() - started, 150ms);
     EXPECT_THROW(corpus.save_text(U"стих"), StorageError);
     EXPECT_THROW(corpus.clear(), StorageError);
-    const AppendResult appended = log.append_feedback(Decision::ignored, sample_highlight(), U"стих");
+    const AppendResult appended = log.append_decision(Decision::ignored, sample_remark(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_NE(appended.failure.value_or(U"").find(U"занята"), std::u32string::npos);
 
@@ -218,14 +218,14 @@ TEST(DecisionLogLinks, NeverWrittenThroughALink) {
     const fs::path outside = scratch / "outside.jsonl";
     fs::remove(paths.feedback_log);
     fs::create_symlink(outside, paths.feedback_log);  // dangling
-    const FeedbackManager log(paths.feedback_log, fixed_clock(NOON), quick_lock());
-    AppendResult appended = log.append_feedback(Decision::accepted_problem, sample_highlight(), U"стих");
+    const DecisionLog log(paths.feedback_log, fixed_clock(NOON), quick_lock());
+    AppendResult appended = log.append_decision(Decision::accepted_problem, sample_remark(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_NE(appended.failure.value_or(U"").find(U"символическая ссылка"), std::u32string::npos);
     EXPECT_FALSE(fs::exists(outside));
 
     write_bytes(outside, "");  // now the link leads to a file
-    appended = log.append_feedback(Decision::accepted_problem, sample_highlight(), U"стих");
+    appended = log.append_decision(Decision::accepted_problem, sample_remark(), U"стих");
     EXPECT_FALSE(appended.written);
     EXPECT_EQ(read_bytes(outside), "");
 }

@@ -1,4 +1,3 @@
-#include "storage/paths.h"
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -10,10 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "storage/user_dictionary.h"
 #include "storage/corpus_manager.h"
-#include "storage/feedback_manager.h"
+#include "storage/decision_log.h"
 #include "storage/file_io.h"
+#include "storage/paths.h"
+#include "storage/user_dictionary.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {
@@ -69,7 +69,7 @@ TEST(DefaultFiles, AreWhatTheManagersWriteForAnEmptyStore) {
     ScratchDir scratch;
     (void)UserDictionaryManager(scratch / "user_dictionary.json").load_words();
     CorpusManager(scratch / "author_corpus.json").clear();
-    FeedbackManager(scratch / "feedback.jsonl").ensure_file();
+    DecisionLog(scratch / "feedback.jsonl").ensure_file();
     ASSERT_EQ(DEFAULT_FILES.size(), 3u);
     EXPECT_EQ(DEFAULT_FILES[0].first, "user_dictionary.json");
     EXPECT_EQ(DEFAULT_FILES[1].first, "author_corpus.json");

@@ -4,12 +4,12 @@
 #include <string>
 #include <thread>
 
-#include "analysis/text_stats.h"
 #include "storage/draft_store.h"
 #include "storage/file_io.h"
 #include "storage/folder_lock.h"
 #include "storage/text_file.h"
 #include "storage_test_support.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 namespace {

@@ -12,6 +12,8 @@
 #include <set>
 #include <unordered_map>
 
+#include "text/utf8.h"
+
 namespace tarvelin {
 
 namespace fs = std::filesystem;

@@ -8,6 +8,8 @@
 
 #include "spelling/languagetool/languagetool_reply.h"
 #include "spelling/languagetool/languagetool_server.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

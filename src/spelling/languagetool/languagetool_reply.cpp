@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "text/json_depth.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 

@@ -1,4 +1,4 @@
-#include "analysis/highlights.h"
+#include "analysis/remarks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,6 +7,11 @@
 
 #include "analysis/rhythm.h"
 #include "analysis/style_checks.h"
+#include "analysis/text_stats.h"
+#include "text/find_in_lines.h"
+#include "text/lines.h"
+#include "text/numbers.h"
+#include "text/utf8.h"
 
 namespace tarvelin {
 
@@ -36,19 +41,19 @@ constexpr KindSpec KIND_SPECS[] = {
 };
 
 Remark make(RemarkKind kind, int line, TextPosition start, TextPosition end, std::u32string message) {
-    Remark h;
+    Remark remark;
     for (const KindSpec& row : KIND_SPECS) {
         if (row.kind != kind) continue;
-        h.category = row.category;
-        h.severity = row.severity;
-        h.title = row.title;
+        remark.category = row.category;
+        remark.severity = row.severity;
+        remark.title = row.title;
     }
-    h.kind = kind;
-    h.line_number = line;
-    h.start = start;
-    h.end = end;
-    h.message = std::move(message);
-    return h;
+    remark.kind = kind;
+    remark.line_number = line;
+    remark.start = start;
+    remark.end = end;
+    remark.message = std::move(message);
+    return remark;
 }
 
 Remark whole_line(RemarkKind kind, int line, std::u32string message) {
@@ -100,50 +105,6 @@ void build_repetition_remarks(const std::vector<std::u32string_view>& lines, std
     }
 }
 
-// Lines folded once per search session, so many lookups stay linear in the text.
-struct FoldedLines {
-    const std::vector<NumberedLine>& lines;
-    std::vector<std::u32string> folded;
-
-    const std::u32string& at(std::size_t i) {
-        if (folded.empty()) {
-            folded.reserve(lines.size());
-            for (const auto& [number, line] : lines) {
-                std::u32string f = line;
-                for (char32_t& c : f) c = fold_case(c);
-                folded.push_back(std::move(f));
-            }
-        }
-        return folded[i];
-    }
-};
-
-IssuePosition find_issue_position(FoldedLines& text_lines, const std::u32string& fragment) {
-    const std::u32string f = strip(fragment);
-    if (!f.empty()) {
-        std::u32string needle = f;
-        for (char32_t& c : needle) c = fold_case(c);
-        for (std::size_t i = 0; i < text_lines.lines.size(); ++i) {
-            const std::size_t at = text_lines.at(i).find(needle);
-            if (at == std::u32string::npos) continue;
-            const int n = text_lines.lines[i].first;
-            return {n, TextPosition::at(n, at), TextPosition::at(n, at + needle.size())};
-        }
-    }
-    const auto words = extract_russian_words(f);
-    if (!words.empty()) {
-        const std::u32string& w = words.front();
-        for (const auto& [n, line] : text_lines.lines) {
-            for (const WordRun& r : word_runs(line)) {
-                if (r.end - r.start != w.size()) continue;
-                if (to_lower(std::u32string_view(line).substr(r.start, r.end - r.start)) == w)
-                    return {n, TextPosition::at(n, r.start), TextPosition::at(n, r.end)};
-            }
-        }
-    }
-    return {1, TextPosition::at(1, 0), TextPosition::line_end(1)};
-}
-
 std::u32string spelling_message(const SpellingIssue& issue) {
     const std::u32string variants = suggestions_text(issue.suggestions);
     // LanguageTool's messages often end a sentence themselves: a second full
@@ -156,16 +117,12 @@ std::u32string spelling_message(const SpellingIssue& issue) {
     return issue.message + U". Варианты: " + variants + U".";
 }
 
-void build_spelling_remarks(const AnalysisResult& result, std::vector<Remark>& out) {
-    if (result.spelling_issues.empty()) return;
-    const std::vector<NumberedLine> text_lines = numbered_lines(result.text);
-    FoldedLines folded{text_lines, {}};
+void build_spelling_remarks(const AnalysisResult& result, const std::vector<std::u32string_view>& lines,
+                            std::vector<Remark>& out) {
     for (const SpellingIssue& issue : result.spelling_issues) {
-        IssuePosition pos;
-        if (issue.line_number && issue.start && issue.end)
-            pos = {*issue.line_number, *issue.start, *issue.end};
-        else
-            pos = find_issue_position(folded, issue.word);
+        const TextSpan pos = issue.line_number && issue.start && issue.end
+                                 ? TextSpan{*issue.line_number, *issue.start, *issue.end}
+                                 : locate_fragment(lines, issue.word);
         Remark& remark = out.emplace_back(make(RemarkKind::possible_misspelling, pos.line_number, pos.start, pos.end,
                                                spelling_message(issue)));
         remark.suggestions = issue.suggestions;
@@ -256,9 +213,21 @@ std::u32string suggestions_text(const std::vector<std::u32string>& suggestions) 
     return text.empty() ? std::u32string(U"вариантов нет") : text;
 }
 
-IssuePosition locate_fragment(const std::vector<NumberedLine>& text_lines, const std::u32string& fragment) {
-    FoldedLines folded{text_lines, {}};
-    return find_issue_position(folded, fragment);
+TextSpan locate_fragment(const std::vector<std::u32string_view>& lines, const std::u32string& fragment) {
+    const std::u32string f = strip(fragment);
+    if (!f.empty())
+        if (const std::optional<TextSpan> found = find_in_lines(lines, f)) return *found;
+    const auto words = extract_russian_words(f);
+    if (!words.empty()) {
+        // A whole word: a maximal run of word letters that lowers to it.
+        const std::u32string& w = words.front();
+        const auto whole_word = [&w](std::u32string_view line, std::size_t s, std::size_t e) {
+            return (s == 0 || !is_word_letter(line[s - 1])) && (e >= line.size() || !is_word_letter(line[e])) &&
+                   to_lower(line.substr(s, e - s)) == w;
+        };
+        if (const std::optional<TextSpan> found = find_in_lines(lines, w, whole_word)) return *found;
+    }
+    return {1, TextPosition::at(1, 0), TextPosition::line_end(1)};
 }
 
 std::u32string sha1_prefix16(std::u32string_view text) {
@@ -277,35 +246,37 @@ std::u32string sha1_prefix16(std::u32string_view text) {
 
 namespace {
 
-std::u32string highlight_id(const Remark& h) {
-    return sha1_prefix16(std::u32string(key(h.category)) + U"|" + number_text(h.line_number) + U"|" + h.start.key() +
-                         U"|" + h.end.key() + U"|" + h.title + U"|" + h.fragment);
+std::u32string remark_id(const Remark& remark) {
+    return sha1_prefix16(std::u32string(key(remark.category)) + U"|" + number_text(remark.line_number) + U"|" +
+                         remark.start.key() + U"|" + remark.end.key() + U"|" + remark.title + U"|" + remark.fragment);
 }
 
-std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& highlight) {
+std::u32string extract_fragment(const std::vector<std::u32string_view>& lines, const Remark& remark) {
     std::u32string_view line;
-    if (highlight.line_number >= 1 && static_cast<std::size_t>(highlight.line_number) <= lines.size())
-        line = lines[static_cast<std::size_t>(highlight.line_number - 1)];
-    if (highlight.start.is_line_end() || highlight.end.is_line_end()) return strip(line);
-    const std::size_t s = std::min(*highlight.start.column, line.size());
-    const std::size_t e = std::min(*highlight.end.column, line.size());
+    if (remark.line_number >= 1 && static_cast<std::size_t>(remark.line_number) <= lines.size())
+        line = lines[static_cast<std::size_t>(remark.line_number - 1)];
+    if (remark.start.is_line_end() || remark.end.is_line_end()) return strip(line);
+    const std::size_t s = std::min(*remark.start.column, line.size());
+    const std::size_t e = std::min(*remark.end.column, line.size());
     return s >= e ? std::u32string() : strip(line.substr(s, e - s));
 }
 
 }  // namespace
 
-std::u32string fragment_in_text(const std::u32string& text, const Remark& highlight) {
-    return extract_fragment(split_lines(text), highlight);
+std::u32string fragment_in_text(const std::u32string& text, const Remark& remark) {
+    return extract_fragment(split_lines(text), remark);
 }
 
-Remark& finalize_remark(const std::u32string& text, Remark& highlight) {
-    highlight.fragment = fragment_in_text(text, highlight);
-    highlight.id = highlight_id(highlight);
-    return highlight;
+Remark& finalize_remark(const std::u32string& text, Remark& remark) {
+    remark.fragment = fragment_in_text(text, remark);
+    remark.id = remark_id(remark);
+    return remark;
 }
 
-std::vector<Remark> build_remarks(const AnalysisResult& result) {
-    const std::vector<std::u32string_view> lines = split_lines(result.text);
+std::vector<Remark> build_remarks(const AnalysisResult& result) { return build_remarks(result, Poem(result.text)); }
+
+std::vector<Remark> build_remarks(const AnalysisResult& result, const Poem& poem) {
+    const std::vector<std::u32string_view>& lines = poem.lines;
     // One list with room for two remarks a line: growing it by doubling would
     // hold two copies of a long text's remarks at once, while room that is
     // never written costs no memory.
@@ -313,25 +284,25 @@ std::vector<Remark> build_remarks(const AnalysisResult& result) {
     all.reserve(lines.size() + result.lines.size());
     build_rhythm_remarks(result, all);
     build_repetition_remarks(lines, all);
-    build_spelling_remarks(result, all);
+    build_spelling_remarks(result, lines, all);
     build_punctuation_remarks(lines, all);
     build_style_remarks(result, all);
     build_editorial_remarks(result, lines, all);
 
-    // Finalise against the lines cut once: cutting the text per highlight would
+    // Finalise against the lines cut once: cutting the text per remark would
     // be quadratic on long texts.
     // Keyed by views of the first remark's own id with each hash: that id is
     // never changed and the list no longer grows, so no id is held twice.
     std::unordered_map<std::u32string_view, int> seen;
     seen.reserve(all.size());
-    for (Remark& h : all) {
-        h.fragment = extract_fragment(lines, h);
-        h.id = highlight_id(h);
+    for (Remark& remark : all) {
+        remark.fragment = extract_fragment(lines, remark);
+        remark.id = remark_id(remark);
         // Remarks whose hashed fields coincide keep rows of their own: the first
         // keeps the plain hash, the n-th gets "-n" appended, stable from one
         // analysis of the same text to the next.
-        const int n = ++seen[h.id];
-        if (n > 1) h.id += U"-" + number_text(n);
+        const int n = ++seen[remark.id];
+        if (n > 1) remark.id += U"-" + number_text(n);
     }
     return all;
 }

@@ -2,9 +2,11 @@
 
 #include <set>
 
-#include "analysis/highlights.h"
 #include "analysis/pipeline.h"
+#include "analysis/remarks.h"
 #include "analysis/rhythm.h"
+#include "text/lines.h"
+#include "text/utf8.h"
 
 using namespace tarvelin;
 
@@ -36,22 +38,22 @@ std::u32string syllables(int n) {
 
 }  // namespace
 
-TEST(Highlights, IdHashesTheJoinedFields) {
-    Remark h;
-    h.category = Category::rhythm;
-    h.line_number = 4;
-    h.start = TextPosition::at(4, 0);
-    h.end = TextPosition::line_end(4);
-    h.title = U"Сильное ритмическое отклонение";
-    finalize_remark(U"a\nb\nc\n  Ночь тиха  ", h);
-    EXPECT_EQ(h.fragment, U"Ночь тиха");
-    EXPECT_EQ(h.id, sha1_prefix16(U"rhythm|4|4.0|4.end|Сильное ритмическое отклонение|Ночь тиха"));
-    EXPECT_EQ(h.id.size(), 16u);
+TEST(Remarks, IdHashesTheJoinedFields) {
+    Remark remark;
+    remark.category = Category::rhythm;
+    remark.line_number = 4;
+    remark.start = TextPosition::at(4, 0);
+    remark.end = TextPosition::line_end(4);
+    remark.title = U"Сильное ритмическое отклонение";
+    finalize_remark(U"a\nb\nc\n  Ночь тиха  ", remark);
+    EXPECT_EQ(remark.fragment, U"Ночь тиха");
+    EXPECT_EQ(remark.id, sha1_prefix16(U"rhythm|4|4.0|4.end|Сильное ритмическое отклонение|Ночь тиха"));
+    EXPECT_EQ(remark.id.size(), 16u);
     // SHA-1("abc") = a9993e364706816aba3e25717850c26c9cd0d89d
     EXPECT_EQ(sha1_prefix16(U"abc"), U"a9993e364706816a");
 }
 
-TEST(Highlights, StrongRhythmMessageAndAbruptCutTriple) {
+TEST(Remarks, StrongRhythmMessageAndAbruptCutTriple) {
     const auto all = highlights_of(syllables(8) + U"\n" + syllables(8) + U"\n" + syllables(8) + U"\n" + syllables(14));
     ASSERT_EQ(all.size(), 1u);
     EXPECT_EQ(all[0].line_number, 4);
@@ -76,7 +78,7 @@ TEST(Highlights, StrongRhythmMessageAndAbruptCutTriple) {
     EXPECT_EQ(ids.size(), 3u);
 }
 
-TEST(Highlights, RhythmThresholdsAreStrict) {
+TEST(Remarks, RhythmThresholdsAreStrict) {
     // Average 6: deviations +4 (medium), -2 (none), -2 (none).
     const auto all = highlights_of(syllables(10) + U"\n" + syllables(4) + U"\n" + syllables(4));
     ASSERT_EQ(all.size(), 1u);
@@ -84,7 +86,7 @@ TEST(Highlights, RhythmThresholdsAreStrict) {
     EXPECT_EQ(all[0].severity, Severity::medium);
 }
 
-TEST(Highlights, RepetitionWithinALineOnly) {
+TEST(Remarks, RepetitionWithinALineOnly) {
     const auto all = highlights_of(U"Да, да, да!\nсвет\nСвет ночь");
     const auto rep = titled(all, U"Повтор подряд");
     ASSERT_EQ(rep.size(), 2u);
@@ -98,7 +100,7 @@ TEST(Highlights, RepetitionWithinALineOnly) {
     EXPECT_EQ(titled(highlights_of(U"кто-кто 5 кто"), U"Повтор подряд").size(), 2u);
 }
 
-TEST(Highlights, PunctuationRunsAndDenseLines) {
+TEST(Remarks, PunctuationRunsAndDenseLines) {
     struct Case {
         std::u32string line;
         std::vector<std::pair<std::u32string, std::u32string>> expressive;
@@ -125,7 +127,7 @@ TEST(Highlights, PunctuationRunsAndDenseLines) {
     }
 }
 
-TEST(Highlights, SpellingPlacementAndMessage) {
+TEST(Remarks, SpellingPlacementAndMessage) {
     const std::u32string text = U"Первая строка\n  Вторая Строка";
     std::vector<SpellingIssue> issues = {
         {U"строка", U"Ошибка", {U"а", U"б", U"в", U"г", U"д", U"е"}, U"LanguageTool", 2, TextPosition::at(2, 9), TextPosition::at(2, 15)},
@@ -158,7 +160,7 @@ TEST(Highlights, SpellingPlacementAndMessage) {
     EXPECT_EQ(sp[4].end.key(), U"2.8");
 }
 
-TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
+TEST(Remarks, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
     struct Case {
         const char* name;
         std::u32string message;
@@ -188,8 +190,8 @@ TEST(Highlights, SpellingMessageEndsOneSentenceBeforeTheSuggestions) {
     }
 }
 
-TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
-    const auto lines = numbered_lines(U"домовой\nдом");
+TEST(Remarks, LocateFragmentStagesAndEmptyText) {
+    const auto lines = split_lines(U"домовой\nдом");
     auto p = locate_fragment(lines, U"  ДОМ  ");
     EXPECT_EQ(p.start.key(), U"1.0");  // the literal search finds it inside "домовой"
     p = locate_fragment(lines, U"дом!");
@@ -200,7 +202,7 @@ TEST(Highlights, FindIssuePositionStagesAndEmptyText) {
     EXPECT_EQ(p.end.key(), U"1.end");
 }
 
-TEST(Highlights, OpeningWordSpansIncludeIndentation) {
+TEST(Remarks, OpeningWordSpansIncludeIndentation) {
     const auto all = highlights_of(U"Ночь тиха\n  Ночь тиха\n\nДень\n\nДень");
     const auto op = titled(all, U"Повтор начального слова");
     ASSERT_EQ(op.size(), 2u);
@@ -212,21 +214,21 @@ TEST(Highlights, OpeningWordSpansIncludeIndentation) {
     EXPECT_EQ(titled(highlights_of(U"Hello world\nhello there"), U"Повтор начального слова").size(), 2u);
 }
 
-TEST(Highlights, ExtractFragmentRules) {
-    Remark h;
-    h.line_number = 1;
-    h.start = TextPosition::at(1, 2);
-    h.end = TextPosition::at(1, 99);
-    EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"cd");
-    h.end = TextPosition::at(1, 1);
-    EXPECT_EQ(fragment_in_text(U"ab cd ", h), U"");
-    h.end = TextPosition::line_end(1);
-    EXPECT_EQ(fragment_in_text(U" ab cd ", h), U"ab cd");
-    h.line_number = 5;
-    EXPECT_EQ(fragment_in_text(U"ab", h), U"");
+TEST(Remarks, ExtractFragmentRules) {
+    Remark remark;
+    remark.line_number = 1;
+    remark.start = TextPosition::at(1, 2);
+    remark.end = TextPosition::at(1, 99);
+    EXPECT_EQ(fragment_in_text(U"ab cd ", remark), U"cd");
+    remark.end = TextPosition::at(1, 1);
+    EXPECT_EQ(fragment_in_text(U"ab cd ", remark), U"");
+    remark.end = TextPosition::line_end(1);
+    EXPECT_EQ(fragment_in_text(U" ab cd ", remark), U"ab cd");
+    remark.line_number = 5;
+    EXPECT_EQ(fragment_in_text(U"ab", remark), U"");
 }
 
-TEST(Highlights, CoincidingIdsGetRowsOfTheirOwnStableAcrossRuns) {
+TEST(Remarks, CoincidingIdsGetRowsOfTheirOwnStableAcrossRuns) {
     const std::vector<SpellingIssue> issues = {
         {U"нигде", U"Первое", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},
         {U"никогда", U"Второе", {}, U"LanguageTool", std::nullopt, std::nullopt, std::nullopt},

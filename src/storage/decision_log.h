@@ -21,20 +21,20 @@ struct AppendResult {
     std::optional<std::u32string> failure;
 };
 
-class FeedbackManager {
+class DecisionLog {
 public:
     // Touches nothing on disk.
-    explicit FeedbackManager(std::filesystem::path path, LocalClock clock = current_local_time,
+    explicit DecisionLog(std::filesystem::path path, LocalClock clock = current_local_time,
                              StoreOptions options = {});
 
     // Creates the folder and an empty file when missing; throws StorageError.
     // The caller holds the data folder's lock.
     void ensure_file() const;
 
-    // Appends the record of a decision on the highlight: created_at, decision,
+    // Appends the record of a decision on the remark: created_at, decision,
     // category, severity, line_number, fragment, title, message, poem_title,
     // poem_id (null when absent), note.
-    [[nodiscard]] AppendResult append_feedback(Decision decision, const Remark& highlight,
+    [[nodiscard]] AppendResult append_decision(Decision decision, const Remark& remark,
                                                const std::u32string& poem_title,
                                                std::optional<std::u32string> poem_id = {},
                                                std::u32string note = {}) const;

@@ -1,9 +1,9 @@
-#include "storage/feedback_manager.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "storage/decision_log.h"
 #include "storage_test_support.h"
 
 namespace tarvelin {
@@ -12,29 +12,29 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tarvelin::testing;
 
-Remark sample_highlight() {
-    Remark h;
-    h.id = U"0123456789abcdef";
-    h.category = Category::style;
-    h.severity = Severity::medium;
-    h.line_number = 12;
-    h.start = TextPosition::at(12, 0);
-    h.end = TextPosition::at(12, 5);
-    h.title = U"Плотная пунктуация";
-    h.message = U"Строка «с кавычками» \"так\",\\ и\nпереносом\u2028";
-    h.fragment = U"…!?\t";
-    return h;
+Remark sample_remark() {
+    Remark remark;
+    remark.id = U"0123456789abcdef";
+    remark.category = Category::style;
+    remark.severity = Severity::medium;
+    remark.line_number = 12;
+    remark.start = TextPosition::at(12, 0);
+    remark.end = TextPosition::at(12, 5);
+    remark.title = U"Плотная пунктуация";
+    remark.message = U"Строка «с кавычками» \"так\",\\ и\nпереносом\u2028";
+    remark.fragment = U"…!?\t";
+    return remark;
 }
 
-class DecisionLog : public ::testing::Test {
+class DecisionLogFile : public ::testing::Test {
 protected:
     ScratchDir scratch;
     fs::path file = scratch / "new folder" / "feedback.jsonl";
-    FeedbackManager log{file, fixed_clock({2025, 11, 30, 23, 59, 1})};
+    DecisionLog log{file, fixed_clock({2025, 11, 30, 23, 59, 1})};
 };
 
-TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
-    const auto [ok, error] = log.append_feedback(Decision::authorial_device, sample_highlight(), U"Зимнее утро");
+TEST_F(DecisionLogFile, FirstAppendCreatesFolderAndWritesOneExactLine) {
+    const auto [ok, error] = log.append_decision(Decision::authorial_device, sample_remark(), U"Зимнее утро");
     EXPECT_TRUE(ok);
     EXPECT_FALSE(error.has_value());
     EXPECT_EQ(read_bytes(file),
@@ -45,9 +45,9 @@ TEST_F(DecisionLog, FirstAppendCreatesFolderAndWritesOneExactLine) {
               "\"poem_title\": \"Зимнее утро\", \"poem_id\": null, \"note\": \"\"}\n");
 }
 
-TEST_F(DecisionLog, AppendsInOrderWithIdAndNote) {
-    ASSERT_TRUE(log.append_feedback(Decision::ignored, sample_highlight(), U"А").written);
-    ASSERT_TRUE(log.append_feedback(Decision::added_to_dictionary, sample_highlight(), U"Б", U"id-7", U"заметка").written);
+TEST_F(DecisionLogFile, AppendsInOrderWithIdAndNote) {
+    ASSERT_TRUE(log.append_decision(Decision::ignored, sample_remark(), U"А").written);
+    ASSERT_TRUE(log.append_decision(Decision::added_to_dictionary, sample_remark(), U"Б", U"id-7", U"заметка").written);
     const std::string bytes = read_bytes(file);
     const auto first_end = bytes.find('\n');
     ASSERT_NE(first_end, std::string::npos);
@@ -58,7 +58,7 @@ TEST_F(DecisionLog, AppendsInOrderWithIdAndNote) {
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '\n'), 2);
 }
 
-TEST_F(DecisionLog, EnsureFileCreatesEmptyAndKeepsExisting) {
+TEST_F(DecisionLogFile, EnsureFileCreatesEmptyAndKeepsExisting) {
     log.ensure_file();
     EXPECT_EQ(read_bytes(file), "");
     write_bytes(file, "{\"kept\": true}\n");
@@ -66,15 +66,15 @@ TEST_F(DecisionLog, EnsureFileCreatesEmptyAndKeepsExisting) {
     EXPECT_EQ(read_bytes(file), "{\"kept\": true}\n");
 }
 
-TEST_F(DecisionLog, UncreatableFolderReturnsSystemDescription) {
-    FeedbackManager blocked(path_under_regular_file(scratch, "data/feedback.jsonl"));
+TEST_F(DecisionLogFile, UncreatableFolderReturnsSystemDescription) {
+    DecisionLog blocked(path_under_regular_file(scratch, "data/feedback.jsonl"));
     const auto [ok, error] = blocked.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
     ASSERT_TRUE(error.has_value());
     EXPECT_TRUE(error->starts_with(U"в пути вместо папки стоит файл (Not a directory): "));
 }
 
-TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
+TEST_F(DecisionLogFile, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     fs::create_directories(file / "inside");
     const auto [ok, error] = log.append_record({{"a", 1}});
     EXPECT_FALSE(ok);
@@ -83,13 +83,13 @@ TEST_F(DecisionLog, UnopenableFileReturnsDescriptionAndStaysAsItWas) {
     EXPECT_TRUE(fs::is_directory(file / "inside"));
 }
 
-TEST_F(DecisionLog, RecordThatDoesNotFitLeavesNoPartOfItself) {
+TEST_F(DecisionLogFile, RecordThatDoesNotFitLeavesNoPartOfItself) {
     log.ensure_file();
     write_bytes(file, "{\"earlier\": 1}\n");
     AppendResult result;
     {
         FileSizeLimit limit(40);
-        result = log.append_feedback(Decision::ignored, sample_highlight(), U"Стих");
+        result = log.append_decision(Decision::ignored, sample_remark(), U"Стих");
     }
     EXPECT_FALSE(result.written);
     EXPECT_TRUE(result.failure.has_value());
