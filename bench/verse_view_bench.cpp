@@ -76,7 +76,8 @@ verse::VerseAnalysis long_line_analysis(std::size_t chars) {
         if (line.size() >= chars) break;
         line.push_back(c == U'\n' ? U' ' : c);
     }
-    return verse::analyze_verse(bench::large_lines(TARVELIN_LARGE_POEM, 40) + line + U"\n", lexicon());
+    const std::u32string long_text = bench::large_lines(TARVELIN_LARGE_POEM, 40) + line + U"\n";
+    return verse::analyze_verse(long_text, lexicon());
 }
 
 void BM_LongLineViews(benchmark::State& state) {

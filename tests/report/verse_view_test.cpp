@@ -117,7 +117,7 @@ TEST(VerseTab, SummaryInTheAuthorsWords) {
 }
 
 TEST(VerseTab, RowsOfKnownPoems) {
-    const VerseAnalysis pushkin = verse::analyze_verse(poem("more/040.txt"), lexicon());
+    const VerseAnalysis pushkin = verse::analyze_verse(std::u32string_view(poem("more/040.txt")), lexicon());
     const std::vector<VerseRow> rows = verse_table_rows(pushkin);
     ASSERT_EQ(rows.size(), 8U);
     const std::u32string letters = U"AbAbCdCd";
@@ -133,7 +133,7 @@ TEST(VerseTab, RowsOfKnownPoems) {
 
     // The line of Некрасов's poem that breaks the anapaest names its break;
     // «После ссоры так полно, так нежно» keeps it with по́лно.
-    const std::vector<VerseRow> nekrasov = verse_table_rows(verse::analyze_verse(poem("202.txt"), lexicon()));
+    const std::vector<VerseRow> nekrasov = verse_table_rows(verse::analyze_verse(std::u32string_view(poem("202.txt")), lexicon()));
     ASSERT_EQ(nekrasov.size(), 12U);
     EXPECT_EQ(cells(nekrasov[9]), (std::vector<std::u32string>{U"10", U"/-/--//-/-", U"3", U"женское", U"F",
                                                                 U"ударение на слабом месте «до»"}));
@@ -418,7 +418,7 @@ TEST(VerseMarks, StressesBreaksAndRhymeGroups) {
 }
 
 TEST(VerseMarks, KnownPoemGroupsAlternate) {
-    const std::vector<VerseLineMarks> marks = verse_marks(verse::analyze_verse(poem("more/040.txt"), lexicon()));
+    const std::vector<VerseLineMarks> marks = verse_marks(verse::analyze_verse(std::u32string_view(poem("more/040.txt")), lexicon()));
     std::vector<int> groups;
     for (const VerseLineMarks& m : marks) groups.push_back(m.rhyme_group.value_or(-1));
     EXPECT_EQ(groups, (std::vector<int>{0, 1, 0, 1, 2, 3, 2, 3}));

@@ -305,7 +305,7 @@ TEST(VersePoem, LongLineViewMarksEveryStress) {
     std::u32string line;
     const std::u32string stanza = U"Я помню чудное мгновенье: Передо мной явилась ты, Как мимолетное виденье, Как гений чистой красоты. ";
     while (line.size() < 200000) line += stanza;
-    const VerseAnalysis a = analyze_verse(U"Я помню чудное мгновенье:\n" + line + U"\n", lexicon());
+    const VerseAnalysis a = analyze_verse(std::u32string_view(U"Я помню чудное мгновенье:\n" + line + U"\n"), lexicon());
     ASSERT_EQ(a.lines.size(), 2U);
     const VerseLine& l = a.lines[1];
     ASSERT_GT(l.scan.stresses.size(), 10000U);
@@ -498,7 +498,7 @@ TEST(VersePoem, MetreNamesFollowTheRules) {
     EXPECT_TRUE(once.feet.empty());
     EXPECT_EQ(to_utf8(once.name), "Вольный ямб");
     // Пушкин, «Деревня»: most lines have six feet, many four: вольный ямб.
-    const VerseAnalysis village = analyze_verse(read_poem("more/064.txt"), lexicon());
+    const VerseAnalysis village = analyze_verse(std::u32string_view(read_poem("more/064.txt")), lexicon());
     EXPECT_EQ(village.metre, Metre::iamb);
     EXPECT_EQ(to_utf8(village.name), "Вольный ямб");
     // Лермонтов, «Ангел»: 4/3 repeated is named so (see MetreFeetPatternStanzasAndRhymes).
