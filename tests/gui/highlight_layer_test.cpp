@@ -12,6 +12,7 @@
 #include "gui/highlight_layer.h"
 #include "gui/qt_text.h"
 #include "gui/text_views.h"
+#include "text/utf8.h"
 #include "gui_test_support.h"
 
 using tarvelin::gui::DocumentRange;
@@ -341,4 +342,3 @@ void HighlightLayerTest::border_is_drawn_around_the_range_only() {
 
 TARVELIN_GUI_TEST_MAIN(HighlightLayerTest)
 #include "highlight_layer_test.moc"
-#include "text/utf8.h"

@@ -39,6 +39,7 @@
 #include "storage/decision_log.h"
 #include "storage/paths.h"
 #include "storage/user_dictionary.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -65,7 +66,7 @@ using tarvelin::gui::testing::Window;
 namespace {
 
 const QString NO_RESULT_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
-const QString CHOOSE_REMARK_TEXT =
+const QString CHOOSE_REMARK_HINT =
     QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
 
 // The poem of most tests: rhythm, technical, repetition and editorial remarks;
@@ -407,7 +408,7 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
         keys.insert(row_key(tree, i));
     }
     QCOMPARE(keys.size(), shown_remarks.size());
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_HINT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
 }
@@ -428,7 +429,7 @@ void IssuesTabTest::without_result_or_remarks_the_panel_says_so() {
     QVERIFY(tarvelin::gui::testing::wait_for_check(w));
     QVERIFY(selected_row_id(w.app).isEmpty());
     QVERIFY(all_enabled(decision_buttons(w.app), false));
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_HINT);
     QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), static_cast<int>(shown(w.app).remarks.size()));
 
     // The result discarded after a selection: table, selection and buttons go.
@@ -479,7 +480,7 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
         QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), static_cast<int>(i)), to_qstring(listed[i]->id));
     QVERIFY(selected_row_id(w.app).isEmpty());
     if (!with_spelling) QVERIFY(listed.empty());
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_TEXT);
+    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), CHOOSE_REMARK_HINT);
     QVERIFY(all_enabled(decision_buttons(w.app), false));
     QVERIFY(!child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
 
@@ -1015,4 +1016,3 @@ void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)
 #include "issues_tab_test.moc"
-#include "text/utf8.h"

@@ -39,6 +39,8 @@
 #include "report/summary_view.h"
 #include "storage/paths.h"
 #include "storage/user_dictionary.h"
+#include "text/case_mapping.h"
+#include "text/utf8.h"
 #include "window_fixture.h"
 
 namespace fs = std::filesystem;
@@ -980,5 +982,3 @@ void ReportTabsTest::dictionary_write_failure_changes_nothing() {
 
 TARVELIN_GUI_TEST_MAIN(ReportTabsTest)
 #include "report_tabs_test.moc"
-#include "text/case_mapping.h"
-#include "text/utf8.h"

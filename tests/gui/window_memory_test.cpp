@@ -34,7 +34,7 @@ using tarvelin::gui::testing::Window;
 
 namespace {
 
-const QString LANGUAGETOOL_UNAVAILABLE = QStringLiteral("LanguageTool недоступен");
+const QString LANGUAGETOOL_UNAVAILABLE_STATUS = QStringLiteral("LanguageTool недоступен");
 
 class UnreachableLanguageTool {
 public:
@@ -172,7 +172,7 @@ void WindowMemoryTest::languagetool_warning_can_be_silenced() {
         QVERIFY(boxes.wait(3000));
         QCOMPARE(w.boxes->shown.size(), std::size_t{1});
         QCOMPARE(w.boxes->shown.front().kind, QStringLiteral("warning"));
-        QCOMPARE(w.boxes->shown.front().title, LANGUAGETOOL_UNAVAILABLE);
+        QCOMPARE(w.boxes->shown.front().title, LANGUAGETOOL_UNAVAILABLE_STATUS);
         QVERIFY(w.boxes->shown.front().text.contains(QStringLiteral("сервер не отвечает")));
         QCOMPARE(w.boxes->shown.front().check_box, QStringLiteral("Больше не показывать"));
     }
@@ -183,7 +183,7 @@ void WindowMemoryTest::languagetool_warning_can_be_silenced() {
         QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
         // THEN the box comes again unless it was ticked; the status line says it either way
         QCOMPARE(boxes.wait(ticked ? 800 : 3000), !ticked);
-        QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), LANGUAGETOOL_UNAVAILABLE);
+        QCOMPARE(child<QLabel>(w, "status_bar_label")->text(), LANGUAGETOOL_UNAVAILABLE_STATUS);
     }
     if (!ticked) return;
     // WHEN LanguageTool is found once, and then lost again
@@ -193,7 +193,7 @@ void WindowMemoryTest::languagetool_warning_can_be_silenced() {
     QSignalSpy boxes(w.boxes, &RecordingMessageBoxes::box_shown);
     // THEN the author is warned again
     QVERIFY(boxes.wait(3000));
-    QCOMPARE(w.boxes->shown.front().title, LANGUAGETOOL_UNAVAILABLE);
+    QCOMPARE(w.boxes->shown.front().title, LANGUAGETOOL_UNAVAILABLE_STATUS);
 }
 
 namespace {
