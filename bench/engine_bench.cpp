@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/pipeline.h"
 #include "analysis/spelling_backends.h"
 #include "bench_texts.h"

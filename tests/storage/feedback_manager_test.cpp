@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "storage_test_support.h"
 
 namespace tarvelin {
