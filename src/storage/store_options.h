@@ -1,6 +1,7 @@
 // What the managers of stored files share in their interfaces: the state of
-// a file read, the notice of a damaged file set aside, the lock's wait. Apart
-// from json_store.h so that their headers need no JSON library.
+// a file read, the notice of a damaged file set aside, the lock's wait, the
+// StorageError they throw. Apart from json_store.h so that their headers need
+// no JSON library.
 #pragma once
 
 #include <chrono>
@@ -8,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "storage/file_io.h"
 #include "storage/folder_lock.h"
 
 namespace tarvelin {
