@@ -11,6 +11,8 @@
 #include <ostream>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/pipeline.h"
 #include "spelling/spelling_backends.h"
 #include "analysis/text_stats.h"

@@ -13,6 +13,8 @@
 #include <string_view>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "spelling/languagetool/languagetool_reply.h"
 #include "analysis/pipeline.h"
 #include "analysis/records.h"

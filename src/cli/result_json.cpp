@@ -1,5 +1,7 @@
 #include "cli/result_json.h"
 
+#include <nlohmann/json.hpp>
+
 #include "report/json_stream.h"
 #include "report/report_json.h"
 #include "text/utf8.h"

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "analysis/spelling.h"
-#include "storage/json_store.h"
+#include "storage/store_options.h"
 
 namespace tarvelin::cli {
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "report/explanations.h"
 #include "report/maps.h"
 #include "report/summary_view.h"

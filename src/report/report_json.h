@@ -1,7 +1,7 @@
 // The report views of one analysis as one JSON object, for the command line.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "analysis/records.h"
 #include "report/json_stream.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "storage/json_store.h"
+#include "storage/store_options.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {

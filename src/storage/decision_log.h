@@ -7,10 +7,10 @@
 #include <string>
 #include <utility>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "analysis/records.h"
-#include "storage/json_store.h"
+#include "storage/store_options.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {

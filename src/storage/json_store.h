@@ -13,14 +13,10 @@
 #include <nlohmann/json.hpp>
 
 #include "storage/file_io.h"
-#include "storage/folder_lock.h"
 #include "storage/local_time.h"
+#include "storage/store_options.h"
 
 namespace tarvelin {
-
-// refused: a file too large to read, or not a regular file. It is neither
-// read nor replaced: writers refuse to touch it (see refuse_unusable_file).
-enum class StoredFileState { missing, valid, damaged, refused };
 
 struct StoredFileRead {
     StoredFileState state = StoredFileState::missing;
@@ -37,22 +33,6 @@ struct StoredFileRead {
 
 // Throws StorageError when the read was refused: such a file is left as it is.
 void refuse_unusable_file(const StoredFileRead& read, const std::filesystem::path& path);
-
-// A damaged file that was renamed so that a new one could take its name.
-struct DamagedFileSetAside {
-    std::filesystem::path kept_aside;  // where the author's old content now is
-    std::filesystem::path new_file;    // the file written in its place
-    std::string problem;               // why the old file counted as damaged
-};
-using SetAsideNotice = std::function<void(const DamagedFileSetAside&)>;
-
-// What the managers of stored files take besides the path and the clock.
-struct StoreOptions {
-    // How long to wait for another program holding the data folder's lock.
-    std::chrono::milliseconds lock_wait = DEFAULT_LOCK_WAIT;
-    // Told of every damaged file set aside, after the new file is written.
-    SetAsideNotice on_set_aside;
-};
 
 // Two blanks of indentation, one member or element per line, "[]" and "{}"
 // when empty, ": " between name and value, no line feed at the end; strings

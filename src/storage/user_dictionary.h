@@ -4,10 +4,10 @@
 #include <filesystem>
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "analysis/records.h"
-#include "storage/json_store.h"
+#include "storage/store_options.h"
 #include "storage/local_time.h"
 
 namespace tarvelin {

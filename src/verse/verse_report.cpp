@@ -6,6 +6,8 @@
 #include <map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/text_stats.h"
 #include "text/combining.h"
 

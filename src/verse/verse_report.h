@@ -1,7 +1,7 @@
 // The verse analysis as the author reads it and as tarvelin-check --json prints it.
 #pragma once
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 #include <functional>
 #include <string>
 #include <string_view>

@@ -1,257 +1,9 @@
-#include <cstdlib>
 // The tab "Замечания": the issues table and its filter, the categories the
-// editor marks for each tab, a click in the editor, the selection of a remark
-// and the decisions on it. Results come from the real analysis of a poem with a
-// spelling check that flags chosen words; the data folder lives in a
-// temporary home.
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <map>
-#include <memory>
-#include <set>
-#include <sstream>
-
-#include <QComboBox>
-#include <QGridLayout>
-#include <QHeaderView>
-#include <QLabel>
-#include <QPushButton>
-#include <QSignalSpy>
-#include <QTabWidget>
-#include <QTest>
-#include <QTextCursor>
-#include <QTextDocument>
-#include <QTreeView>
-
-#include <nlohmann/json.hpp>
-
-#include "analysis/pipeline.h"
-#include "gui/editor_tags.h"
-#include "gui/main_window.h"
-#include "gui/qt_text.h"
-#include "gui/report_table.h"
-#include "gui/text_views.h"
-#include "gui_test_support.h"
-#include "report/explanations.h"
-#include "report/vocabulary.h"
-#include "storage/decision_log.h"
-#include "storage/paths.h"
-#include "storage/user_dictionary.h"
-#include "text/utf8.h"
-#include "window_fixture.h"
-
-namespace fs = std::filesystem;
-using namespace tarvelin;
-using namespace tarvelin::gui;
-using tarvelin::gui::testing::add_table_row_to_selection;
-using tarvelin::gui::testing::child;
-using tarvelin::gui::testing::editor;
-using tarvelin::gui::testing::editor_text_of;
-using tarvelin::gui::testing::has_result;
-using tarvelin::gui::testing::run_check;
-using tarvelin::gui::testing::select_table_row;
-using tarvelin::gui::testing::selected_row_id;
-using tarvelin::gui::testing::set_shown_status;
-using tarvelin::gui::testing::status_of;
-using tarvelin::gui::testing::table_row_count;
-using tarvelin::gui::testing::table_row_texts;
-using tarvelin::gui::testing::table_row_with_key;
-using tarvelin::gui::testing::table_selected_rows;
-using tarvelin::gui::testing::word_list;
-using tarvelin::gui::testing::RecordingMessageBoxes;
-using tarvelin::gui::testing::Window;
-
-namespace {
-
-const QString NO_RESULT_TEXT = QStringLiteral("Сначала нажмите «Проверить текст».");
-const QString CHOOSE_REMARK_HINT =
-    QStringLiteral("Выберите замечание из списка или кликните по подсвеченной строке.");
-
-// The poem of most tests: rhythm, technical, repetition and editorial remarks;
-// the spelling check adds "листья" (line 1, alone there) and "Herr" (line 38).
-const char* const POEM = "211.txt";
-const std::vector<std::u32string> FLAGGED_WORDS = {U"листья", U"Herr"};
-
-// Flags the first occurrence of each of its words, as LanguageTool reports a
-// match: offset and length in code points, replacements and a message.
-class FlaggingLanguageTool : public LanguageToolChecker {
-public:
-    explicit FlaggingLanguageTool(std::vector<std::u32string> words) : words_(std::move(words)) {}
-    std::vector<LanguageToolMatch> check(const std::u32string& text) override {
-        std::vector<LanguageToolMatch> matches;
-        for (const std::u32string& word : words_) {
-            const std::size_t at = text.find(word);
-            if (at == std::u32string::npos) continue;
-            LanguageToolMatch match;
-            match.offset = static_cast<long long>(at);
-            match.length = static_cast<long long>(word.size());
-            match.replacements = std::vector<std::u32string>{U"вариант"};
-            match.message = U"Возможная орфографическая ошибка";
-            matches.push_back(std::move(match));
-        }
-        return matches;
-    }
-
-private:
-    std::vector<std::u32string> words_;
-};
-
-Window make_window(std::vector<std::u32string> flagged = FLAGGED_WORDS) {
-    return tarvelin::gui::testing::make_window([flagged = std::move(flagged)] {
-        return std::make_unique<SpellingAnalyzer>(
-            [flagged] { return std::make_unique<FlaggingLanguageTool>(flagged); });
-    });
-}
-
-std::string read_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-QString poem_text(const char* name) {
-    return QString::fromStdString(read_file(fs::path(TARVELIN_POEMS_DIR) / name));
-}
-
-std::vector<std::string> log_lines(const Window& w) {
-    std::vector<std::string> lines;
-    std::istringstream in(read_file(w.paths().feedback_log));
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
-void set_editor_text(const QWidget* app, const QString& text) {
-    QTextCursor cursor(editor(app)->document());
-    cursor.select(QTextCursor::Document);
-    cursor.insertText(text);
-    editor(app)->document()->setModified(false);
-}
-
-// What each window shows after its last check, as the analysis gives it.
-std::map<const QWidget*, AnalysisResult>& shown_results() {
-    static std::map<const QWidget*, AnalysisResult> results;
-    return results;
-}
-
-AnalysisResult& shown(const QWidget* app) { return shown_results().at(app); }
-
-void analyze(const Window& w) {
-    run_check(w.app);
-    QVERIFY(has_result(w.app));
-    shown_results()[w.app] = analysis_of(w);
-}
-
-void analyze_poem_file(const Window& w, const char* name = POEM) {
-    set_editor_text(w.app, poem_text(name));
-    analyze(w);
-}
-
-void show_tab(const QWidget* app, const QString& label) {
-    for (int i = 0; i < child<QTabWidget>(app, "report_tabs")->count(); ++i)
-        if (child<QTabWidget>(app, "report_tabs")->tabText(i) == label) child<QTabWidget>(app, "report_tabs")->setCurrentIndex(i);
-    QCOMPARE(child<QTabWidget>(app, "report_tabs")->tabText(child<QTabWidget>(app, "report_tabs")->currentIndex()), label);
-}
-
-void pick_filter(const QWidget* app, const QString& label) {
-    const int index = child<QComboBox>(app, "issue_filter_box")->findText(label);
-    QVERIFY(index >= 0);
-    child<QComboBox>(app, "issue_filter_box")->setCurrentIndex(index);
-    Q_EMIT child<QComboBox>(app, "issue_filter_box")->activated(index);
-}
-
-const Remark& first_of(const QWidget* app, std::u32string_view category, int line = 0) {
-    for (const Remark& remark : shown(app).remarks)
-        if (key(remark.category) == category && (line == 0 || remark.line_number == line)) return remark;
-    qFatal("no remark of that category");
-}
-
-// The row with that key, -1 for none.
-int find_row(const QTreeView* tree, const QString& key) { return table_row_with_key(tree, key); }
-
-// Whether the panel shows the remark as the one its buttons act on.
-bool shows_remark(const QWidget* app, const Remark& remark) {
-    return child<TextView>(app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(remark))) &&
-           child<QPushButton>(app, "accept_problem_button")->isEnabled();
-}
-
-// Selects a remark's row as the user would and lets the selection arrive.
-void select_remark(const QWidget* app, const Remark& remark) {
-    auto* table = child<QTreeView>(app, "remark_table");
-    const int row = find_row(table, to_qstring(remark.id));
-    QVERIFY(row >= 0);
-    select_table_row(table, row);
-    QTRY_VERIFY(shows_remark(app, remark));
-}
-
-// The texts of the remark's row in the issues table; none without a row.
-QStringList row_texts(const QWidget* app, const QString& remark_id) {
-    const auto* table = child<QTreeView>(app, "remark_table");
-    const int row = find_row(table, remark_id);
-    return row < 0 ? QStringList() : table_row_texts(table, row);
-}
-
-QStringList builder_texts(const Remark& remark) {
-    QStringList texts;
-    for (const std::u32string& cell : cells(issue_table_row(remark))) texts << to_qstring(cell);
-    return texts;
-}
-
-// Remark tags that cover at least one character now.
-std::set<QString> marked_tags(const QWidget* app) {
-    std::set<QString> tags;
-    const HighlightLayer& layer = editor(app)->highlight_layer();
-    for (const QString& tag : layer.tag_names())
-        if (tag != QString::fromLatin1(SELECTED_ISSUE_TAG) && !layer.tag_ranges(tag).empty()) tags.insert(tag);
-    return tags;
-}
-
-std::set<QString> expected_tags(const QWidget* app, const std::set<Category>& categories) {
-    std::set<QString> tags;
-    for (const Remark& remark : shown(app).remarks)
-        if (categories.count(remark.category) && remark.decision != Decision::ignored)
-            tags.insert(to_qstring(tag_for_remark(remark)));
-    return tags;
-}
-
-DocumentRange range_of(const QWidget* app, const Remark& remark) {
-    const EditorText text = editor_text_of(app);
-    return {text.document_position(remark.start), text.document_position(remark.end)};
-}
-
-bool tag_covers(const QWidget* app, const QString& tag, DocumentRange range) {
-    for (const auto& [from, to] : editor(app)->highlight_layer().tag_ranges(tag))
-        if (from < range.second && range.first < to) return true;
-    return false;
-}
-
-QPoint point_of(const QWidget* app, const TextPosition& position) {
-    QTextCursor cursor(editor(app)->document());
-    cursor.setPosition(editor_text_of(app).document_position(position));
-    return editor(app)->cursorRect(cursor).center();
-}
-
-std::vector<QPushButton*> decision_buttons(const QWidget* app) {
-    return {child<QPushButton>(app, "accept_problem_button"), child<QPushButton>(app, "authorial_button"), child<QPushButton>(app, "ignore_button"), child<QPushButton>(app, "check_later_button")};
-}
-
-// The remark as the window holds it after a decision.
-Remark decided(Remark remark, std::u32string_view decision) {
-    remark.decision = decision_from_key(decision).value();
-    return remark;
-}
-
-bool all_enabled(const std::vector<QPushButton*>& buttons, bool enabled) {
-    return std::all_of(buttons.begin(), buttons.end(), [&](QPushButton* b) { return b->isEnabled() == enabled; });
-}
-
-std::set<Category> as_set(const QStringList& keys) {
-    std::set<Category> set;
-    for (const QString& k : keys) set.insert(category_from_key(to_u32(k)).value());
-    return set;
-}
-
-}  // namespace
+// editor marks for each tab, a click in the editor and the selection of a
+// remark (its decisions: issues_decisions_test.cpp). Results come from the
+// real analysis of a poem with a spelling check that flags chosen words; the
+// data folder lives in a temporary home.
+#include "issues_tab_support.h"
 
 class IssuesTabTest : public QObject {
     Q_OBJECT
@@ -275,19 +27,6 @@ private Q_SLOTS:
     void click_before_any_analysis_only_places_the_cursor();
     void topmost_of_several_selected_rows_counts();
     void technical_table_selection_reaches_the_issues_table();
-
-    // Decisions
-    void decision_is_logged_then_shown();
-    void ignored_remark_loses_its_mark_for_good();
-    void unwritable_log_changes_nothing();
-    void commands_without_a_fitting_remark_explain_why_data();
-    void commands_without_a_fitting_remark_explain_why();
-    void dictionary_button_follows_its_rule_data();
-    void dictionary_button_follows_its_rule();
-    void dictionary_adds_the_word_then_logs_once();
-    void failed_dictionary_write_records_nothing();
-    void poem_title_is_the_first_non_blank_line_data();
-    void poem_title_is_the_first_non_blank_line();
 };
 
 // ------------------------------------------------------------ the tab
@@ -394,7 +133,7 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     const std::vector<Remark>& shown_remarks = shown(w.app).remarks;
     QVERIFY(shown_remarks.size() > 10);
     std::set<std::u32string_view> categories;
-    for (const Remark& remark : shown_remarks) categories.insert(key(remark.category));
+    for (const Remark& h : shown_remarks) categories.insert(key(h.category));
     QCOMPARE(categories, (std::set<std::u32string_view>{U"rhythm", U"technical", U"spelling", U"repetition",
                                                    U"editorial"}));
 
@@ -402,9 +141,9 @@ void IssuesTabTest::rows_follow_the_builders_and_lead_back_to_their_remarks() {
     QCOMPARE(table_row_count(tree), static_cast<int>(shown_remarks.size()));
     std::set<QString> keys;
     for (int i = 0; i < table_row_count(tree); ++i) {
-        const Remark& remark = shown_remarks[static_cast<std::size_t>(i)];
-        QCOMPARE(row_key(tree, i), to_qstring(remark.id));
-        QCOMPARE(table_row_texts(tree, i), builder_texts(remark));
+        const Remark& h = shown_remarks[static_cast<std::size_t>(i)];
+        QCOMPARE(row_key(tree, i), to_qstring(h.id));
+        QCOMPARE(table_row_texts(tree, i), builder_texts(h));
         keys.insert(row_key(tree, i));
     }
     QCOMPARE(keys.size(), shown_remarks.size());
@@ -473,8 +212,8 @@ void IssuesTabTest::filter_lists_and_marks_its_categories() {
     // is selected again.
     const std::set<Category> wanted = as_set(categories);
     std::vector<const Remark*> listed;
-    for (const Remark& remark : shown(w.app).remarks)
-        if (wanted.count(remark.category)) listed.push_back(&remark);
+    for (const Remark& h : shown(w.app).remarks)
+        if (wanted.count(h.category)) listed.push_back(&h);
     QCOMPARE(table_row_count(child<QTreeView>(w.app, "remark_table")), static_cast<int>(listed.size()));
     for (std::size_t i = 0; i < listed.size(); ++i)
         QCOMPARE(row_key(child<QTreeView>(w.app, "remark_table"), static_cast<int>(i)), to_qstring(listed[i]->id));
@@ -544,8 +283,8 @@ void IssuesTabTest::click_selects_first_active_remark_after_the_click() {
     show_tab(w.app, QStringLiteral("Замечания"));
     // Line 2 carries a rhythm remark over the whole line, then a repetition.
     std::vector<Remark> line_two;
-    for (const Remark& remark : shown(w.app).remarks)
-        if (remark.line_number == 2) line_two.push_back(remark);
+    for (const Remark& h : shown(w.app).remarks)
+        if (h.line_number == 2) line_two.push_back(h);
     QCOMPARE(line_two.size(), std::size_t{2});
     const Remark& first = first_of(w.app, U"rhythm", 2);
     QCOMPARE(first.id, line_two.front().id);
@@ -614,8 +353,8 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     show_tab(w.app, tab);
     // A row of another line is selected before the click.
     const Remark* before = nullptr;
-    for (const Remark& remark : shown(w.app).remarks)
-        if (!before && remark.line_number != line && filter_lets_through(to_u32(filter), remark.category)) before = &remark;
+    for (const Remark& h : shown(w.app).remarks)
+        if (!before && h.line_number != line && filter_lets_through(to_u32(filter), h.category)) before = &h;
     QVERIFY(before);
     select_remark(w.app, *before);
 
@@ -629,10 +368,10 @@ void IssuesTabTest::click_lists_the_active_remarks_of_the_line() {
     const std::set<Category> visible = marked ? std::set<Category>(marked->begin(), marked->end())
                                               : std::set<Category>{};
     std::vector<Remark> active;
-    for (const Remark& remark : shown(w.app).remarks)
-        if (remark.line_number == line && (visible.empty() || visible.count(remark.category))) active.push_back(remark);
+    for (const Remark& h : shown(w.app).remarks)
+        if (h.line_number == line && (visible.empty() || visible.count(h.category))) active.push_back(h);
     QStringList active_categories;
-    for (const Remark& remark : active) active_categories << to_qstring(key(remark.category));
+    for (const Remark& h : active) active_categories << to_qstring(key(h.category));
     QCOMPARE(active_categories, listed);
 
     QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier,
@@ -675,16 +414,16 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     analyze_poem_file(w);
     const auto technical_remarks = [&] {
         std::vector<const Remark*> out;
-        for (const Remark& remark : shown(w.app).remarks)
-            if (remark.category == Category::technical) out.push_back(&remark);
+        for (const Remark& h : shown(w.app).remarks)
+            if (h.category == Category::technical) out.push_back(&h);
         return out;
     }();
     QVERIFY(technical_remarks.size() >= 2);
-    const auto select_in_technical_table = [&](const Remark& remark) {
+    const auto select_in_technical_table = [&](const Remark& h) {
         auto* table = child<QTreeView>(w.app, "technical_table");
-        select_table_row(table, find_row(table, to_qstring(remark.id)));
+        select_table_row(table, find_row(table, to_qstring(h.id)));
         // The panel reports the row through the event loop.
-        QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(remark))));
+        QTRY_VERIFY(child<TextView>(w.app, "issue_details")->toPlainText().startsWith(to_qstring(issue_details_text(h))));
     };
 
     // Listed under the filter: its row in the issues table follows, and the
@@ -711,307 +450,6 @@ void IssuesTabTest::technical_table_selection_reaches_the_issues_table() {
     QCOMPARE(record["line_number"].get<int>(), technical_remarks[1]->line_number);
     QCOMPARE(row_texts(w.app, to_qstring(rhythm.id)).value(5),
              QStringLiteral("не решено"));
-}
-
-// ------------------------------------------------------------ decisions
-
-void IssuesTabTest::decision_is_logged_then_shown() {
-    Window w = make_window();
-    analyze_poem_file(w);
-    show_tab(w.app, QStringLiteral("Замечания"));
-    const Remark& remark = first_of(w.app, U"technical");
-    select_remark(w.app, remark);
-    const std::size_t lines_before = log_lines(w).size();
-    const int row = find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id));
-
-    child<QPushButton>(w.app, "accept_problem_button")->click();
-    std::vector<std::string> lines = log_lines(w);
-    QCOMPARE(lines.size(), lines_before + 1);
-    const auto record = nlohmann::ordered_json::parse(lines.back());
-    QCOMPARE(QString::fromStdString(record["decision"].get<std::string>()), QStringLiteral("accepted_problem"));
-    QCOMPARE(QString::fromStdString(record["category"].get<std::string>()), QStringLiteral("technical"));
-    QCOMPARE(record["line_number"].get<int>(), remark.line_number);
-    QCOMPARE(from_utf8(record["fragment"].get<std::string>()), remark.fragment);
-    QCOMPARE(from_utf8(record["message"].get<std::string>()), remark.message);
-    QCOMPARE(from_utf8(record["poem_title"].get<std::string>()), std::u32string(U"Повсюду листья желтые, вода"));
-    QVERIFY(record["poem_id"].is_null());
-    QCOMPARE(record["note"].get<std::string>(), std::string());
-
-    const Remark accepted = decided(remark, U"accepted_problem");
-    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row)[5], QStringLiteral("принято как проблема"));
-    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row), builder_texts(accepted));
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(accepted, U"Решение сохранено: принято как проблема.")));
-    QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), to_qstring(line_details_text(accepted.line_number, {accepted})));
-    QCOMPARE(status_of(w.app), QStringLiteral("Решение сохранено"));
-    QCOMPARE(selected_row_id(w.app), to_qstring(remark.id));
-    QVERIFY(all_enabled(decision_buttons(w.app), true));
-
-    // A second decision: its own record, and the table shows the latest.
-    child<QPushButton>(w.app, "check_later_button")->click();
-    lines = log_lines(w);
-    QCOMPARE(lines.size(), lines_before + 2);
-    QCOMPARE(nlohmann::ordered_json::parse(lines.back())["decision"].get<std::string>(), std::string("check_later"));
-    QCOMPARE(table_row_texts(child<QTreeView>(w.app, "remark_table"), row)[5], QStringLiteral("проверить позже"));
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(decided(remark, U"check_later"), U"Решение сохранено: проверить позже.")));
-    // The mark stays for any decision but "ignored".
-    QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
-}
-
-void IssuesTabTest::ignored_remark_loses_its_mark_for_good() {
-    Window w = make_window();
-    w.root->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w.root.get()));
-    analyze_poem_file(w);
-    show_tab(w.app, QStringLiteral("Замечания"));
-    const Remark& remark = first_of(w.app, U"technical");
-    const QString tag = to_qstring(tag_for_remark(remark));
-    const DocumentRange range = range_of(w.app, remark);
-    const std::size_t tag_ranges = editor(w.app)->highlight_layer().tag_ranges(tag).size();
-    QVERIFY(tag_ranges > 1);
-    select_remark(w.app, remark);
-    QVERIFY(tag_covers(w.app, tag, range));
-
-    child<QPushButton>(w.app, "ignore_button")->click();
-    QVERIFY(!tag_covers(w.app, tag, range));
-    QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag).size(), tag_ranges - 1);
-    QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(QString::fromLatin1(SELECTED_ISSUE_TAG)),
-             std::vector<DocumentRange>{range});
-    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("игнорируется"));
-    QVERIFY(child<TextView>(w.app, "issue_details")->toPlainText().endsWith(QStringLiteral("Решение сохранено: игнорируется.")));
-
-    for (const QString& tab : {QStringLiteral("Техника"), QStringLiteral("Сводка"), QStringLiteral("Замечания")}) {
-        show_tab(w.app, tab);
-        QVERIFY2(!tag_covers(w.app, tag, range), qPrintable(tab));
-    }
-    pick_filter(w.app, QStringLiteral("Техника"));
-    QVERIFY(!tag_covers(w.app, tag, range));
-    QVERIFY(find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id)) >= 0);
-
-    // A click on its line still lists it.
-    QTest::mouseClick(editor(w.app)->viewport(), Qt::LeftButton, Qt::NoModifier, point_of(w.app, remark.start));
-    QVERIFY(child<TextView>(w.app, "highlight_details")->toPlainText().contains(to_qstring(remark.title)));
-}
-
-void IssuesTabTest::unwritable_log_changes_nothing() {
-    Window w = make_window();
-    analyze_poem_file(w);
-    show_tab(w.app, QStringLiteral("Замечания"));
-    const Remark& remark = first_of(w.app, U"technical");
-    select_remark(w.app, remark);
-    const QStringList row = row_texts(w.app, to_qstring(remark.id));
-    const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
-    const QString explanation = child<TextView>(w.app, "highlight_details")->toPlainText();
-    const QString tag = to_qstring(tag_for_remark(remark));
-    const auto marks = editor(w.app)->highlight_layer().tag_ranges(tag);
-    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
-
-    // The data folder turns into a plain file: not even root can write the
-    // log below it.
-    const fs::path data_dir = w.paths().data_dir;
-    fs::remove_all(data_dir);
-    std::ofstream(data_dir) << "not a folder";
-
-    for (QPushButton* button : {child<QPushButton>(w.app, "accept_problem_button"), child<QPushButton>(w.app, "ignore_button")}) {
-        w.boxes->shown.clear();
-        button->click();
-        QCOMPARE(w.boxes->shown.size(), std::size_t{1});
-        QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
-        QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось сохранить решение"));
-        QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в feedback.jsonl не выполнена.\n\n")),
-                 qPrintable(w.boxes->shown[0].text));
-        QVERIFY(w.boxes->shown[0].text.size() > 40);  // the system's reason follows
-        QCOMPARE(row_texts(w.app, to_qstring(remark.id)), row);
-        QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
-        QCOMPARE(child<TextView>(w.app, "highlight_details")->toPlainText(), explanation);
-        QCOMPARE(editor(w.app)->highlight_layer().tag_ranges(tag), marks);
-        QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-    }
-    QCOMPARE(selected_row_id(w.app), to_qstring(remark.id));
-}
-
-void IssuesTabTest::commands_without_a_fitting_remark_explain_why_data() {
-    QTest::addColumn<QString>("selected");  // category of the remark asked about, or "" for none
-    QTest::addColumn<QString>("fragment");  // its fragment, "" for any
-    QTest::addColumn<bool>("dictionary");  // the dictionary command, else a decision
-    QTest::addColumn<QString>("title");
-    QTest::addColumn<QString>("text");
-    QTest::newRow("decision without remark") << "" << "" << false << "Нет замечания" << "Сначала выберите замечание.";
-    QTest::newRow("dictionary without remark") << "" << "" << true << "Нет замечания" << "Сначала выберите замечание.";
-    QTest::newRow("dictionary, not spelling")
-        << "technical" << "" << true << "Не орфография"
-        << "Добавление в словарь доступно только для орфографических замечаний.";
-    QTest::newRow("dictionary, no Russian word")
-        << "spelling" << "Herr" << true << "Нет слова" << "Не удалось выделить слово для словаря.";
-}
-
-void IssuesTabTest::commands_without_a_fitting_remark_explain_why() {
-    QFETCH(QString, selected);
-    QFETCH(QString, fragment);
-    QFETCH(bool, dictionary);
-    QFETCH(QString, title);
-    QFETCH(QString, text);
-    Window w = make_window();
-    analyze_poem_file(w);
-    // Asked for through the panel, as a button would, for a remark that does
-    // not fit the command or for none.
-    QString remark_id;
-    if (!selected.isEmpty()) {
-        for (const Remark& remark : shown(w.app).remarks)
-            if (key(remark.category) == to_u32(selected) && (fragment.isEmpty() || remark.fragment == to_u32(fragment))) {
-                remark_id = to_qstring(remark.id);
-                break;
-            }
-        QVERIFY(!remark_id.isEmpty());
-    }
-    const std::size_t lines_before = log_lines(w).size();
-    auto* panel = child<IssuesPanel>(w, "issues_tab");
-    if (dictionary)
-        Q_EMIT panel->addToDictionaryRequested(remark_id);
-    else
-        Q_EMIT panel->decisionRequested(remark_id, Decision::accepted_problem);
-    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
-    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
-    QCOMPARE(w.boxes->shown[0].title, title);
-    QCOMPARE(w.boxes->shown[0].text, text);
-    QCOMPARE(log_lines(w).size(), lines_before);
-    QVERIFY(word_list(w).empty());
-    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-    auto* table = child<QTreeView>(w.app, "remark_table");
-    for (int i = 0; i < table_row_count(table); ++i)
-        QCOMPARE(table_row_texts(table, i)[5], QStringLiteral("не решено"));
-}
-
-void IssuesTabTest::dictionary_button_follows_its_rule_data() {
-    QTest::addColumn<QString>("category");
-    QTest::addColumn<QString>("fragment");
-    QTest::addColumn<bool>("enabled");
-    QTest::newRow("spelling, Russian word") << "spelling" << "Ёлка" << true;
-    QTest::newRow("spelling, word after Latin") << "spelling" << "Herr ёлка" << true;
-    QTest::newRow("spelling, Latin only") << "spelling" << "Herr" << false;
-    QTest::newRow("spelling, digits") << "spelling" << "123" << false;
-    QTest::newRow("technical with a word") << "technical" << "Ёлка" << false;
-}
-
-void IssuesTabTest::dictionary_button_follows_its_rule() {
-    QFETCH(QString, category);
-    QFETCH(QString, fragment);
-    QFETCH(bool, enabled);
-    IssuesPanel panel;
-    Remark remark;
-    remark.id = U"0123456789abcdef";
-    remark.category = category_from_key(to_u32(category)).value();
-    remark.severity = Severity::medium;
-    remark.line_number = 1;
-    remark.start = TextPosition::at(1, 0);
-    remark.end = TextPosition::at(1, 4);
-    remark.title = U"Возможная ошибка";
-    remark.fragment = to_u32(fragment);
-    AnalysisResult result;
-    result.remarks = {remark};
-    panel.show_remarks(std::make_shared<const AnalysisResult>(result));
-    auto* dictionary_button = child<QPushButton>(&panel, "issue_dictionary_button");
-    QVERIFY(all_enabled(decision_buttons(&panel), false));
-    QVERIFY(!dictionary_button->isEnabled());
-
-    // The window shows the remark the author chose, then turns the buttons on.
-    panel.show_remark(remark);
-    panel.set_buttons_enabled(true);
-    QVERIFY(all_enabled(decision_buttons(&panel), true));
-    QCOMPARE(dictionary_button->isEnabled(), enabled);
-    panel.set_buttons_enabled(false);
-    QVERIFY(!dictionary_button->isEnabled());
-    QVERIFY(all_enabled(decision_buttons(&panel), false));
-}
-
-void IssuesTabTest::dictionary_adds_the_word_then_logs_once() {
-    Window w = make_window();
-    analyze_poem_file(w);
-    show_tab(w.app, QStringLiteral("Замечания"));
-    const Remark& remark = first_of(w.app, U"spelling", 1);
-    QCOMPARE(remark.fragment, std::u32string(U"листья"));
-    select_remark(w.app, remark);
-    QVERIFY(child<QPushButton>(w.app, "issue_dictionary_button")->isEnabled());
-    const std::size_t lines_before = log_lines(w).size();
-
-    child<QPushButton>(w.app, "issue_dictionary_button")->click();
-    QVERIFY(w.boxes->shown.empty());
-    QCOMPARE(word_list(w), WordSet{U"листья"});
-    QCOMPARE(log_lines(w).size(), lines_before + 1);
-    QCOMPARE(nlohmann::ordered_json::parse(log_lines(w).back())["decision"].get<std::string>(),
-             std::string("added_to_dictionary"));
-    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("добавлено в словарь"));
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(),
-             to_qstring(issue_details_text(decided(remark, U"added_to_dictionary"), U"Добавлено в словарь: листья.")));
-    QCOMPARE(status_of(w.app), QStringLiteral("Решение сохранено"));
-    // No new analysis: the remark stays listed and marked.
-    QVERIFY(find_row(child<QTreeView>(w.app, "remark_table"), to_qstring(remark.id)) >= 0);
-    QVERIFY(tag_covers(w.app, to_qstring(tag_for_remark(remark)), range_of(w.app, remark)));
-
-    // The same word again: nothing is written and no decision recorded.
-    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
-    child<QPushButton>(w.app, "issue_dictionary_button")->click();
-    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
-    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("information"));
-    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Словарь без изменений"));
-    QCOMPARE(w.boxes->shown[0].text, QStringLiteral("Слово «листья» уже есть в локальном словаре."));
-    QCOMPARE(log_lines(w).size(), lines_before + 1);
-    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-
-    // The next analysis passes over the word.
-    analyze(w);
-    for (const Remark& remark : shown(w.app).remarks)
-        QVERIFY(remark.category != Category::spelling || remark.fragment != U"листья");
-    QVERIFY(std::any_of(shown(w.app).remarks.begin(), shown(w.app).remarks.end(),
-                        [](const Remark& remark) { return remark.category == Category::spelling; }));
-}
-
-void IssuesTabTest::failed_dictionary_write_records_nothing() {
-    Window w = make_window();
-    analyze_poem_file(w);
-    const Remark& remark = first_of(w.app, U"spelling", 1);
-    select_remark(w.app, remark);
-    const QString details = child<TextView>(w.app, "issue_details")->toPlainText();
-    const std::size_t lines_before = log_lines(w).size();
-    set_shown_status(w.app, QStringLiteral("Анализ выполнен"));
-
-    // The word list lies below a plain file; the log stays writable.
-    const fs::path blocker = w.paths().data_dir / "blocker";
-    std::ofstream(blocker) << "not a folder";
-    fs::remove(w.paths().user_dictionary);
-    fs::create_directories(w.paths().user_dictionary);
-
-    child<QPushButton>(w.app, "issue_dictionary_button")->click();
-    QCOMPARE(w.boxes->shown.size(), std::size_t{1});
-    QCOMPARE(w.boxes->shown[0].kind, QStringLiteral("warning"));
-    QCOMPARE(w.boxes->shown[0].title, QStringLiteral("Не удалось обновить словарь"));
-    QVERIFY2(w.boxes->shown[0].text.startsWith(QStringLiteral("Запись в user_dictionary.json не выполнена.\n\n")),
-             qPrintable(w.boxes->shown[0].text));
-    QVERIFY(w.boxes->shown[0].text.size() > 45);
-    QCOMPARE(log_lines(w).size(), lines_before);
-    QCOMPARE(row_texts(w.app, to_qstring(remark.id)).value(5), QStringLiteral("не решено"));
-    QCOMPARE(child<TextView>(w.app, "issue_details")->toPlainText(), details);
-    QCOMPARE(status_of(w.app), QStringLiteral("Анализ выполнен"));
-}
-
-void IssuesTabTest::poem_title_is_the_first_non_blank_line_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("title");
-    QTest::newRow("first line") << "Буря мглою\nнебо кроет" << "Буря мглою";
-    QTest::newRow("blank lines and blanks around") << "\n \t\n   Буря мглою  \nнебо" << "Буря мглою";
-    QTest::newRow("cut to 80 characters") << QString(85, QChar(0x0436)) << QString(80, QChar(0x0436));
-    QTest::newRow("nothing but blanks") << " \n\t\n " << "Без названия";
-    QTest::newRow("empty") << "" << "Без названия";
-}
-
-void IssuesTabTest::poem_title_is_the_first_non_blank_line() {
-    QFETCH(QString, text);
-    QFETCH(QString, title);
-    Window w = make_window();
-    set_editor_text(w.app, text);
-    // The decision log names the poem by the editor's text as the window reads it.
-    QCOMPARE(to_qstring(poem_title(editor_text_of(w.app).text)), title);
 }
 
 TARVELIN_GUI_TEST_MAIN(IssuesTabTest)

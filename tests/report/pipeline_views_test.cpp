@@ -8,6 +8,8 @@
 #include <iterator>
 #include <sstream>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/pipeline.h"
 #include "report/explanations.h"
 #include "report/maps.h"

@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "storage/decision_log.h"
 #include "storage_test_support.h"
 

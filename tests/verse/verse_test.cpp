@@ -10,6 +10,8 @@
 
 #include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
 #include "analysis/text_stats.h"
 #include "text/case_mapping.h"
 #include "text/combining.h"
