@@ -12,7 +12,6 @@
 #endif
 
 #include <cstdlib>
-#include <cstdio>
 #include <fstream>
 #include <mutex>
 #include <set>
@@ -280,7 +279,12 @@ std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_l
         HunspellDictionary dictionary = *found;
         // Hunspell reads its files while it is made: the trimmed copy may go right after.
         std::unique_ptr<TrimmedDictionary> trimmed;
-        if (useful_root) trimmed = TrimmedDictionary::make(found->dic, declared_encoding(found->aff), useful_root);
+        // Without a trimmed copy (no temporary folder, say) the whole dictionary serves.
+        try {
+            if (useful_root) trimmed = TrimmedDictionary::make(found->dic, declared_encoding(found->aff), useful_root);
+        } catch (const std::exception&) {
+            trimmed.reset();
+        }
         if (trimmed) dictionary.dic = trimmed->path;
         checker = std::make_shared<HunspellChecker>(dictionary);
     } catch (const std::exception&) {

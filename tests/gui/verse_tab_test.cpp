@@ -351,7 +351,8 @@ private Q_SLOTS:
         check(w, 4);
         click_tab(w, QStringLiteral("Метр"));
         QTreeView* table = verse_table(w);
-        QVERIFY(row_cells(table, 0)[0].contains(QStringLiteral("чу\u0301дное")));
+        // Я по́мню чу́дное мгнове́нье: the scheme of the lexicon's readings.
+        QCOMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/---/-"));
         const fs::path list = w.paths().user_stresses;
 
         // GIVEN «Метр» shown; WHEN the author Ctrl+clicks the о of «чудное»
@@ -367,7 +368,7 @@ private Q_SLOTS:
         QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, Qt::ControlModifier, vowel);
 
         // THEN the list holds the form with its stress, and the check heard it.
-        QTRY_VERIFY(row_cells(table, 0)[0].contains(QStringLiteral("чудно\u0301е")));
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/--/--/-"));  // чудно́е
         std::ifstream in(list, std::ios::binary);
         const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
         QCOMPARE(QString::fromStdString(stored), QStringLiteral("{\n  \"stresses\": [\n    \"чудно\u0301е\"\n  ]\n}"));
@@ -380,7 +381,7 @@ private Q_SLOTS:
         cursor.setPosition(10);
         editor(w)->setTextCursor(cursor);
         QTest::mouseClick(child<QPushButton>(w, "verse_remove_stress_button"), Qt::LeftButton);
-        QTRY_VERIFY(row_cells(table, 0)[0].contains(QStringLiteral("чу\u0301дное")));
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/---/-"));
         std::ifstream again(list, std::ios::binary);
         const std::string emptied{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()};
         QCOMPARE(QString::fromStdString(emptied), QStringLiteral("{\n  \"stresses\": []\n}"));
@@ -390,7 +391,7 @@ private Q_SLOTS:
         cursor.setPosition(18);
         editor(w)->setTextCursor(cursor);
         QTest::mouseClick(child<QPushButton>(w, "verse_stress_button"), Qt::LeftButton);
-        QTRY_VERIFY(row_cells(table, 0)[0].contains(QStringLiteral("мгно\u0301венье")));
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/--/--"));  // мгно́венье
         std::ifstream third(list, std::ios::binary);
         const std::string set{std::istreambuf_iterator<char>(third), std::istreambuf_iterator<char>()};
         QVERIFY(QString::fromStdString(set).contains(QStringLiteral("\"мгно\u0301венье\"")));
