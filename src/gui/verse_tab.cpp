@@ -9,6 +9,7 @@
 #include <QGuiApplication>
 #include <QClipboard>
 
+#include "gui/check_runner.h"
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
 #include "gui/file_dialogs.h"
@@ -215,7 +216,12 @@ void TarvelinApp::set_stress_at(std::size_t index) {
         return;
     }
     set_status(QStringLiteral("Ударение «%1» сохранено в личном словаре ударений").arg(to_qstring(marked)));
-    recheck();
+    // An outcome being shown was made with the list before: the check
+    // starts again once it has ended.
+    if (check_runner->showing_outcome())
+        connect(check_runner, &CheckRunner::checkEnded, this, [this] { recheck(); }, Qt::SingleShotConnection);
+    else
+        recheck();
 }
 
 void TarvelinApp::set_stress_at_cursor() {
@@ -248,7 +254,12 @@ void TarvelinApp::remove_stress_at_cursor() {
         return;
     }
     set_status(QStringLiteral("Ударение слова «%1» убрано из личного словаря ударений").arg(to_qstring(form)));
-    recheck();
+    // An outcome being shown was made with the list before: the check
+    // starts again once it has ended.
+    if (check_runner->showing_outcome())
+        connect(check_runner, &CheckRunner::checkEnded, this, [this] { recheck(); }, Qt::SingleShotConnection);
+    else
+        recheck();
 }
 
 }  // namespace tarvelin::gui
