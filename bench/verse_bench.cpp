@@ -1,17 +1,17 @@
 // The verse analysis beside the ordinary one: on 20,000 lines of large.txt
 // it may cost at most as much again, the lexicon's load and Hunspell's for
-// the dictionary forms included (as tarvelin-check --verse loads them); the lexicon's load
+// the dictionary forms included (as check_poem() and VerseTools give them to
+// the window and tarvelin-check --verse); the lexicon's load
 // alone stays under 0.3 s and 60 MB.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
-#include <future>
 #include <memory>
 #include <string>
 
-#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/pipeline.h"
 #include "bench_texts.h"
+#include "check/check.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 
@@ -39,18 +39,15 @@ BENCHMARK(BM_Analysis)->Unit(benchmark::kMillisecond);
 void BM_AnalysisWithVerse(benchmark::State& state) {
     SpellingAnalyzer analyzer;
     for (auto _ : state) {
-        // As tarvelin-check --verse does: Hunspell, which gives the
-        // dictionary forms of the forms the lexicon lacks, loads beside the
-        // analysis and is never torn down (here outside the timing).
-        auto loading = std::async(std::launch::async, [] { return russian_lemma_source(); });
-        const verse::StressLexicon lexicon = verse::StressLexicon::load(TARVELIN_STRESS_LEXICON);
-        AnalysisResult r = analyze_poem(text(), analyzer, {});
-        auto lemmas = std::make_unique<verse::LemmaSource>(loading.get());
-        verse::VerseAnalysis v = verse::analyze_verse(text(), lexicon, lemmas.get());
-        benchmark::DoNotOptimize(r);
-        benchmark::DoNotOptimize(v);
+        // As tarvelin-check --verse and the window load them: the lexicon,
+        // then Hunspell's dictionary forms (its entries the lexicon can use)
+        // beside the analysis. tarvelin-check never tears them down (here
+        // outside the timing).
+        std::shared_ptr<const VerseTools> tools = VerseTools::load(TARVELIN_STRESS_LEXICON);
+        const CheckedPoem checked = check_poem(text(), analyzer, {}, tools->shipped().get(), tools->lemmas());
+        benchmark::DoNotOptimize(checked);
         state.PauseTiming();
-        lemmas.reset();
+        tools.reset();
         state.ResumeTiming();
     }
     state.counters["lines"] = kLines;

@@ -104,9 +104,10 @@ void set_line_counters(benchmark::State& state, const std::u32string& text) {
 void BM_BareEngine(benchmark::State& state) {
     const std::u32string text = large_copies(static_cast<int>(state.range(0)));
     SpellingAnalyzer analyzer;
-    const verse::StressLexicon lexicon = verse::StressLexicon::load(TARVELIN_STRESS_LEXICON);
+    const std::shared_ptr<const VerseTools> tools = VerseTools::load(TARVELIN_STRESS_LEXICON);
     for (auto _ : state) {
-        CheckOutput output = run_check(CheckInput{text_for_analysis(text), {}, &lexicon}, analyzer, CheckControl{});
+        CheckOutput output =
+            run_check(CheckInput{text_for_analysis(text), {}, tools->shipped(), tools}, analyzer, CheckControl{});
         benchmark::DoNotOptimize(output);
     }
     set_line_counters(state, text);

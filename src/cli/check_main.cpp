@@ -5,7 +5,6 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <future>
 #include <iostream>
 #include <iterator>
 #include <memory>
@@ -15,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "spelling/hunspell/hunspell_checker.h"
 #include "analysis/pipeline.h"
+#include "check/check.h"
 #include "analysis/spelling.h"
 #include "spelling/spelling_backends.h"
 #include "cli/options.h"
@@ -83,18 +82,37 @@ std::string column_of(const TextPosition& position) {
     return position.column ? std::to_string(*position.column + 1) : "1";
 }
 
-// The stress lexicon shipped with the program; nullopt after a message on
-// standard error when it is missing or damaged.
-std::optional<verse::StressLexicon> load_stress_lexicon() {
-    constexpr std::string_view kName = "stress-lexicon.txt";
+// The verse analysis' tools and the author's stresses over the lexicon
+// (from `file`, or the data folder's list); null after a message on standard
+// error when the lexicon is missing or damaged. A damaged stress list is
+// named and the check goes on without it.
+struct VerseSetUp {
+    std::shared_ptr<const VerseTools> tools;
+    std::shared_ptr<const verse::StressLexicon> lexicon;
+};
+std::optional<VerseSetUp> set_up_verse(const std::optional<std::filesystem::path>& file) {
+    VerseSetUp out;
     try {
-        const std::optional<std::filesystem::path> path = find_resource(kName);
-        if (!path) throw verse::LexiconError("словарь ударений не найден (" + std::string(kName) + ")");
-        return verse::StressLexicon::load(*path);
+        out.tools = VerseTools::load();
     } catch (const verse::LexiconError& e) {
         std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
         return std::nullopt;
     }
+    std::optional<std::filesystem::path> path = file;
+    if (!path) {
+        try {
+            path = data_paths().user_stresses;
+        } catch (const std::exception&) {
+            // No home folder: there is no stress list of the author's to read.
+        }
+    }
+    AuthorStresses stresses;
+    if (path) stresses = read_author_stresses(UserStressList(*path));
+    if (stresses.problem)
+        std::cerr << "tarvelin-check: словарь ударений " << for_terminal(path->string(), KeptControls::none)
+                  << " не прочитан: " << *stresses.problem << "; проверка идёт без его ударений\n";
+    out.lexicon = out.tools->with_author_stresses(stresses.marked);
+    return out;
 }
 
 // The program's own text with the text's controls shown (see terminal_text.h).
@@ -161,25 +179,18 @@ int main(int argc, char** argv) {
         std::cerr << "tarvelin-check: " << to_utf8(*analyzer->startup_warning()) << '\n';
 
     bool all_analysed = all_done;
-    std::optional<verse::StressLexicon> lexicon;
-    // The verse analysis asks Hunspell for the dictionary form of a word
-    // form the stress lexicon lacks; without the Russian dictionary it
-    // guesses as before. The dictionary takes about as long to load as a
-    // long poem's analysis, so it loads beside the first file's; its
-    // tear-down costs nearly as much again, and the process's end frees its
-    // memory anyway, so it is kept to the end (reachable from a static, so
-    // that no leak checker counts it).
-    static const verse::LemmaSource* kept_lemmas = nullptr;
-    std::future<verse::LemmaSource> lemmas_loading;
+    // Hunspell's dictionary forms load beside the first file's analysis; the
+    // tools are kept to the end (reachable from a static, so that no leak
+    // checker counts them): the process's end frees their memory at no cost,
+    // their tear-down would not be.
+    static const VerseSetUp* verse_set_up = nullptr;
     if (options->verse) {
-        lemmas_loading = std::async(std::launch::async, [] { return russian_lemma_source(); });
-        lexicon = load_stress_lexicon();
-        if (!lexicon) all_analysed = false;
+        if (std::optional<VerseSetUp> made = set_up_verse(options->stress_dictionary))
+            verse_set_up = new VerseSetUp(std::move(*made));
+        else
+            all_analysed = false;
     }
-    const auto lemmas = [&]() -> const verse::LemmaSource* {
-        if (lemmas_loading.valid()) kept_lemmas = new verse::LemmaSource(lemmas_loading.get());
-        return kept_lemmas;
-    };
+    const verse::StressLexicon* lexicon = verse_set_up ? verse_set_up->lexicon.get() : nullptr;
     bool first = true;
     for (const std::string& file : options->files) {
         // A name may hold a line feed or an escape sequence: shown, it must
@@ -230,16 +241,12 @@ int main(int argc, char** argv) {
             continue;
         }
 
-        AnalysisResult result;
-        result.text = std::move(text);
-        // The lines are cut once for the analysis and the verse analysis.
-        const Poem poem(result.text);
-        analyze_poem(poem, result, *analyzer, ignored_words);
+        const CheckedPoem checked = check_poem(std::move(text), *analyzer, ignored_words, lexicon,
+                                               lexicon ? verse_set_up->tools->lemmas() : nullptr);
+        const AnalysisResult& result = checked.result;
         if (options->json) {
-            std::optional<verse::VerseAnalysis> verse;
-            if (options->verse && lexicon) verse = verse::analyze_verse(poem, *lexicon, lemmas());
             std::optional<const verse::VerseAnalysis*> verse_member;
-            if (options->verse) verse_member = verse ? &*verse : nullptr;
+            if (options->verse) verse_member = checked.verse ? &*checked.verse : nullptr;
             write_result_json(std::cout, file, result, analyzer->startup_warning(), verse_member);
             std::cout << '\n';
         } else {
@@ -247,10 +254,9 @@ int main(int argc, char** argv) {
             for (const std::u32string& w : result.technical_warnings)
                 std::cerr << "tarvelin-check: " << name << ": " << shown(w) << '\n';
             print_for_people(file == "-" ? file : name, result);
-            if (lexicon) {
+            if (checked.verse) {
                 std::cout << '\n';
-                verse::write_verse_text(verse::analyze_verse(poem, *lexicon, lemmas()),
-                                        [](std::u32string_view piece) { std::cout << shown(piece); });
+                verse::write_verse_text(*checked.verse, [](std::u32string_view piece) { std::cout << shown(piece); });
                 std::cout << '\n';
             }
         }

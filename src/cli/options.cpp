@@ -7,7 +7,8 @@ namespace tarvelin::cli {
 const char* const CHECK_USAGE =
     "Использование: tarvelin-check [--json] [--spelling=auto|languagetool|hunspell|off]\n"
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
-    "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse] [ФАЙЛ...]\n"
+    "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse]\n"
+    "                      [--stress-dictionary=ФАЙЛ] [ФАЙЛ...]\n"
     "       tarvelin-check --help | --version\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
@@ -21,6 +22,7 @@ const char* const CHECK_USAGE =
     "--save-to-corpus         сохранить каждый проверенный текст в корпус\n"
     "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
     "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n"
+    "--stress-dictionary=ФАЙЛ личный словарь ударений из ФАЙЛА (только для чтения)\n"
     "--help                   эта справка\n"
     "--version                версия программы\n"
     "Подробнее: man tarvelin-check\n";
@@ -57,6 +59,12 @@ const OptionRow OPTIONS[] = {
     {"--dictionary", true,
      [](CheckOptions& options, std::string_view value) {
          options.dictionary = std::filesystem::path(std::string(value));
+         return std::string();
+     }},
+    {"--stress-dictionary", true,
+     [](CheckOptions& options, std::string_view value) {
+         if (value.empty()) return std::string("не указан файл словаря ударений");
+         options.stress_dictionary = std::filesystem::path(std::string(value));
          return std::string();
      }},
     {"--save-to-corpus", false,

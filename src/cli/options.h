@@ -17,6 +17,8 @@ struct CheckOptions {
     std::optional<std::string> languagetool_url;
     std::vector<std::string> files;
     std::optional<std::filesystem::path> dictionary;
+    // The author's stress list to read instead of the data folder's.
+    std::optional<std::filesystem::path> stress_dictionary;
     bool save_to_corpus = false;
     std::vector<std::string> words_to_add;
     bool verse = false;

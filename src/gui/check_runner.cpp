@@ -7,28 +7,14 @@
 #include <QMetaObject>
 #include <QtConcurrent/QtConcurrentRun>
 
-#include "spelling/hunspell/hunspell_checker.h"
-#include "analysis/pipeline.h"
-#include "text/poem.h"
 
 namespace tarvelin::gui {
 
 CheckOutput run_check(CheckInput input, SpellingAnalyzer& analyzer, const CheckControl& control) {
-    CheckOutput output{AnalysisResult{}, std::nullopt};
-    output.result.text = std::move(input.text);
-    // The lines are cut once for the analysis and the verse analysis.
-    const Poem poem(output.result.text);
-    analyze_poem(poem, output.result, analyzer, input.ignored_words, control);
-    if (input.lexicon) {
-        control.throw_if_stopped();
-        control.report(CheckStage::verse, 0, 1);
-        // Hunspell is not thread-safe: each worker thread keeps its own, made
-        // at its first verse analysis.
-        thread_local const verse::LemmaSource lemmas = russian_lemma_source();
-        output.verse = verse::analyze_verse(poem, *input.lexicon, &lemmas);
-        control.report(CheckStage::verse, 1, 1);
-    }
-    return output;
+    const verse::LemmaSource* lemmas = input.lexicon && input.verse_tools ? input.verse_tools->lemmas() : nullptr;
+    CheckedPoem checked =
+        check_poem(std::move(input.text), analyzer, input.ignored_words, input.lexicon.get(), lemmas, control);
+    return {std::move(checked.result), std::move(checked.verse)};
 }
 
 CheckRunner::CheckRunner(AnalyzerFactory make_analyzer, QObject* parent)

@@ -17,6 +17,7 @@
 #include "analysis/check_control.h"
 #include "analysis/records.h"
 #include "analysis/spelling.h"
+#include "check/check.h"
 #include "verse/stress_lexicon.h"
 #include "verse/verse.h"
 
@@ -26,8 +27,10 @@ namespace tarvelin::gui {
 struct CheckInput {
     std::u32string text;  // as text_for_analysis gives it
     WordSet ignored_words;
-    // The verse analysis runs when a lexicon is given; it outlives the check.
-    const verse::StressLexicon* lexicon = nullptr;
+    // The verse analysis runs when a lexicon is given (the author's
+    // stresses over the shipped one), with the tools' dictionary forms.
+    std::shared_ptr<const verse::StressLexicon> lexicon;
+    std::shared_ptr<const VerseTools> verse_tools;
 };
 
 // Everything a check produces for the window.

@@ -1,9 +1,11 @@
 // The window's side of the remarks: which remark is selected and where it is
 // shown, the author's decisions on it, which categories the editor marks for
 // the tab now shown, and a click in the editor.
+#include <algorithm>
 #include <exception>
 
 #include <QTabWidget>
+#include <QTextCursor>
 
 #include "gui/editor_marks.h"
 #include "gui/explanation_panel.h"
@@ -70,14 +72,28 @@ void TarvelinApp::on_tab_changed() {
     }
 }
 
-void TarvelinApp::on_text_click(QPoint viewport_point) {
+void TarvelinApp::on_text_click(QPoint viewport_point, Qt::KeyboardModifiers modifiers) {
     if (!last_result) return;
     // The character under the pointer, or the nearest one past the end of a
     // line or below the text.
-    const int position = text_input->cursorForPosition(viewport_point).position();
+    const QTextCursor cursor = text_input->cursorForPosition(viewport_point);
+    const int position = cursor.position();
     const int line = editor_text().line_at_document_position(position);
     if (current_tab() == ReportTab::Metre) {
         on_verse_text_click(line);
+        if (modifiers.testFlag(Qt::ControlModifier)) {
+            // The cursor stands between two characters: the click is on the
+            // one at its left when it fell left of the cursor.
+            const bool left = viewport_point.x() < text_input->cursorRect(cursor).center().x();
+            const EditorText& text = editor_text();
+            const auto at = std::upper_bound(text.document_offsets.begin(), text.document_offsets.end(), position) -
+                            text.document_offsets.begin() - 1;
+            if (at >= 0) {
+                std::size_t index = static_cast<std::size_t>(at);
+                if (left && index > 0 && text.document_offsets[index] == position) --index;
+                set_stress_at(index);
+            }
+        }
         return;
     }
 

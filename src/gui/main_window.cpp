@@ -116,6 +116,7 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
         std::make_unique<UserDictionaryManager>(paths.user_dictionary, current_local_time, store_options);
     corpus_manager = std::make_unique<CorpusManager>(paths.corpus, current_local_time, store_options);
     decision_log = std::make_unique<DecisionLog>(paths.feedback_log, current_local_time, store_options);
+    user_stresses = std::make_unique<UserStressList>(paths.user_stresses, current_local_time, store_options);
     originals_folder = paths.data_dir / "originals";
 
     // Nothing may read a data file before the folder is prepared.
@@ -160,7 +161,8 @@ TarvelinApp::TarvelinApp(TarvelinAppServices services, QWidget* parent)
 
     // Connected only now, so that adding the tabs did not run the handler.
     connect(report_tabs, &QTabWidget::currentChanged, this, [this] { on_tab_changed(); });
-    connect(text_input, &PoemEditor::first_button_pressed, this, [this](QPoint point) { on_text_click(point); });
+    connect(text_input, &PoemEditor::first_button_pressed, this,
+            [this](QPoint point, Qt::KeyboardModifiers modifiers) { on_text_click(point, modifiers); });
     // The modified notification reaches the handler through the event loop,
     // after the handler that changed the text has returned.
     connect(text_input->document(), &QTextDocument::modificationChanged, this, [this] { on_text_modified(); },
@@ -472,6 +474,8 @@ void TarvelinApp::connect_panel(ReportTab tab) {
         connect(verse_tab, &VersePanel::lineSelected, this, &TarvelinApp::on_verse_line_selected);
         connect(verse_tab, &VersePanel::breakDecisionRequested, this, &TarvelinApp::save_break_decision);
         connect(verse_tab, &VersePanel::copyWithStressesRequested, this, &TarvelinApp::copy_with_stresses);
+        connect(verse_tab, &VersePanel::stressAtCursorRequested, this, &TarvelinApp::set_stress_at_cursor);
+        connect(verse_tab, &VersePanel::removeStressRequested, this, &TarvelinApp::remove_stress_at_cursor);
         break;
     case ReportTab::Issues:
         connect(issues_tab, &IssuesPanel::remarkSelected, this, &TarvelinApp::on_issue_selected);

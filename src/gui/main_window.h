@@ -18,6 +18,7 @@
 
 #include "analysis/records.h"
 #include "analysis/spelling.h"
+#include "check/check.h"
 #include "gui/editor_text.h"
 #include "gui/file_dialogs.h"
 #include "gui/message_boxes.h"
@@ -25,6 +26,7 @@
 #include "gui/theme.h"
 #include "report/verse_view.h"
 #include "storage/corpus_manager.h"
+#include "storage/user_stresses.h"
 #include "storage/save_guard.h"
 #include "storage/text_file.h"
 #include "verse/verse.h"
@@ -228,7 +230,8 @@ private:
     void apply_issue_filter_highlights();
     [[nodiscard]] ReportTab current_tab() const;
     void on_tab_changed();
-    void on_text_click(QPoint viewport_point);
+    // With Ctrl (Cmd on macOS) on «Метр»: the author's stress on the vowel clicked.
+    void on_text_click(QPoint viewport_point, Qt::KeyboardModifiers modifiers = {});
     // A row of the issues table was chosen; empty: none is.
     void on_issue_selected(const QString& remark_id);
     // The decision on the remark with that id, written to the decision log
@@ -240,9 +243,12 @@ private:
     void show_remark_details(std::optional<int> line_number, const std::vector<Remark>& remarks);
 
     // -------------------------------------------------- verse_tab.cpp
-    // The stress lexicon, read on the first check; null after a failure,
-    // which lexicon_failure_ holds for the tab.
-    const verse::StressLexicon* stress_lexicon();
+    // The verse analysis' tools, loaded on the first check; null after a
+    // failure, which lexicon_failure_ holds for the tab.
+    std::shared_ptr<const VerseTools> verse_tools();
+    // The shipped lexicon with the author's stress list over it, read afresh
+    // for each check (a damaged list is said once and left out).
+    std::shared_ptr<const verse::StressLexicon> lexicon_for_check();
     // Fills the tab from last_verse, or says why there is nothing to show.
     void show_verse_result();
     // The overlay's marks and the explanation for the tab «Метр» when shown.
@@ -256,6 +262,12 @@ private:
     void on_verse_text_click(int line_number);
     void save_break_decision(int line_index, int break_index, Decision decision);
     void copy_with_stresses();
+    // The author's stress list: the vowel at a code point of the editor's
+    // text (a Ctrl+click, or the cursor) becomes its word's stress, or the
+    // entry of the word at the cursor goes; the poem is checked again.
+    void set_stress_at(std::size_t index);
+    void set_stress_at_cursor();
+    void remove_stress_at_cursor();
 
     // ---------------------------------------------- text_commands.cpp
     void bind_shortcuts();
@@ -355,6 +367,7 @@ private:
     // What editor_text() read last; dropped by every change of the text.
     mutable std::optional<EditorText> editor_text_cache;
     std::unique_ptr<UserDictionaryManager> user_dictionary;
+    std::unique_ptr<UserStressList> user_stresses;
     std::unique_ptr<CorpusManager> corpus_manager;
     std::unique_ptr<CorpusCommands> corpus_commands_;  // made with the corpus panel
     std::unique_ptr<DecisionLog> decision_log;
@@ -403,8 +416,10 @@ private:
     std::shared_ptr<verse::VerseAnalysis> last_verse;
     // Reset with last_verse and with each decision on a break.
     std::shared_ptr<const std::vector<VerseLineMarks>> verse_marks_;
-    std::optional<verse::StressLexicon> stress_lexicon_;
+    std::shared_ptr<const VerseTools> verse_tools_;
     std::optional<QString> lexicon_failure_;
+    // The problem of the stress list last said, so that it is said once.
+    std::optional<std::string> stress_list_problem_;
     // The author's decisions on breaks of the metre in this session; break
     // ids are stable, so they outlive a new check of the same lines.
     BreakDecisions break_decisions;

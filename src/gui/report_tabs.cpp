@@ -90,8 +90,10 @@ void TarvelinApp::start_check() {
         // Only creating a missing list can fail here, and a missing list
         // is an empty one; adding a word reports the failure.
     }
-    // Loaded once, on the first check; the worker only reads it.
-    input.lexicon = stress_lexicon();
+    // The tools load once, on the first check; the author's stresses are
+    // read for each. The worker only reads them.
+    input.lexicon = lexicon_for_check();
+    if (input.lexicon) input.verse_tools = verse_tools();
     checked_text = content.text;
     edited_during_check = false;
     status_before_check = status_bar_label->text();

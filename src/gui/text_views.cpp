@@ -143,7 +143,7 @@ PoemEditor::PoemEditor(QWidget* parent) : TextView(parent), layer_(this) {
 }
 
 void PoemEditor::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) Q_EMIT first_button_pressed(event->position().toPoint());
+    if (event->button() == Qt::LeftButton) Q_EMIT first_button_pressed(event->position().toPoint(), event->modifiers());
     TextView::mousePressEvent(event);
 }
 

@@ -80,7 +80,7 @@ public:
 Q_SIGNALS:
     // The first mouse button went down at this viewport point; raised before
     // the editor places its cursor, which it then does as always.
-    void first_button_pressed(QPoint viewport_point);
+    void first_button_pressed(QPoint viewport_point, Qt::KeyboardModifiers modifiers);
     // A local file was dropped on the editor; the editor inserts nothing.
     void file_dropped(const QString& path);
 

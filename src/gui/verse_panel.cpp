@@ -97,6 +97,20 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     copy_button_->setToolTip(QStringLiteral("Текст с ударениями (U+0301) в буфер обмена — Ctrl+Alt+C"));
     connect(copy_button_, &QPushButton::clicked, this, &VersePanel::copyWithStressesRequested);
     grid->addWidget(copy_button_, 1, 0, 1, 3);
+    // The author's stress list: a Ctrl+click on a vowel in the editor does
+    // the first too.
+    stress_button_ = new QPushButton(QStringLiteral("Ударение у курсора"), buttons);
+    stress_button_->setObjectName(QStringLiteral("verse_stress_button"));
+    stress_button_->setToolTip(QStringLiteral(
+        "Ударение на гласной у курсора — в личный словарь ударений; так же Ctrl+щелчок по гласной — Ctrl+Alt+U"));
+    connect(stress_button_, &QPushButton::clicked, this, &VersePanel::stressAtCursorRequested);
+    grid->addWidget(stress_button_, 2, 0, 1, 2);
+    remove_stress_button_ = new QPushButton(QStringLiteral("Убрать своё ударение"), buttons);
+    remove_stress_button_->setObjectName(QStringLiteral("verse_remove_stress_button"));
+    remove_stress_button_->setToolTip(
+        QStringLiteral("Слово у курсора — из личного словаря ударений — Ctrl+Alt+Shift+U"));
+    connect(remove_stress_button_, &QPushButton::clicked, this, &VersePanel::removeStressRequested);
+    grid->addWidget(remove_stress_button_, 2, 2);
     layout->addWidget(buttons);
 
     // A window shortcut of this tab: it works only while the tab is shown.
@@ -104,6 +118,17 @@ VersePanel::VersePanel(QWidget* parent) : QFrame(parent) {
     copy_shortcut->setContext(Qt::WindowShortcut);
     connect(copy_shortcut, &QShortcut::activated, this, [this] {
         if (copy_button_->isEnabled()) Q_EMIT copyWithStressesRequested();
+    });
+
+    auto* stress_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::Key_U), this);
+    stress_shortcut->setContext(Qt::WindowShortcut);
+    connect(stress_shortcut, &QShortcut::activated, this, [this] {
+        if (stress_button_->isEnabled()) Q_EMIT stressAtCursorRequested();
+    });
+    auto* remove_shortcut = new QShortcut(QKeySequence(Qt::CTRL | Qt::ALT | Qt::SHIFT | Qt::Key_U), this);
+    remove_shortcut->setContext(Qt::WindowShortcut);
+    connect(remove_shortcut, &QShortcut::activated, this, [this] {
+        if (remove_stress_button_->isEnabled()) Q_EMIT removeStressRequested();
     });
 
     connect(table_, &ReportTable::itemSelectionChanged, this, &VersePanel::on_row_selected);
@@ -131,6 +156,8 @@ void VersePanel::show_analysis(std::shared_ptr<const verse::VerseAnalysis> analy
     }
     fill_breaks(selected_line());
     copy_button_->setEnabled(!analysis_->lines.empty());
+    stress_button_->setEnabled(!analysis_->lines.empty());
+    remove_stress_button_->setEnabled(!analysis_->lines.empty());
 }
 
 void VersePanel::show_message(const QString& text) {
@@ -144,6 +171,8 @@ void VersePanel::show_message(const QString& text) {
     }
     fill_breaks(std::nullopt);
     copy_button_->setEnabled(false);
+    stress_button_->setEnabled(false);
+    remove_stress_button_->setEnabled(false);
 }
 
 void VersePanel::select_line(std::size_t index) {

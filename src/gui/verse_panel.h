@@ -52,6 +52,10 @@ Q_SIGNALS:
     void breakDecisionRequested(int line_index, int break_index, tarvelin::Decision decision);
     // «Копировать с ударениями», by its button or Ctrl+Alt+C on this tab.
     void copyWithStressesRequested();
+    // The author's own stress on the vowel at the editor's cursor (Ctrl+Alt+U),
+    // and its removal for the word at the cursor (Ctrl+Alt+Shift+U).
+    void stressAtCursorRequested();
+    void removeStressRequested();
 
 private:
     void on_row_selected();
@@ -64,6 +68,8 @@ private:
     QComboBox* break_box_ = nullptr;
     std::vector<QPushButton*> decision_buttons_;
     QPushButton* copy_button_ = nullptr;
+    QPushButton* stress_button_ = nullptr;
+    QPushButton* remove_stress_button_ = nullptr;
     std::shared_ptr<const verse::VerseAnalysis> analysis_;
     BreakDecisions decisions_;
     // Per verse line, its place in its stanza.

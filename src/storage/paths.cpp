@@ -139,7 +139,8 @@ fs::path get_legacy_data_dir() {
 }
 
 DataPaths data_paths_in(const fs::path& data_dir) {
-    return {data_dir, data_dir / "user_dictionary.json", data_dir / "author_corpus.json", data_dir / "feedback.jsonl"};
+    return {data_dir, data_dir / "user_dictionary.json", data_dir / "author_corpus.json", data_dir / "feedback.jsonl",
+            data_dir / "user_stresses.json"};
 }
 
 const DataPaths& data_paths() {

@@ -53,6 +53,8 @@ struct DataPaths {
     std::filesystem::path user_dictionary;
     std::filesystem::path corpus;
     std::filesystem::path feedback_log;
+    // The personal stress list: made at the author's first stress, never at start.
+    std::filesystem::path user_stresses;
 };
 
 // The data folder and the three file paths, computed at the first call and

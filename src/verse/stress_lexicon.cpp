@@ -304,6 +304,10 @@ std::optional<StressCandidates> StressLexicon::indexed(std::string_view codes) c
 }
 
 void StressLexicon::prefetch(std::u32string_view lower_word) const {
+    if (base_) {
+        base_->prefetch(lower_word);
+        return;
+    }
     Fnv1a h;  // hash_codes, without building the codes
     for (char32_t c : lower_word) {
         const char code = c == U'ё' ? kYoCode : letter_code(c);
@@ -319,7 +323,50 @@ const StressLexicon::SuffixSlot* StressLexicon::suffix(std::uint64_t key) const 
     return it != suffixes_.end() && it->key == key ? &*it : nullptr;
 }
 
+StressLexicon StressLexicon::with_personal(std::shared_ptr<const StressLexicon> base, PersonalStresses personal) {
+    StressLexicon lexicon;
+    // A lexicon that already carries a list gives its own forms, not that list.
+    lexicon.base_ = base && base->base_ ? base->base_ : std::move(base);
+    lexicon.personal_ = std::make_shared<const PersonalStresses>(std::move(personal));
+    return lexicon;
+}
+
+const StressCandidates* StressLexicon::personal(std::u32string_view lower_word) const {
+    if (!personal_ || personal_->empty()) return nullptr;
+    const auto found = personal_->find(std::u32string(lower_word));
+    return found == personal_->end() ? nullptr : &found->second;
+}
+
+std::optional<std::pair<std::u32string, StressCandidates>> read_marked_form(std::u32string_view marked) {
+    std::u32string form;
+    StressCandidates stresses;
+    int vowels = 0;
+    bool after_vowel = false;
+    for (char32_t c : marked) {
+        if (c == U'\u0301') {
+            if (!after_vowel || stresses.count == stresses.vowel.size()) return std::nullopt;
+            const auto index = static_cast<std::uint8_t>(vowels - 1);
+            if (form.back() == U'ё') stresses.yo_mask |= static_cast<std::uint8_t>(1u << stresses.count);
+            stresses.vowel[stresses.count++] = index;
+            after_vowel = false;
+            continue;
+        }
+        char32_t lower = c;
+        if (c >= U'А' && c <= U'Я') lower = c + 32;
+        else if (c == U'Ё') lower = U'ё';
+        if (letter_code(lower) == 0) return std::nullopt;
+        form.push_back(lower);
+        after_vowel = std::u32string_view(U"аеёиоуыэюя").find(lower) != std::u32string_view::npos;
+        if (after_vowel) ++vowels;
+        if (vowels > 40) return std::nullopt;
+    }
+    if (stresses.count == 0) return std::nullopt;
+    return std::make_pair(std::move(form), stresses);
+}
+
 std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_word) const {
+    if (const StressCandidates* own = personal(lower_word)) return *own;
+    if (base_) return base_->find(lower_word);
     std::string exact;
     std::string folded;
     for (char32_t c : lower_word) {
@@ -362,6 +409,7 @@ int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
 }
 
 int StressLexicon::guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const {
+    if (base_) return base_->guess(lower_word, vowels, shares);
     shares.fill(0.0F);
     std::string codes;
     for (char32_t c : lower_word) codes.push_back(letter_code(c));

@@ -7,10 +7,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tarvelin::verse {
@@ -35,6 +37,15 @@ struct StressCandidates {
     std::uint8_t yo_mask = 0;  // bit i: the stressed е of candidate i is ё
 };
 
+// The author's own stresses: lower-case forms as the author writes them
+// (ё kept), each with the vowels the author stresses in it.
+using PersonalStresses = std::unordered_map<std::u32string, StressCandidates>;
+
+// A form with an acute accent (U+0301) after each stressed vowel (сто́ит),
+// read into a lower-case form and its stresses; nullopt for anything else
+// than Russian letters, a hyphen and accents, or without an accent.
+[[nodiscard]] std::optional<std::pair<std::u32string, StressCandidates>> read_marked_form(std::u32string_view marked);
+
 class StressLexicon {
 public:
     // Throws LexiconError when the file is missing, unreadable or damaged,
@@ -53,7 +64,16 @@ public:
     // The same, and how the forms with the deciding ending share their
     // stresses: shares[k] for the k-th vowel from the end (0: the last).
     int guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const;
-    [[nodiscard]] std::size_t size() const { return count_; }
+    [[nodiscard]] std::size_t size() const { return base_ ? base_->size() : count_; }
+
+    // `base` with the author's stresses over it: a form of the author's list
+    // is read as the author stresses it, whatever else is known of it, by
+    // the verse analysis and everything that asks find(). The forms of
+    // `base` are shared, not copied: a new list costs only itself.
+    [[nodiscard]] static StressLexicon with_personal(std::shared_ptr<const StressLexicon> base,
+                                                     PersonalStresses personal);
+    // The author's stresses of a lower-case form, or null.
+    [[nodiscard]] const StressCandidates* personal(std::u32string_view lower_word) const;
 
 private:
     // The forms in the file's order (sorted, ё after я), one record each in
@@ -87,6 +107,9 @@ private:
     void add_suffix_line(std::string_view line, std::size_t line_number);
     [[nodiscard]] const SuffixSlot* suffix(std::uint64_t key) const;
 
+    // Set in a lexicon made by with_personal: the forms are base_'s.
+    std::shared_ptr<const StressLexicon> base_;
+    std::shared_ptr<const PersonalStresses> personal_;
     std::string records_;
     std::size_t count_ = 0;
     // Forms written with ё, under their spelling with е (звёзды under звезды).

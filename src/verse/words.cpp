@@ -280,6 +280,13 @@ WordReader::Reading WordReader::read_word(std::u32string_view raw) {
     word.syllables = static_cast<std::uint8_t>(vowels);
     if (vowels == 0) return word;
     const std::u32string_view lower_word = lower_;
+    // The author's stress list counts as the author's own mark in the text.
+    if (marks == 0) {
+        if (const StressCandidates* own = lexicon_.personal(lower_word)) {
+            for (int k = 0; k < own->count; ++k)
+                if (own->vowel[static_cast<std::size_t>(k)] < vowels) marks |= 1u << own->vowel[static_cast<std::size_t>(k)];
+        }
+    }
     const std::size_t yo = lower_word.find(U'ё');
     if (marks != 0) {
         word.fixed = true;

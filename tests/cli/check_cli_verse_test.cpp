@@ -128,3 +128,56 @@ TEST(CheckCliVerse, LexiconCutAtALineEndIsReported) {
 }
 
 }  // namespace
+
+// The author's stress list: the data folder's, or another with
+// --stress-dictionary; only read, and a damaged one named and left out.
+class CheckCliStressList : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tarvelin-stresses-XXXXXX").string();
+        home = ::mkdtemp(pattern.data());
+        fs::create_directories(home / ".tarvelin");
+    }
+    void TearDown() override { fs::remove_all(home); }
+    static void store(const fs::path& file, const std::string& bytes) {
+        std::ofstream(file, std::ios::binary) << bytes;
+    }
+    fs::path home;
+};
+
+TEST_F(CheckCliStressList, TheDataFoldersListAndAnotherFileAreHeard) {
+    // чу́дное read as the author says чудно́е: the stress and a break follow.
+    store(home / ".tarvelin" / "user_stresses.json", "{\"stresses\": [\"чудно\u0301е\"]}");
+    const CheckRun mine = run_check("--verse --spelling=off -", kPoem, home);
+    ASSERT_EQ(mine.status, 0) << mine.err;
+    EXPECT_NE(mine.out.find("Я по\u0301мню чудно\u0301е мгнове\u0301нье:"), std::string::npos) << mine.out;
+    EXPECT_NE(mine.out.find("ударение на слабом месте"), std::string::npos) << mine.out;
+    EXPECT_EQ(read_bytes(home / ".tarvelin" / "user_stresses.json"), "{\"stresses\": [\"чудно\u0301е\"]}");
+
+    // Another file instead of the data folder's: here, the shipped reading back.
+    const fs::path other = home / "другой.json";
+    store(other, "{\"stresses\": [\"мгно\u0301венье\"]}");
+    const CheckRun theirs = run_check("--json --verse --spelling=off --stress-dictionary='" + other.string() + "' -",
+                                      kPoem, home);
+    ASSERT_EQ(theirs.status, 0) << theirs.err;
+    const auto first = nlohmann::ordered_json::parse(theirs.out)["verse"]["lines"][0];
+    // Я по́мню чу́дное мгно́венье: columns 3, 9 and 18.
+    EXPECT_EQ(first["stresses"], nlohmann::ordered_json({3, 9, 18})) << first.dump();
+
+    // A missing file is an empty list, and nothing is created.
+    const CheckRun none = run_check("--verse --spelling=off --stress-dictionary='" + (home / "нет.json").string() + "' -",
+                                    kPoem, home);
+    EXPECT_EQ(none.status, 0);
+    EXPECT_NE(none.out.find("Я по\u0301мню чу\u0301дное мгнове\u0301нье:"), std::string::npos) << none.out;
+    EXPECT_FALSE(fs::exists(home / "нет.json"));
+}
+
+TEST_F(CheckCliStressList, ADamagedListIsNamedAndLeftAsItIs) {
+    const fs::path file = home / ".tarvelin" / "user_stresses.json";
+    store(file, "{\"stresses\": [\"чудно\u0301е\"");
+    const CheckRun run = run_check("--verse --spelling=off -", kPoem, home);
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_NE(run.err.find("словарь ударений " + file.string() + " не прочитан"), std::string::npos) << run.err;
+    EXPECT_NE(run.out.find("Я по\u0301мню чу\u0301дное мгнове\u0301нье:"), std::string::npos) << run.out;
+    EXPECT_EQ(read_bytes(file), "{\"stresses\": [\"чудно\u0301е\"");
+}

@@ -342,6 +342,62 @@ private Q_SLOTS:
         QTRY_COMPARE(row_cells(verse_table(w), 9)[5], row_status);
     }
 
+    // The author's stress list: a Ctrl+click on a vowel sets that form's
+    // stress, the command at the cursor removes it; both are kept in the data
+    // folder and the poem is heard again at once.
+    void author_sets_and_removes_a_stress() {
+        testing::Window w = open_window();
+        put_text(w, QStringLiteral("Я помню чудное мгновенье:\nПередо мной явилась ты,\n"
+                                   "Как мимолетное виденье,\nКак гений чистой красоты.\n"));
+        check(w, 4);
+        click_tab(w, QStringLiteral("Метр"));
+        QTreeView* table = verse_table(w);
+        // Я по́мню чу́дное мгнове́нье: the scheme of the lexicon's readings.
+        QCOMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/---/-"));
+        const fs::path list = w.paths().user_stresses;
+
+        // GIVEN «Метр» shown; WHEN the author Ctrl+clicks the о of «чудное»
+        // (line 1, column 12), on the middle of its glyph.
+        QTextCursor at(editor(w)->document());
+        at.setPosition(12);
+        const int left = editor(w)->cursorRect(at).center().x();
+        at.setPosition(13);
+        const QPoint vowel((left + editor(w)->cursorRect(at).center().x()) / 2, editor(w)->cursorRect(at).center().y());
+        // A plain click only chooses the line.
+        QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, Qt::NoModifier, vowel);
+        QVERIFY(!fs::exists(list));
+        QTest::mouseClick(editor(w)->viewport(), Qt::LeftButton, Qt::ControlModifier, vowel);
+
+        // THEN the list holds the form with its stress, and the check heard it.
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/--/--/-"));  // чудно́е
+        std::ifstream in(list, std::ios::binary);
+        const std::string stored{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        QCOMPARE(QString::fromStdString(stored), QStringLiteral("{\n  \"stresses\": [\n    \"чудно\u0301е\"\n  ]\n}"));
+        QCOMPARE(fs::status(list).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+        QVERIFY(row_cells(table, 0)[5] != QStringLiteral("да"));  // the author's stress breaks the iamb
+
+        // WHEN the cursor stands in the word and «Убрать своё ударение» is pressed,
+        // THEN the entry goes and the lexicon's reading is back.
+        QTextCursor cursor = editor(w)->textCursor();
+        cursor.setPosition(10);
+        editor(w)->setTextCursor(cursor);
+        QTest::mouseClick(child<QPushButton>(w, "verse_remove_stress_button"), Qt::LeftButton);
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/---/-"));
+        std::ifstream again(list, std::ios::binary);
+        const std::string emptied{std::istreambuf_iterator<char>(again), std::istreambuf_iterator<char>()};
+        QCOMPARE(QString::fromStdString(emptied), QStringLiteral("{\n  \"stresses\": []\n}"));
+
+        // The command at the cursor sets a stress too: on the vowel after the
+        // cursor (the о of «мгновенье», line 1, column 18).
+        cursor.setPosition(18);
+        editor(w)->setTextCursor(cursor);
+        QTest::mouseClick(child<QPushButton>(w, "verse_stress_button"), Qt::LeftButton);
+        QTRY_COMPARE(row_cells(table, 0)[1], QStringLiteral("-/-/--/--"));  // мгно́венье
+        std::ifstream third(list, std::ios::binary);
+        const std::string set{std::istreambuf_iterator<char>(third), std::istreambuf_iterator<char>()};
+        QVERIFY(QString::fromStdString(set).contains(QStringLiteral("\"мгно\u0301венье\"")));
+    }
+
     void copy_with_stresses() {
         testing::Window w = open_window();
         const QString text = poem("202.txt");

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -394,6 +395,77 @@ TEST(VerseStress, LexiconReadingsOfRealLines) {
     // The preposition of «на холма́х» stays unstressed.
     const std::u32string hills = U"На холмах Грузии лежит ночная мгла;";
     EXPECT_FALSE(stressed_at(scan_line(hills, Metre::iamb, lexicon()), 1));
+}
+
+// The author's stress list has the last word: over the lexicon's readings,
+// over the metre, for forms the lexicon lacks, and for every caller of find().
+TEST(VerseStress, TheAuthorsStressListWinsEverywhere) {
+    const std::shared_ptr<const StressLexicon> shipped(&lexicon(), [](const StressLexicon*) {});
+    PersonalStresses personal;
+    for (const std::u32string& marked : {std::u32string(U"сто\u0301ит"), std::u32string(U"ды\u0301мок"),
+                                         std::u32string(U"пирова\u0301л")}) {
+        auto form = read_marked_form(marked);
+        ASSERT_TRUE(form.has_value()) << to_utf8(marked);
+        personal[form->first] = form->second;
+    }
+    const StressLexicon mine = StressLexicon::with_personal(shipped, personal);
+    EXPECT_EQ(mine.size(), lexicon().size()) << "the shipped forms are shared, not lost";
+
+    // Лермонтов's amphibrach reads стои́т; the author who says сто́ит is heard,
+    // even though the metre then breaks.
+    const std::u32string pine = U"На севере диком стоит одиноко";
+    const std::size_t first_o = vowel_column(pine, U"стоит", 0);
+    const std::size_t second_i = vowel_column(pine, U"стоит", 1);
+    EXPECT_TRUE(stressed_at(scan_line(pine, Metre::amphibrach, lexicon()), second_i));
+    const LineScan heard = scan_line(pine, Metre::amphibrach, mine);
+    EXPECT_TRUE(stressed_at(heard, first_o)) << to_utf8(heard.scheme);
+    EXPECT_FALSE(stressed_at(heard, second_i)) << to_utf8(heard.scheme);
+    EXPECT_FALSE(heard.breaks.empty());
+
+    // The lexicon's own corrected reading (дымо́к) gives way too, and a form it
+    // lacks is read as the author says, not as the ending model guesses.
+    const std::u32string smoke = U"Люблю дымок спаленной жнивы,";
+    EXPECT_TRUE(stressed_at(scan_line(smoke, Metre::iamb, mine), vowel_column(smoke, U"дымок", 0)));
+    const std::u32string feast = U"Пировал у ней Дадон";
+    const LineScan feasting = scan_line(feast, Metre::trochee, mine);
+    EXPECT_TRUE(stressed_at(feasting, vowel_column(feast, U"Пировал", 2))) << to_utf8(feasting.scheme);
+    EXPECT_TRUE(std::find(feasting.guessed.begin(), feasting.guessed.end(), vowel_column(feast, U"Пировал", 2)) ==
+                feasting.guessed.end())
+        << "the author's stress is no guess";
+
+    // find(), which the rhyme search asks, gives the author's reading alone.
+    const std::optional<StressCandidates> found = mine.find(U"стоит");
+    ASSERT_TRUE(found.has_value());
+    EXPECT_EQ(found->count, 1);
+    EXPECT_EQ(found->vowel[0], 0);
+    EXPECT_EQ(lexicon().find(U"стоит")->count, 2) << "the shipped lexicon is unchanged";
+}
+
+TEST(VerseStress, MarkedFormsOfTheStressList) {
+    struct Case {
+        const char* what;
+        std::u32string marked;
+        std::optional<std::u32string> form;
+        int vowel;
+    };
+    const std::vector<Case> cases = {
+        {"lower case", U"сто\u0301ит", U"стоит", 0},
+        {"capitals folded", U"СтоИ\u0301т", U"стоит", 1},
+        {"ё kept", U"чёрне\u0301ет", U"чёрнеет", 1},
+        {"no accent", U"стоит", std::nullopt, 0},
+        {"accent after a consonant", U"ст\u0301оит", std::nullopt, 0},
+        {"a Latin letter", U"stoи\u0301т", std::nullopt, 0},
+        {"a space inside", U"сто\u0301ит дом", std::nullopt, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto read = read_marked_form(c.marked);
+        ASSERT_EQ(read.has_value(), c.form.has_value());
+        if (!read) continue;
+        EXPECT_EQ(to_utf8(read->first), to_utf8(*c.form));
+        EXPECT_EQ(read->second.count, 1);
+        EXPECT_EQ(read->second.vowel[0], c.vowel);
+    }
 }
 
 // A form the lexicon lacks takes its stress from its dictionary form.

@@ -1,10 +1,15 @@
 #include "spelling/hunspell/hunspell_checker.h"
 
+#include "text/utf8.h"
+
 #include <hunspell/hunspell.hxx>
 #include <unicode/uchar.h>
 #include <unicode/ucnv.h>
 #include <unicode/ucnv_err.h>
 #include <unicode/unistr.h>
+#if !defined(_WIN32)
+#include <unistd.h>
+#endif
 
 #include <cstdlib>
 #include <fstream>
@@ -185,24 +190,122 @@ std::vector<std::u32string> HunspellChecker::stems(const std::u32string& word) {
     return out;
 }
 
-std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source() {
+namespace {
+
+// The encoding an .aff declares (its SET line); ISO8859-1 without one, as Hunspell reads it.
+std::string declared_encoding(const fs::path& aff) {
+    std::ifstream in(aff, std::ios::binary);
+    std::string line;
+    while (std::getline(in, line)) {
+        if (line.rfind("SET", 0) != 0 || line.size() < 4 || (line[3] != ' ' && line[3] != '\t')) continue;
+        const std::size_t from = line.find_first_not_of(" \t", 3);
+        const std::size_t to = line.find_first_of(" \t\r", from);
+        if (from != std::string::npos) return line.substr(from, to == std::string::npos ? std::string::npos : to - from);
+    }
+    return "ISO8859-1";
+}
+
+// A copy of a dictionary's .dic with only the entries whose root `keep`
+// accepts, in a private temporary file that goes with this object.
+class TrimmedDictionary {
+public:
+    static std::unique_ptr<TrimmedDictionary> make(const fs::path& dic, const std::string& encoding,
+                                                   const std::function<bool(std::u32string_view)>& keep) {
+#if defined(_WIN32)
+        (void)dic, (void)encoding, (void)keep;
+        return nullptr;  // no mkstemp: the whole dictionary serves
+#else
+        // Roots are compared as UTF-8 text; another encoding keeps the whole dictionary.
+        if (encoding != "UTF-8" && encoding != "utf-8") return nullptr;
+        std::ifstream in(dic, std::ios::binary);
+        if (!in) return nullptr;
+        std::string kept;
+        std::string line;
+        std::size_t count = 0;
+        bool first = true;
+        while (std::getline(in, line)) {
+            if (first) {  // the entry count, written anew below
+                first = false;
+                continue;
+            }
+            // An escaped slash belongs to the root; such a rare line is kept whole.
+            const std::size_t end = line.find_first_of("/ \t\r");
+            const std::string_view root = std::string_view(line).substr(0, end);
+            if (root.empty()) continue;
+            if (line.find('\\') == std::string::npos) {
+                const std::optional<std::u32string> decoded = decode_utf8(root);
+                if (!decoded || !keep(*decoded)) continue;
+            }
+            kept += line;
+            kept += '\n';
+            ++count;
+        }
+        fs::path pattern = fs::temp_directory_path() / "tarvelin-lemmas-XXXXXX";
+        std::string name = pattern.string();
+        const int fd = mkstemp(name.data());  // created readable only by us
+        if (fd < 0) return nullptr;
+        auto trimmed = std::unique_ptr<TrimmedDictionary>(new TrimmedDictionary(name));
+        const std::string bytes = std::to_string(count) + '\n' + kept;
+        std::size_t written = 0;
+        while (written < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.data() + written, bytes.size() - written);
+            if (n <= 0) break;
+            written += static_cast<std::size_t>(n);
+        }
+        ::close(fd);
+        if (written != bytes.size()) return nullptr;
+        return trimmed;
+#endif
+    }
+    ~TrimmedDictionary() {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+    }
+    TrimmedDictionary(const TrimmedDictionary&) = delete;
+    TrimmedDictionary& operator=(const TrimmedDictionary&) = delete;
+
+    fs::path path;
+
+private:
+    explicit TrimmedDictionary(fs::path p) : path(std::move(p)) {}
+};
+
+}  // namespace
+
+std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source(
+    const std::function<bool(std::u32string_view root)>& useful_root) {
     const std::optional<HunspellDictionary> found = find_hunspell_dictionary(HUNSPELL_RUSSIAN_DICTIONARY, default_hunspell_dirs());
     if (!found) return {};
     std::shared_ptr<HunspellChecker> checker;
     try {
-        checker = std::make_shared<HunspellChecker>(*found);
+        HunspellDictionary dictionary = *found;
+        // Hunspell reads its files while it is made: the trimmed copy may go right after.
+        std::unique_ptr<TrimmedDictionary> trimmed;
+        // Without a trimmed copy (no temporary folder, say) the whole dictionary serves.
+        try {
+            if (useful_root) trimmed = TrimmedDictionary::make(found->dic, declared_encoding(found->aff), useful_root);
+        } catch (const std::exception&) {
+            trimmed.reset();
+        }
+        if (trimmed) dictionary.dic = trimmed->path;
+        checker = std::make_shared<HunspellChecker>(dictionary);
     } catch (const std::exception&) {
         return {};
     }
     // A poem repeats its forms, and a stem() costs tens of microseconds: each
-    // form is asked once. Like the checker, one source serves one thread.
-    auto known = std::make_shared<std::unordered_map<std::u32string, std::vector<std::u32string>>>();
-    return [checker, known](std::u32string_view form, std::vector<std::u32string>& out) {
+    // form is asked once. Hunspell is not thread-safe: one caller at a time.
+    struct Shared {
+        std::mutex lock;
+        std::unordered_map<std::u32string, std::vector<std::u32string>> known;
+    };
+    auto shared = std::make_shared<Shared>();
+    return [checker, shared](std::u32string_view form, std::vector<std::u32string>& out) {
+        const std::lock_guard<std::mutex> hold(shared->lock);
         std::u32string key(form);
-        auto found = known->find(key);
-        if (found == known->end()) {
+        auto found = shared->known.find(key);
+        if (found == shared->known.end()) {
             std::vector<std::u32string> stems = checker->stems(key);
-            found = known->emplace(std::move(key), std::move(stems)).first;
+            found = shared->known.emplace(std::move(key), std::move(stems)).first;
         }
         out.insert(out.end(), found->second.begin(), found->second.end());
     };

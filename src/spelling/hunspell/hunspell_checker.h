@@ -73,7 +73,12 @@ private:
 // The dictionary forms of Russian word forms, from the system's Russian
 // Hunspell dictionary, for the verse analysis (a verse::LemmaSource); an
 // empty function when the dictionary is missing or unreadable. It owns its
-// own Hunspell: use one per thread.
-[[nodiscard]] std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source();
+// own Hunspell, behind a lock: threads may share it.
+// `useful_root`, when given, keeps only the dictionary's entries it accepts
+// (the verse analysis can use only dictionary forms its lexicon stresses):
+// a fifth of the entries loads and tears down in a fifth of the time, and
+// the stems it gives are the same ones, less those the caller would drop.
+[[nodiscard]] std::function<void(std::u32string_view, std::vector<std::u32string>&)> russian_lemma_source(
+    const std::function<bool(std::u32string_view root)>& useful_root = {});
 
 }  // namespace tarvelin
