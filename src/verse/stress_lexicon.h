@@ -54,6 +54,12 @@ public:
     // stresses: shares[k] for the k-th vowel from the end (0: the last).
     int guess(std::u32string_view lower_word, int vowels, std::array<float, 4>& shares) const;
     [[nodiscard]] std::size_t size() const { return count_; }
+    // The form spelled exactly as given (an е is an е here, never a ё
+    // written plainly); nullopt when the lexicon has no such spelling.
+    [[nodiscard]] std::optional<StressCandidates> find_as_written(std::u32string_view lower_word) const;
+    // Every form (lower case, ё as ё) with its stresses, in the file's order:
+    // the queries over all forms (rhymes to a word) build their index from it.
+    void for_each_form(const std::function<void(std::u32string_view form, const StressCandidates&)>& visit) const;
 
 private:
     // The forms in the file's order (sorted, ё after я), one record each in
