@@ -13,7 +13,9 @@ namespace {
 
 // The vowel classes of rhyme_sound: а о у э и.
 constexpr std::u32string_view kVowelClasses = U"аоуэи";
-constexpr int kAfterClasses = 4;  // 0, 1, 2, 3 and more syllables after the stress
+constexpr int kAfterClasses = 4;
+// Letters up to the stressed vowel that make two forms one word's.
+constexpr std::size_t kStemLetters = 4;  // 0, 1, 2, 3 and more syllables after the stress
 
 verse::Ending ending_of(int syllables_after) {
     switch (syllables_after) {
@@ -195,12 +197,14 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
             candidate.syllables_after = e.syllables_after;
             if (!verse::compare_rhyme(sound, candidate)) continue;
             // The word itself and its own forms stressed alike (говори́ть /
-            // говори́т) are no rhyme to it.
+            // говори́т) are no rhyme to it: the same letters up to the stressed
+            // vowel, when they are a stem (ве́тер / ве́чер share only "ве").
             std::size_t c_column = 0;
             for (int v = 0, i = 0; i < e.length; ++i)
                 if (verse::is_vowel_letter(letters(e)[static_cast<std::size_t>(i)]) && v++ == e.vowel)
                     c_column = static_cast<std::size_t>(i);
-            if (folded(letters(e).substr(0, c_column + 1)) == stem) continue;
+            if ((stem.size() >= kStemLetters || letters(e) == form) && folded(letters(e).substr(0, c_column + 1)) == stem)
+                continue;
             found.push_back(id);
         }
         r.rhymes.reserve(found.size());

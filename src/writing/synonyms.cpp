@@ -21,7 +21,20 @@ void describe(Synonym& s, const verse::StressLexicon& lexicon) {
         if (space == std::u32string::npos) space = s.word.size();
         const std::u32string_view part = std::u32string_view(s.word).substr(start, space - start);
         if (!s.stressed.empty()) s.stressed.push_back(U' ');
-        const std::optional<WordStress> w = read_word_stress(part, lexicon);
+        std::optional<WordStress> w = read_word_stress(part, lexicon);
+        // A form the lexicon lacks takes the stress of its dictionary form
+        // when the stress falls on the letters they share (тоскли́вый: тоскли́вые).
+        if (w && !w->readings.empty() && w->readings.front().guessed && s.lemma.find(U' ') == std::u32string::npos) {
+            const std::optional<WordStress> lemma = read_word_stress(s.lemma, lexicon);
+            if (lemma && !lemma->readings.empty() && !lemma->readings.front().guessed) {
+                std::size_t shared = 0;
+                while (shared < w->lower.size() && shared < lemma->lower.size() && w->lower[shared] == lemma->lower[shared])
+                    ++shared;
+                const int v = lemma->readings.front().vowel;
+                if (lemma->vowels[static_cast<std::size_t>(v)] < shared && v < static_cast<int>(w->vowels.size()))
+                    w->readings.front() = {v, false, false};
+            }
+        }
         if (w && !w->readings.empty()) {
             // A monosyllabic word of a phrase (в, на) is stressed as the metre
             // wants; it counts here as the lexicon gives it.
@@ -37,6 +50,8 @@ void describe(Synonym& s, const verse::StressLexicon& lexicon) {
     }
 }
 
+// The line keeps its metre: no more breaks, the same feet and the same
+// ending (a feminine line end stays feminine, for its rhyme).
 // The synonym written as the word it replaces: a capital stays a capital.
 std::u32string as_written(std::u32string_view original, const std::u32string& synonym) {
     std::u32string out = synonym;
@@ -97,6 +112,8 @@ SynonymResult find_synonyms(std::u32string_view word, const Thesaurus& thesaurus
     // The word itself when the thesaurus has it, else its first dictionary
     // form that the thesaurus has.
     std::vector<std::u32string> candidates{lower};
+    // Verse keeps the older -ье of a noun (мгновенье); the thesaurus has -ие.
+    if (lower.ends_with(U"ье")) candidates.push_back(lower.substr(0, lower.size() - 2) + U"ие");
     if (forms != nullptr)
         for (std::u32string& stem : forms->stems(lower)) candidates.push_back(std::move(stem));
     for (const std::u32string& c : candidates) {
@@ -125,7 +142,8 @@ SynonymResult find_synonyms(std::u32string_view word, const Thesaurus& thesaurus
             const std::u32string changed =
                 line->line.substr(0, line->begin) + as_written(original, s.word) + line->line.substr(line->end);
             const verse::LineScan scan = verse::scan_line(changed, line->metre, lexicon, lemmas);
-            s.fits = scan.breaks.size() <= line->original.breaks.size() && scan.feet == line->original.feet;
+            s.fits = scan.breaks.size() <= line->original.breaks.size() && scan.feet == line->original.feet &&
+                     scan.ending == line->original.ending;
         }
         out.synonyms.push_back(std::move(s));
     }

@@ -1,5 +1,7 @@
 #include "writing/thesaurus.h"
 
+#include <cstdio>  // mythes.hxx needs FILE declared first
+
 #include <mythes.hxx>
 
 #include <algorithm>
@@ -63,9 +65,9 @@ std::vector<std::u32string> Thesaurus::synonyms(const std::u32string& lemma) con
     const int count = mythes_->Lookup(key.c_str(), static_cast<int>(key.size()), &meanings);
     for (int m = 0; m < count; ++m) {
         const std::string_view kind = meanings[m].defn != nullptr ? meanings[m].defn : "";
-        // The kind of a meaning ends its definition: «(синоним)», «(сходный
+        // The kind of a meaning begins its definition: «(синоним)», «(сходный
         // термин)», «(связанный термин)», «(антоним)».
-        if (!kind.ends_with("(синоним)") && !kind.ends_with("(сходный термин)")) continue;
+        if (!kind.starts_with("(синоним)") && !kind.starts_with("(сходный термин)")) continue;
         for (int s = 0; s < meanings[m].count; ++s) {
             std::optional<std::u32string> word = decode_utf8(meanings[m].psyns[s]);
             if (!word || word->empty() || *word == lemma) continue;
