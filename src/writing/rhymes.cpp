@@ -117,12 +117,13 @@ RhymeIndex::RhymeIndex(const verse::StressLexicon& lexicon, const WordFrequencie
     : lexicon_(lexicon), frequencies_(frequencies), buckets_(kVowelClasses.size() * kAfterClasses) {
     entries_.reserve(lexicon.size() + lexicon.size() / 8);
     letters_.reserve(lexicon.size() * 10);
-    sounds_.reserve(lexicon.size() * 8);
+    sound_slots_.assign(std::size_t{1} << 17, 0);
     lexicon.for_each_form([this](std::u32string_view form, const verse::StressCandidates& stresses) {
         // Compounds written with a hyphen (кто-то) are no rhyme a poet looks up.
         if (form.find(U'-') != std::u32string_view::npos) return;
         for (int k = 0; k < stresses.count; ++k) add(form, stresses.vowel[static_cast<std::size_t>(k)], false);
     });
+    finish();
 }
 
 void RhymeIndex::add(std::u32string_view form, int vowel, bool guessed) {
@@ -138,22 +139,94 @@ void RhymeIndex::add(std::u32string_view form, int vowel, bool guessed) {
     thread_local verse::RhymeSound sound;
     verse::rhyme_sound(form, column, sound);
     if (sound.vowel == 0 || sound.support.size() > 255 || sound.tail.size() > 255) return;
+    const std::uint32_t number = sound_number(sound);
+    ++sounds_[number].count;
     Entry e;
     e.letters = static_cast<std::uint32_t>(letters_.size());
     e.length = static_cast<std::uint8_t>(form.size());
     letters_ += form;
-    e.sound = static_cast<std::uint32_t>(sounds_.size());
-    e.support_length = static_cast<std::uint8_t>(sound.support.size());
-    e.tail_length = static_cast<std::uint8_t>(sound.tail.size());
-    sounds_ += sound.support;
-    sounds_ += sound.tail;
+    e.sound = number;
+    e.column = static_cast<std::uint8_t>(column);
     e.vowel = static_cast<std::uint8_t>(vowel);
     e.syllables = static_cast<std::uint8_t>(std::min(vowels, 255));
-    e.syllables_after = static_cast<std::uint8_t>(std::min(sound.syllables_after, 255));
     e.guessed = guessed;
     e.frequency = frequencies_ != nullptr ? frequencies_->count(form) : 0;
-    buckets_[bucket(sound.vowel, sound.syllables_after)].push_back(static_cast<std::uint32_t>(entries_.size()));
     entries_.push_back(e);
+}
+
+namespace {
+
+// FNV-1a over the letters, then mixed so that the low bits (the slot) depend
+// on every letter: the endings differ mostly in their last letters.
+std::uint32_t sound_hash(char32_t vowel, std::u32string_view support, std::u32string_view tail) {
+    std::uint32_t h = 2166136261u;
+    auto mix = [&h](char32_t c) { h = (h ^ static_cast<std::uint32_t>(c)) * 16777619u; };
+    mix(vowel);
+    for (char32_t c : support) mix(c);
+    mix(U'|');
+    for (char32_t c : tail) mix(c);
+    h ^= h >> 16;
+    h *= 0x85ebca6bu;
+    h ^= h >> 13;
+    h *= 0xc2b2ae35u;
+    h ^= h >> 16;
+    return h;
+}
+
+}  // namespace
+
+std::uint32_t RhymeIndex::sound_number(const verse::RhymeSound& sound) {
+    const std::uint32_t h = sound_hash(sound.vowel, sound.support, sound.tail);
+    if (sounds_.size() * 2 >= sound_slots_.size()) {
+        // Half full: twice the slots, every sound placed again.
+        sound_slots_.assign(sound_slots_.size() * 2, 0);
+        for (std::uint32_t n = 0; n < sounds_.size(); ++n) {
+            const Sound& s = sounds_[n];
+            const std::u32string_view letters = sound_letters_;
+            const std::uint32_t g = sound_hash(s.vowel, letters.substr(s.at, s.support_length),
+                                               letters.substr(s.at + s.support_length, s.tail_length));
+            std::size_t slot = g & (sound_slots_.size() - 1);
+            while (sound_slots_[slot] != 0) slot = (slot + 1) & (sound_slots_.size() - 1);
+            sound_slots_[slot] = n + 1;
+        }
+    }
+    const std::size_t mask = sound_slots_.size() - 1;
+    std::size_t slot = h & mask;
+    for (; sound_slots_[slot] != 0; slot = (slot + 1) & mask) {
+        const Sound& s = sounds_[sound_slots_[slot] - 1];
+        if (s.vowel == sound.vowel && s.support_length == sound.support.size() && s.tail_length == sound.tail.size() &&
+            std::u32string_view(sound_letters_).substr(s.at, s.support_length) == sound.support &&
+            std::u32string_view(sound_letters_).substr(s.at + s.support_length, s.tail_length) == sound.tail)
+            return sound_slots_[slot] - 1;
+    }
+    const auto number = static_cast<std::uint32_t>(sounds_.size());
+    Sound s;
+    s.at = static_cast<std::uint32_t>(sound_letters_.size());
+    s.support_length = static_cast<std::uint8_t>(sound.support.size());
+    s.tail_length = static_cast<std::uint8_t>(sound.tail.size());
+    s.syllables_after = static_cast<std::uint8_t>(std::min(sound.syllables_after, 255));
+    s.vowel = sound.vowel;
+    sound_letters_ += sound.support;
+    sound_letters_ += sound.tail;
+    sounds_.push_back(s);
+    sound_slots_[slot] = number + 1;
+    buckets_[bucket(sound.vowel, sound.syllables_after)].push_back(number);
+    return number;
+}
+
+// Groups the entries by their sound (a counting sort, in the order added).
+void RhymeIndex::finish() {
+    std::uint32_t next = 0;
+    for (Sound& s : sounds_) {
+        s.first = next;
+        next += s.count;
+        s.count = 0;
+    }
+    by_sound_.assign(entries_.size(), 0);
+    for (std::uint32_t id = 0; id < entries_.size(); ++id) {
+        Sound& s = sounds_[entries_[id].sound];
+        by_sound_[s.first + s.count++] = id;
+    }
 }
 
 void RhymeIndex::add_words(const std::vector<std::u32string>& words) {
@@ -164,12 +237,15 @@ void RhymeIndex::add_words(const std::vector<std::u32string>& words) {
         if (lexicon_.find(word->lower)) continue;
         for (const StressReading& r : word->readings) add(spelled(*word, r), r.vowel, r.guessed);
     }
+    finish();
 }
 
 std::size_t RhymeIndex::memory() const {
-    std::size_t bytes = sizeof *this + letters_.capacity() * sizeof(char32_t) + sounds_.capacity() * sizeof(char32_t) +
-                        entries_.capacity() * sizeof(Entry);
+    std::size_t bytes = sizeof *this + letters_.capacity() * sizeof(char32_t) +
+                        sound_letters_.capacity() * sizeof(char32_t) + entries_.capacity() * sizeof(Entry) +
+                        sounds_.capacity() * sizeof(Sound) + by_sound_.capacity() * sizeof(std::uint32_t);
     for (const auto& b : buckets_) bytes += b.capacity() * sizeof(std::uint32_t);
+    bytes += sound_slots_.capacity() * sizeof(std::uint32_t);
     return bytes;
 }
 
@@ -178,6 +254,12 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
     if (!word || word->readings.empty()) return std::nullopt;
     std::vector<RhymeReading> out;
     verse::RhymeSound candidate;
+    struct Found {
+        std::uint32_t id;
+        RhymeGrade grade;
+        bool grammatical;
+    };
+    std::vector<Found> found;
     for (const StressReading& reading : word->readings) {
         const std::u32string form = spelled(*word, reading);
         const std::size_t column = word->vowels[static_cast<std::size_t>(reading.vowel)];
@@ -187,56 +269,92 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
         r.ending = ending_of(sound.syllables_after);
         r.guessed = reading.guessed;
         const std::u32string stem = folded(std::u32string_view(form).substr(0, column + 1));
-        std::vector<std::uint32_t> found;
-        for (std::uint32_t id : buckets_[bucket(sound.vowel, sound.syllables_after)]) {
-            const Entry& e = entries_[id];
-            if (filter.syllables && e.syllables != *filter.syllables) continue;
-            candidate.support.assign(sounds_, e.sound, e.support_length);
-            candidate.tail.assign(sounds_, e.sound + e.support_length, e.tail_length);
-            candidate.vowel = sound.vowel;
-            candidate.syllables_after = e.syllables_after;
-            if (!verse::compare_rhyme(sound, candidate)) continue;
-            // The word itself and its own forms stressed alike (говори́ть /
-            // говори́т) are no rhyme to it: the same letters up to the stressed
-            // vowel, when they are a stem (ве́тер / ве́чер share only "ве").
-            std::size_t c_column = 0;
-            for (int v = 0, i = 0; i < e.length; ++i)
-                if (verse::is_vowel_letter(letters(e)[static_cast<std::size_t>(i)]) && v++ == e.vowel)
-                    c_column = static_cast<std::size_t>(i);
-            if ((stem.size() >= kStemLetters || letters(e) == form) && folded(letters(e).substr(0, c_column + 1)) == stem)
-                continue;
-            found.push_back(id);
+        const std::u32string folded_form = folded(form);
+        // The inflections of the table this word may rhyme on with itself.
+        std::vector<std::u32string> inflections;
+        for (std::u32string_view e : kInflections) {
+            std::u32string ending = folded(e);
+            if (folded_form.ends_with(ending) && folded_form.size() >= ending.size() + 2 &&
+                column + ending.size() + 1 >= folded_form.size())
+                inflections.push_back(std::move(ending));
         }
-        r.rhymes.reserve(found.size());
-        for (std::uint32_t id : found) {
-            const Entry& e = entries_[id];
-            candidate.support.assign(sounds_, e.sound, e.support_length);
-            candidate.tail.assign(sounds_, e.sound + e.support_length, e.tail_length);
+        found.clear();
+        for (std::uint32_t sid : buckets_[bucket(sound.vowel, sound.syllables_after)]) {
+            const Sound& s = sounds_[sid];
+            candidate.support.assign(sound_letters_, s.at, s.support_length);
+            candidate.tail.assign(sound_letters_, s.at + s.support_length, s.tail_length);
             candidate.vowel = sound.vowel;
-            candidate.syllables_after = e.syllables_after;
+            candidate.syllables_after = s.syllables_after;
+            const std::optional<verse::RhymeQuality> quality = verse::compare_rhyme(sound, candidate);
+            if (!quality) continue;
+            const RhymeGrade grade =
+                grade_of(*quality, *quality == verse::RhymeQuality::exact && verse::rich_rhyme(sound, candidate));
+            for (std::uint32_t k = 0; k < s.count; ++k) {
+                const std::uint32_t id = by_sound_[s.first + k];
+                const Entry& e = entries_[id];
+                if (filter.syllables && e.syllables != *filter.syllables) continue;
+                const std::u32string_view letters_of = letters(e);
+                // The word itself and its own forms stressed alike (говори́ть /
+                // говори́т) are no rhyme to it: the same letters up to the
+                // stressed vowel, when they are a stem (ве́тер / ве́чер share
+                // only "ве").
+                if (e.column + 1U == stem.size() && (stem.size() >= kStemLetters || letters_of == form)) {
+                    bool same = true;
+                    for (std::size_t i = 0; i < stem.size() && same; ++i)
+                        same = (letters_of[i] == U'ё' ? U'е' : letters_of[i]) == stem[i];
+                    if (same) continue;
+                }
+                bool grammatical = false;
+                for (const std::u32string& ending : inflections) {
+                    if (letters_of.size() < ending.size() + 2 || e.column + ending.size() + 1 < letters_of.size())
+                        continue;
+                    bool ends = true;
+                    for (std::size_t i = 0; i < ending.size() && ends; ++i) {
+                        const char32_t c = letters_of[letters_of.size() - ending.size() + i];
+                        ends = (c == U'ё' ? U'е' : c) == ending[i];
+                    }
+                    if (ends) {
+                        grammatical = true;
+                        break;
+                    }
+                }
+                found.push_back({id, grade, grammatical});
+            }
+        }
+        auto before = [this](const Found& a, const Found& b) {
+            if (a.grade != b.grade) return a.grade < b.grade;
+            if (a.grammatical != b.grammatical) return !a.grammatical;
+            const Entry& x = entries_[a.id];
+            const Entry& y = entries_[b.id];
+            if (x.frequency != y.frequency) return x.frequency > y.frequency;
+            return letters(x) < letters(y);
+        };
+        std::size_t shown = found.size();
+        if (filter.limit > 0 && filter.limit < found.size()) {
+            shown = filter.limit;
+            std::partial_sort(found.begin(), found.begin() + static_cast<std::ptrdiff_t>(shown), found.end(), before);
+        } else {
+            std::sort(found.begin(), found.end(), before);
+        }
+        r.rhymes.reserve(shown);
+        WordStress w;
+        for (std::size_t i = 0; i < shown; ++i) {
+            const Entry& e = entries_[found[i].id];
             Rhyme rhyme;
             rhyme.word.assign(letters(e));
-            WordStress w;
             w.lower = rhyme.word;
-            for (std::size_t i = 0; i < w.lower.size(); ++i)
-                if (verse::is_vowel_letter(w.lower[i])) w.vowels.push_back(i);
-            const StressReading cr{e.vowel, false, e.guessed};
-            rhyme.stressed = stressed_text(w, cr);
+            w.vowels.clear();
+            for (std::size_t k = 0; k < w.lower.size(); ++k)
+                if (verse::is_vowel_letter(w.lower[k])) w.vowels.push_back(k);
+            rhyme.stressed = stressed_text(w, {e.vowel, false, e.guessed});
             rhyme.syllables = e.syllables;
-            rhyme.ending = ending_of(e.syllables_after);
-            rhyme.quality = grade_of(*verse::compare_rhyme(sound, candidate), verse::rich_rhyme(sound, candidate));
-            rhyme.grammatical = grammatical_rhyme(form, column, rhyme.word, w.vowels[e.vowel]);
+            rhyme.ending = r.ending;
+            rhyme.quality = found[i].grade;
+            rhyme.grammatical = found[i].grammatical;
             rhyme.guessed = e.guessed;
             rhyme.frequency = e.frequency;
             r.rhymes.push_back(std::move(rhyme));
         }
-        std::sort(r.rhymes.begin(), r.rhymes.end(), [](const Rhyme& a, const Rhyme& b) {
-            if (a.quality != b.quality) return a.quality < b.quality;
-            if (a.grammatical != b.grammatical) return !a.grammatical;
-            if (a.frequency != b.frequency) return a.frequency > b.frequency;
-            return a.word < b.word;
-        });
-        if (filter.limit > 0 && r.rhymes.size() > filter.limit) r.rhymes.resize(filter.limit);
         out.push_back(std::move(r));
     }
     return out;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "verse/stress_lexicon.h"
+#include "verse/rhyme.h"
 #include "verse/verse.h"
 #include "writing/word_frequencies.h"
 
@@ -61,26 +62,42 @@ public:
 private:
     struct Entry {
         std::uint32_t letters = 0;  // into letters_
-        std::uint32_t sound = 0;    // into sounds_: the support, then the tail
+        std::uint32_t sound = 0;    // into sounds_
         std::uint32_t frequency = 0;
         std::uint8_t length = 0;
-        std::uint8_t support_length = 0;
-        std::uint8_t tail_length = 0;
-        std::uint8_t vowel = 0;  // the stressed vowel's index
+        std::uint8_t column = 0;  // the stressed vowel's place in the letters
+        std::uint8_t vowel = 0;   // the stressed vowel's index
         std::uint8_t syllables = 0;
-        std::uint8_t syllables_after = 0;
         bool guessed = false;
     };
+    // One sound of an ending, shared by every form that ends so (all the
+    // -а́ть verbs): a query compares each sound once, not each form.
+    struct Sound {
+        std::uint32_t at = 0;  // into sound_letters_: the support, then the tail
+        std::uint8_t support_length = 0;
+        std::uint8_t tail_length = 0;
+        std::uint8_t syllables_after = 0;
+        char32_t vowel = 0;
+        std::uint32_t first = 0;  // into by_sound_, once finished
+        std::uint32_t count = 0;
+    };
     void add(std::u32string_view form, int vowel, bool guessed);
+    void finish();
     [[nodiscard]] std::u32string_view letters(const Entry& e) const { return {letters_.data() + e.letters, e.length}; }
     static std::size_t bucket(char32_t vowel_class, int syllables_after);
 
     const verse::StressLexicon& lexicon_;
     const WordFrequencies* frequencies_;
     std::u32string letters_;
-    std::u32string sounds_;
+    std::u32string sound_letters_;
     std::vector<Entry> entries_;
-    std::vector<std::vector<std::uint32_t>> buckets_;  // by stressed vowel class and syllables after it
+    std::vector<Sound> sounds_;
+    std::vector<std::uint32_t> by_sound_;  // entry numbers grouped by their sound
+    std::vector<std::vector<std::uint32_t>> buckets_;  // sound numbers by stressed vowel class and syllables after it
+    // Sound number + 1 by the hash of the sound; 0: an empty slot. Open
+    // addressing over flat memory: the index is built at the first query.
+    std::vector<std::uint32_t> sound_slots_;
+    [[nodiscard]] std::uint32_t sound_number(const verse::RhymeSound& sound);
 };
 
 // Whether two words rhyme on the same inflection of the same part of

@@ -50,7 +50,22 @@ WordFrequencies WordFrequencies::parse(std::string_view bytes) {
     return out;
 }
 
-void WordFrequencies::add(std::u32string_view form, std::uint32_t count) { counts_[key_of(form)] += count; }
+namespace {
+
+std::uint32_t key_hash(std::u32string_view key) {
+    std::uint32_t h = 2166136261u;
+    for (char32_t c : key) h = (h ^ static_cast<std::uint32_t>(c)) * 16777619u;
+    return h;
+}
+
+}  // namespace
+
+void WordFrequencies::add(std::u32string_view form, std::uint32_t count) {
+    std::u32string key = key_of(form);
+    const std::uint32_t bit = key_hash(key) % kSeenBits;
+    seen_[bit / 64] |= std::uint64_t{1} << (bit % 64);
+    counts_[std::move(key)] += count;
+}
 
 std::vector<std::u32string> words_in(std::u32string_view text) {
     std::vector<std::u32string> out;
@@ -75,7 +90,17 @@ void WordFrequencies::add_text(std::u32string_view text) {
 }
 
 std::uint32_t WordFrequencies::count(std::u32string_view form) const {
-    const auto it = counts_.find(key_of(form));
+    if (counts_.empty()) return 0;
+    // Asked for every form of the lexicon: the key is built in place.
+    thread_local std::u32string key;
+    key.assign(form);
+    for (char32_t& c : key) {
+        c = verse::lower_cyrillic(c);
+        if (c == U'ё') c = U'е';
+    }
+    const std::uint32_t bit = key_hash(key) % kSeenBits;
+    if ((seen_[bit / 64] & (std::uint64_t{1} << (bit % 64))) == 0) return 0;
+    const auto it = counts_.find(key);
     return it == counts_.end() ? 0 : it->second;
 }
 

@@ -32,6 +32,11 @@ public:
 
 private:
     std::unordered_map<std::u32string, std::uint32_t> counts_;
+    // A bit per hash of the forms counted: most forms asked about (every
+    // form of the lexicon, for the rhymes' index) are not in the list, and
+    // the bit answers them without a look into the map.
+    std::vector<std::uint64_t> seen_ = std::vector<std::uint64_t>(kSeenBits / 64);
+    static constexpr std::uint32_t kSeenBits = 1u << 18;
 };
 
 }  // namespace tarvelin::writing
