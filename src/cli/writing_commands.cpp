@@ -184,12 +184,13 @@ int run_synonyms(const CheckOptions& options, const verse::StressLexicon& lexico
         scheme_column = std::max(scheme_column, s.scheme.size());
     }
     for (const Synonym& s : result.synonyms) {
-        std::cout << "  " << padded(s.stressed, column + 2) << padded(s.scheme, scheme_column + 2);
         std::string notes;
         if (s.fits) notes = *s.fits ? "в размер" : "не в размер";
         if (!s.inflected) notes += std::string(notes.empty() ? "" : ", ") + "словарная форма";
         if (s.guessed) notes += std::string(notes.empty() ? "" : ", ") + "ударение угадано";
-        std::cout << notes << '\n';
+        std::string row = "  " + padded(s.stressed, column + 2) + padded(s.scheme, scheme_column + 2) + notes;
+        while (row.back() == ' ') row.pop_back();
+        std::cout << row << '\n';
     }
     return 0;
 }
