@@ -82,14 +82,14 @@ std::string column_of(const TextPosition& position) {
 
 // The stress lexicon shipped with the program; nullopt after a message on
 // standard error when it is missing or damaged.
-std::optional<verse::StressLexicon> load_stress_lexicon() {
+std::optional<verse::StressLexicon> load_stress_lexicon(std::string_view skipped = "анализ стиха пропущен") {
     constexpr std::string_view kName = "stress-lexicon.txt";
     try {
         const std::optional<std::filesystem::path> path = find_resource(kName);
         if (!path) throw verse::LexiconError("словарь ударений не найден (" + std::string(kName) + ")");
         return verse::StressLexicon::load(*path);
     } catch (const verse::LexiconError& e) {
-        std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
+        std::cerr << "tarvelin-check: " << e.what() << "; " << skipped << '\n';
         return std::nullopt;
     }
 }
@@ -173,7 +173,7 @@ int main(int argc, char** argv) {
     }
 
     if (options->writing_query()) {
-        const std::optional<verse::StressLexicon> lexicon = load_stress_lexicon();
+        const std::optional<verse::StressLexicon> lexicon = load_stress_lexicon("без него ни рифм, ни ударений, ни ё");
         if (!lexicon) return 1;
         return cli::run_writing_query(*options, *lexicon, [](const std::string& file) -> std::optional<std::u32string> {
             const std::string name = file == "-" ? "стандартный ввод" : for_terminal(file, KeptControls::none);

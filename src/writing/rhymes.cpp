@@ -150,7 +150,6 @@ void RhymeIndex::add(std::u32string_view form, int vowel, bool guessed) {
     e.vowel = static_cast<std::uint8_t>(vowel);
     e.syllables = static_cast<std::uint8_t>(std::min(vowels, 255));
     e.guessed = guessed;
-    e.frequency = frequencies_ != nullptr ? frequencies_->count(form) : 0;
     entries_.push_back(e);
 }
 
@@ -258,6 +257,7 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
         std::uint32_t id;
         RhymeGrade grade;
         bool grammatical;
+        std::uint32_t frequency;
     };
     std::vector<Found> found;
     for (const StressReading& reading : word->readings) {
@@ -318,16 +318,14 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
                         break;
                     }
                 }
-                found.push_back({id, grade, grammatical});
+                found.push_back({id, grade, grammatical, frequencies_ != nullptr ? frequencies_->count(letters_of) : 0});
             }
         }
         auto before = [this](const Found& a, const Found& b) {
             if (a.grade != b.grade) return a.grade < b.grade;
             if (a.grammatical != b.grammatical) return !a.grammatical;
-            const Entry& x = entries_[a.id];
-            const Entry& y = entries_[b.id];
-            if (x.frequency != y.frequency) return x.frequency > y.frequency;
-            return letters(x) < letters(y);
+            if (a.frequency != b.frequency) return a.frequency > b.frequency;
+            return letters(entries_[a.id]) < letters(entries_[b.id]);
         };
         std::size_t shown = found.size();
         if (filter.limit > 0 && filter.limit < found.size()) {
@@ -352,7 +350,7 @@ std::optional<std::vector<RhymeReading>> RhymeIndex::rhymes(std::u32string_view 
             rhyme.quality = found[i].grade;
             rhyme.grammatical = found[i].grammatical;
             rhyme.guessed = e.guessed;
-            rhyme.frequency = e.frequency;
+            rhyme.frequency = found[i].frequency;
             r.rhymes.push_back(std::move(rhyme));
         }
         out.push_back(std::move(r));

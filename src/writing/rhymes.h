@@ -48,6 +48,8 @@ struct RhymeFilter {
 // at a time, or from many when none adds words.
 class RhymeIndex {
 public:
+    // `frequencies` (may be null) is read at each query, so that words
+    // counted later (the author's corpus) count too; both must outlive the index.
     RhymeIndex(const verse::StressLexicon& lexicon, const WordFrequencies* frequencies = nullptr);
     // The author's words (corpus, personal list): those the lexicon lacks
     // join with a guessed stress.
@@ -63,7 +65,6 @@ private:
     struct Entry {
         std::uint32_t letters = 0;  // into letters_
         std::uint32_t sound = 0;    // into sounds_
-        std::uint32_t frequency = 0;
         std::uint8_t length = 0;
         std::uint8_t column = 0;  // the stressed vowel's place in the letters
         std::uint8_t vowel = 0;   // the stressed vowel's index
