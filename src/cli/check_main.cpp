@@ -21,6 +21,7 @@
 #include "cli/options.h"
 #include "cli/result_json.h"
 #include "cli/storage_options.h"
+#include "cli/writing_commands.h"
 #include "report/maps.h"
 #include "storage/file_io.h"
 #include "storage/paths.h"
@@ -90,12 +91,13 @@ struct VerseSetUp {
     std::shared_ptr<const VerseTools> tools;
     std::shared_ptr<const verse::StressLexicon> lexicon;
 };
-std::optional<VerseSetUp> set_up_verse(const std::optional<std::filesystem::path>& file) {
+std::optional<VerseSetUp> set_up_verse(const std::optional<std::filesystem::path>& file,
+                                      std::string_view skipped = "анализ стиха пропущен") {
     VerseSetUp out;
     try {
         out.tools = VerseTools::load();
     } catch (const verse::LexiconError& e) {
-        std::cerr << "tarvelin-check: " << e.what() << "; анализ стиха пропущен\n";
+        std::cerr << "tarvelin-check: " << e.what() << "; " << skipped << '\n';
         return std::nullopt;
     }
     std::optional<std::filesystem::path> path = file;
@@ -140,6 +142,38 @@ void print_for_people(const std::string& shown_file, const AnalysisResult& resul
     std::cout << '\n' << shown(result.editorial_commentary) << '\n';
 }
 
+// The decoded text of a file ("-": standard input), a byte-order mark
+// dropped; nullopt after a message on standard error.
+std::optional<std::u32string> read_poem(const std::string& file, const std::string& name) {
+    std::string error;
+    std::optional<std::string> bytes = read_input(file, error);
+    if (!bytes) {
+        std::cerr << "tarvelin-check: " << name << ": " << error << '\n';
+        return std::nullopt;
+    }
+    std::size_t bad_byte = 0;
+    std::optional<std::u32string> decoded = decode_utf8(*bytes, &bad_byte);
+    if (!decoded) {
+        std::cerr << "tarvelin-check: " << name << ": текст не в кодировке UTF-8 (неверный байт на позиции "
+                  << bad_byte << ")\n";
+        return std::nullopt;
+    }
+    // A NUL never occurs in a text a person wrote; a file full of them is
+    // an image, an archive or a damaged disk block.
+    if (const std::size_t nul = bytes->find('\0'); nul != std::string::npos) {
+        std::cerr << "tarvelin-check: " << name << ": это не текст — в нём есть нулевой байт (на позиции " << nul
+                  << ")\n";
+        return std::nullopt;
+    }
+    // A long text is held as few times as possible: the bytes go once
+    // decoded, and the decoded copy is kept only for the corpus.
+    bytes.reset();
+    // A byte-order mark marks the encoding and is no part of the text: kept,
+    // it would shift the first line's columns (the window drops it too).
+    if (!decoded->empty() && decoded->front() == U'\uFEFF') decoded->erase(0, 1);
+    return decoded;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -160,6 +194,23 @@ int main(int argc, char** argv) {
     if (options->version) {
         std::cout << "tarvelin-check (Tarvelin) " TARVELIN_VERSION "\n";
         return 0;
+    }
+
+    if (options->writing_query()) {
+        const std::optional<VerseSetUp> verse_set_up =
+            set_up_verse(options->stress_dictionary, "без него ни рифм, ни ударений, ни ё");
+        if (!verse_set_up) return 1;
+        return cli::run_writing_query(*options, *verse_set_up->lexicon, [](const std::string& file) -> std::optional<std::u32string> {
+            const std::string name = file == "-" ? "стандартный ввод" : for_terminal(file, KeptControls::none);
+            std::optional<std::u32string> decoded = read_poem(file, name);
+            if (!decoded) return std::nullopt;
+            std::u32string text = text_for_analysis(std::move(*decoded));
+            if (shows_nothing(text)) {
+                std::cerr << "tarvelin-check: " << name << ": нет текста — файл пуст или содержит только пробелы\n";
+                return std::nullopt;
+            }
+            return text;
+        });
     }
 
     // Confirmations of stored changes stay off standard output in JSON mode,
@@ -196,35 +247,11 @@ int main(int argc, char** argv) {
         // A name may hold a line feed or an escape sequence: shown, it must
         // neither split a FILE:LINE:COL line nor reach the terminal raw.
         const std::string name = file == "-" ? "стандартный ввод" : for_terminal(file, KeptControls::none);
-        std::string error;
-        std::optional<std::string> bytes = read_input(file, error);
-        if (!bytes) {
-            std::cerr << "tarvelin-check: " << name << ": " << error << '\n';
-            all_analysed = false;
-            continue;
-        }
-        std::size_t bad_byte = 0;
-        std::optional<std::u32string> decoded = decode_utf8(*bytes, &bad_byte);
+        std::optional<std::u32string> decoded = read_poem(file, name);
         if (!decoded) {
-            std::cerr << "tarvelin-check: " << name << ": текст не в кодировке UTF-8 (неверный байт на позиции "
-                      << bad_byte << ")\n";
             all_analysed = false;
             continue;
         }
-        // A NUL never occurs in a text a person wrote; a file full of them is
-        // an image, an archive or a damaged disk block.
-        if (const std::size_t nul = bytes->find('\0'); nul != std::string::npos) {
-            std::cerr << "tarvelin-check: " << name << ": это не текст — в нём есть нулевой байт (на позиции " << nul
-                      << ")\n";
-            all_analysed = false;
-            continue;
-        }
-        // A long text is held as few times as possible: the bytes go once
-        // decoded, and the decoded copy is kept only for the corpus.
-        bytes.reset();
-        // A byte-order mark marks the encoding and is no part of the text: kept,
-        // it would shift the first line's columns (the window drops it too).
-        if (!decoded->empty() && decoded->front() == U'\uFEFF') decoded->erase(0, 1);
         std::u32string text = text_for_analysis(options->save_to_corpus ? *decoded : std::move(*decoded));
         // Only invisible characters (a byte-order mark, zero-width spaces) are
         // no more a poem than only spaces.

@@ -1,5 +1,6 @@
 #include "cli/options.h"
 
+#include <optional>
 #include <string_view>
 
 namespace tarvelin::cli {
@@ -9,6 +10,9 @@ const char* const CHECK_USAGE =
     "                      [--languagetool-url=АДРЕС] [--dictionary=ФАЙЛ]\n"
     "                      [--save-to-corpus] [--add-word=СЛОВО] [--verse]\n"
     "                      [--stress-dictionary=ФАЙЛ] [ФАЙЛ...]\n"
+    "       tarvelin-check --rhymes=СЛОВО [--syllables=N] [--limit=N] [--json]\n"
+    "       tarvelin-check --synonyms=СЛОВО [--fit-line=N ФАЙЛ] [--json]\n"
+    "       tarvelin-check --yo [--json] [ФАЙЛ...]\n"
     "       tarvelin-check --help | --version\n"
     "Без ФАЙЛА или с «-» стихотворение читается со стандартного ввода;\n"
     "с --add-word и без ФАЙЛА ничего не проверяется.\n"
@@ -23,11 +27,28 @@ const char* const CHECK_USAGE =
     "--add-word=СЛОВО         добавить СЛОВО в личный словарь\n"
     "--verse                  ещё и стих: ударения, метр, сбои метра, рифмы\n"
     "--stress-dictionary=ФАЙЛ личный словарь ударений из ФАЙЛА (только для чтения)\n"
+    "--rhymes=СЛОВО           рифмы к СЛОВУ (ударение можно отметить: замо́к, замОк)\n"
+    "--syllables=N            только рифмы из N слогов\n"
+    "--limit=N                не больше N рифм на каждое прочтение слова (по умолчанию 50, 0 — все)\n"
+    "--synonyms=СЛОВО         синонимы СЛОВА с ударениями и схемой\n"
+    "--fit-line=N             проверить каждый синоним в строке N ФАЙЛА: держит ли строка размер\n"
+    "--yo                     расставить ё: надёжные замены и варианты для автора\n"
     "--help                   эта справка\n"
     "--version                версия программы\n"
     "Подробнее: man tarvelin-check\n";
 
 namespace {
+
+// A count written in decimal digits (at most a million); nullopt otherwise.
+std::optional<int> count_value(std::string_view value) {
+    if (value.empty() || value.size() > 7) return std::nullopt;
+    int n = 0;
+    for (char c : value) {
+        if (c < '0' || c > '9') return std::nullopt;
+        n = n * 10 + (c - '0');
+    }
+    return n <= 1'000'000 ? std::optional(n) : std::nullopt;
+}
 
 // An option given as NAME alone, or as NAME=VALUE when it takes a value.
 struct OptionRow {
@@ -82,6 +103,43 @@ const OptionRow OPTIONS[] = {
          options.verse = true;
          return std::string();
      }},
+    {"--rhymes", true,
+     [](CheckOptions& options, std::string_view value) {
+         if (value.empty()) return std::string("не указано слово для рифм");
+         options.rhymes = std::string(value);
+         return std::string();
+     }},
+    {"--syllables", true,
+     [](CheckOptions& options, std::string_view value) {
+         options.syllables = count_value(value);
+         return options.syllables && *options.syllables > 0
+                    ? std::string()
+                    : "число слогов должно быть целым числом больше нуля, а не «" + std::string(value) + "»";
+     }},
+    {"--limit", true,
+     [](CheckOptions& options, std::string_view value) {
+         options.limit = count_value(value);
+         return options.limit ? std::string()
+                              : "наибольшее число рифм должно быть целым числом от 0, а не «" + std::string(value) + "»";
+     }},
+    {"--synonyms", true,
+     [](CheckOptions& options, std::string_view value) {
+         if (value.empty()) return std::string("не указано слово для синонимов");
+         options.synonyms = std::string(value);
+         return std::string();
+     }},
+    {"--fit-line", true,
+     [](CheckOptions& options, std::string_view value) {
+         options.fit_line = count_value(value);
+         return options.fit_line && *options.fit_line > 0
+                    ? std::string()
+                    : "номер строки должен быть целым числом больше нуля, а не «" + std::string(value) + "»";
+     }},
+    {"--yo", false,
+     [](CheckOptions& options, std::string_view) {
+         options.yo = true;
+         return std::string();
+     }},
     {"--help", false,
      [](CheckOptions& options, std::string_view) {
          options.help = true;
@@ -129,8 +187,23 @@ ParsedOptions parse_check_options(const std::vector<std::string>& args) {
         if (std::string error = row->apply(options, value); !error.empty()) return {std::nullopt, std::move(error)};
         if (options.help || options.version) return {std::move(options), {}};
     }
+    // One query at a time, and its own options only with it.
+    if ((options.rhymes ? 1 : 0) + (options.synonyms ? 1 : 0) + (options.yo ? 1 : 0) > 1)
+        return {std::nullopt, "--rhymes, --synonyms и --yo не сочетаются: укажите что-то одно"};
+    if ((options.syllables || options.limit) && !options.rhymes)
+        return {std::nullopt, "--syllables и --limit действуют только вместе с --rhymes"};
+    if (options.fit_line && !options.synonyms)
+        return {std::nullopt, "--fit-line действует только вместе с --synonyms"};
+    if (options.writing_query() && (options.verse || options.save_to_corpus || !options.words_to_add.empty()))
+        return {std::nullopt, "--rhymes, --synonyms и --yo не сочетаются с --verse, --save-to-corpus и --add-word"};
+    if (options.fit_line && options.files.size() > 1)
+        return {std::nullopt, "--fit-line читает один ФАЙЛ"};
+    if ((options.rhymes || (options.synonyms && !options.fit_line)) && !options.files.empty())
+        return {std::nullopt, "--rhymes и --synonyms без --fit-line не читают файлов"};
     // Adding a word is a task of its own: without files, nothing is analysed.
-    if (options.files.empty() && options.words_to_add.empty()) options.files.push_back("-");
+    if (options.files.empty() && options.words_to_add.empty() && !options.rhymes &&
+        !(options.synonyms && !options.fit_line))
+        options.files.push_back("-");
     return {std::move(options), {}};
 }
 

@@ -22,10 +22,18 @@ struct CheckOptions {
     bool save_to_corpus = false;
     std::vector<std::string> words_to_add;
     bool verse = false;
+    // Help while writing: one query instead of the analysis.
+    std::optional<std::string> rhymes;    // --rhymes=WORD
+    std::optional<int> syllables;         // --syllables=N: rhymes of N syllables only
+    std::optional<int> limit;             // --limit=N: at most N rhymes per reading
+    std::optional<std::string> synonyms;  // --synonyms=WORD
+    std::optional<int> fit_line;          // --fit-line=N: judge the synonyms in line N of FILE
+    bool yo = false;                      // --yo: ё where it belongs
     // --help or --version was given: nothing after it is read.
     bool help = false;
     bool version = false;
 
+    [[nodiscard]] bool writing_query() const { return rhymes || synonyms || yo; }
     [[nodiscard]] bool writes_data() const { return save_to_corpus || !words_to_add.empty(); }
 };
 

@@ -251,4 +251,8 @@ std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound&
     return std::nullopt;
 }
 
+bool rich_rhyme(const RhymeSound& a, const RhymeSound& b) {
+    return !weak_support(a.support) && a.support == b.support && compare_rhyme(a, b) == RhymeQuality::exact;
+}
+
 }  // namespace tarvelin::verse

@@ -22,5 +22,9 @@ struct RhymeSound {
 // The same into `sound`, reusing its storage.
 void rhyme_sound(std::u32string_view line, std::size_t stressed_column, RhymeSound& sound, bool yo = false);
 [[nodiscard]] std::optional<RhymeQuality> compare_rhyme(const RhymeSound& a, const RhymeSound& b);
+// An exact rhyme whose supporting consonant agrees too (сто́л / пришёл is
+// exact, сто́л / престо́л rich): what a rhyme dictionary ranks first. The
+// verse analysis does not tell the two apart.
+[[nodiscard]] bool rich_rhyme(const RhymeSound& a, const RhymeSound& b);
 
 }  // namespace tarvelin::verse

@@ -403,6 +403,44 @@ std::optional<StressCandidates> StressLexicon::find(std::u32string_view lower_wo
     return merged;
 }
 
+std::optional<StressCandidates> StressLexicon::find_as_written(std::u32string_view lower_word) const {
+    if (const StressCandidates* own = personal(lower_word)) return *own;
+    if (base_) return base_->find_as_written(lower_word);
+    std::string exact;
+    for (char32_t c : lower_word) {
+        const char code = letter_code(c);
+        if (code == 0) return std::nullopt;
+        exact.push_back(c == U'ё' ? kYoCode : code);
+    }
+    return indexed(exact);
+}
+
+void StressLexicon::for_each_form(
+    const std::function<void(std::u32string_view form, const StressCandidates&)>& visit) const {
+    if (base_) {
+        // The author's forms are heard as the author stresses them: over the
+        // shipped reading where the lexicon has the form, and after it where not.
+        base_->for_each_form([&](std::u32string_view form, const StressCandidates& stresses) {
+            const StressCandidates* own = personal(form);
+            visit(form, own ? *own : stresses);
+        });
+        if (personal_)
+            for (const auto& [form, stresses] : *personal_)
+                if (!base_->find_as_written(form)) visit(form, stresses);
+        return;
+    }
+    std::u32string form;
+    for (std::size_t at = 0; at < records_.size(); at += kRecordHead + static_cast<unsigned char>(records_[at])) {
+        form.clear();
+        for (char code : record_letters(static_cast<std::uint32_t>(at))) {
+            if (code == kYoCode) form.push_back(U'ё');
+            else if (code == 34) form.push_back(U'-');
+            else form.push_back(static_cast<char32_t>(U'а' + code - 1));
+        }
+        visit(form, record_stresses(static_cast<std::uint32_t>(at)));
+    }
+}
+
 int StressLexicon::guess(std::u32string_view lower_word, int vowels) const {
     std::array<float, 4> shares{};
     return guess(lower_word, vowels, shares);

@@ -74,6 +74,12 @@ public:
                                                      PersonalStresses personal);
     // The author's stresses of a lower-case form, or null.
     [[nodiscard]] const StressCandidates* personal(std::u32string_view lower_word) const;
+    // The form spelled exactly as given (an е is an е here, never a ё
+    // written plainly); nullopt when the lexicon has no such spelling.
+    [[nodiscard]] std::optional<StressCandidates> find_as_written(std::u32string_view lower_word) const;
+    // Every form (lower case, ё as ё) with its stresses, in the file's order:
+    // the queries over all forms (rhymes to a word) build their index from it.
+    void for_each_form(const std::function<void(std::u32string_view form, const StressCandidates&)>& visit) const;
 
 private:
     // The forms in the file's order (sorted, ё after я), one record each in
