@@ -164,7 +164,7 @@ std::pair<std::u32string, int> marked_word(const std::u32string& text, std::size
         }
         out.push_back(verse::lower_cyrillic(c));
         if (verse::is_vowel_letter(c)) ++vowels;
-        if (i == stressed) out.push_back(verse::kAcute);
+        if (i == stressed) out.push_back(kCombiningAcute);
     }
     return {std::move(out), vowels};
 }

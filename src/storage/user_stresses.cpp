@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "text/case_mapping.h"
+#include "text/combining.h"
 #include "text/lines.h"
 #include "text/utf8.h"
 
@@ -14,7 +15,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-constexpr char32_t kAcute = U'\u0301';
 
 std::u32string normalised(std::u32string_view marked) { return to_lower(strip(marked)); }
 
@@ -25,7 +25,7 @@ UserStressList::UserStressList(std::filesystem::path path, LocalClock clock, Sto
 
 std::u32string UserStressList::form_of(std::u32string_view marked) {
     std::u32string form = normalised(marked);
-    std::erase(form, kAcute);
+    std::erase(form, kCombiningAcute);
     return form;
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "text/combining.h"
 #include "text/lines.h"
 #include "text/utf8.h"
 #include "verse/letters.h"
@@ -84,7 +85,7 @@ std::optional<FitLine> prepare_fit_line(std::u32string_view text, int line_numbe
             continue;
         }
         std::size_t j = i;
-        while (j < fit.line.size() && (verse::is_cyrillic(fit.line[j]) || fit.line[j] == verse::kAcute ||
+        while (j < fit.line.size() && (verse::is_cyrillic(fit.line[j]) || fit.line[j] == kCombiningAcute ||
                                        fit.line[j] == U'\u0308' || (fit.line[j] == U'-' && j + 1 < fit.line.size() &&
                                                                     verse::is_cyrillic(fit.line[j + 1]))))
             ++j;

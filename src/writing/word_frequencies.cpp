@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "text/combining.h"
 #include "text/utf8.h"
 #include "verse/letters.h"
 
@@ -77,7 +78,7 @@ std::vector<std::u32string> words_in(std::u32string_view text) {
     };
     for (char32_t c : text) {
         if (verse::is_cyrillic(c)) word.push_back(verse::lower_cyrillic(c));
-        else if (c == verse::kAcute || c == U'\u0308') continue;
+        else if (c == kCombiningAcute || c == U'\u0308') continue;
         else if (c == U'-' && !word.empty()) word.push_back(c);
         else flush();
     }

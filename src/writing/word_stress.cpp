@@ -1,18 +1,18 @@
 #include "writing/word_stress.h"
 
+#include "text/combining.h"
 #include "verse/letters.h"
 
 namespace tarvelin::writing {
 
 using verse::is_cyrillic;
 using verse::is_vowel_letter;
-using verse::kAcute;
 using verse::lower_cyrillic;
 
 std::u32string lower_letters(std::u32string_view word) {
     std::u32string out;
     for (char32_t c : word) {
-        if (c == kAcute) continue;
+        if (c == kCombiningAcute) continue;
         if (c == U'\u0308') {  // е + diaeresis is ё
             if (!out.empty() && out.back() == U'е') out.back() = U'ё';
             continue;
@@ -29,7 +29,7 @@ std::optional<WordStress> read_word_stress(std::u32string_view word, const verse
     std::optional<int> capital_vowel;
     for (std::size_t i = 0; i < word.size(); ++i) {
         const char32_t c = word[i];
-        if (c == kAcute) {
+        if (c == kCombiningAcute) {
             if (!out.vowels.empty() && out.vowels.back() + 1 == out.lower.size())
                 marked = static_cast<int>(out.vowels.size()) - 1;
             continue;
@@ -91,7 +91,7 @@ std::u32string stressed_text(const WordStress& word, const StressReading& readin
     std::u32string out = spelled(word, reading);
     if (word.vowels.empty()) return out;
     const std::size_t at = word.vowels[static_cast<std::size_t>(reading.vowel)];
-    if (out[at] != U'ё') out.insert(at + 1, 1, kAcute);
+    if (out[at] != U'ё') out.insert(at + 1, 1, kCombiningAcute);
     return out;
 }
 

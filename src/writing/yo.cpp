@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "text/combining.h"
 #include "text/lines.h"
 #include "verse/letters.h"
 #include "verse/verse.h"
@@ -29,7 +30,7 @@ std::vector<Word> words_of(std::u32string_view line) {
             continue;
         }
         Word w{i, i, false};
-        while (w.end < line.size() && (is_cyrillic(line[w.end]) || line[w.end] == verse::kAcute ||
+        while (w.end < line.size() && (is_cyrillic(line[w.end]) || line[w.end] == kCombiningAcute ||
                                        line[w.end] == U'\u0308')) {
             if (!is_cyrillic(line[w.end])) w.marked = true;
             ++w.end;
